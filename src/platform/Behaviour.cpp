@@ -1,0 +1,17 @@
+#include "platform/Behaviour.h"
+
+#include "platform/Game.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace ch {
+
+void Behaviour::start(Task task) { scene().startTask(*this, std::move(task)); }
+
+void Behaviour::stopAllTasks() { scene().stopTasks(*this); }
+
+SceneObject* Behaviour::find(std::string_view name) const { return scene().find(name); }
+
+void Behaviour::log(std::string_view line) const { game().log().write(line); }
+
+}  // namespace ch

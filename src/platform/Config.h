@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace ch {
+
+/// Settings of the build, overridable by flags and the environment.
+struct Config {
+    /// Endpoint of the score server, path included (…/LeaderBoard.php). Empty: the game runs
+    /// its own score server on 127.0.0.1.
+    std::string scoreServerUrl;
+    /// The rewarded ad unit identifier.
+    std::string adUnitId;
+    /// The hidden user-name code that gives the one-time crystal gift.
+    std::string giftCode;
+};
+
+}  // namespace ch

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Config.h"
+#include "platform/Language.h"
+
+namespace ch {
+
+class Time;
+class Input;
+class Store;
+class Log;
+class Random;
+class RenderSettings;
+struct PhysicsSettings;
+class HttpClient;
+class RewardedAds;
+class AudioOut;
+class EffectsOut;
+class Scene;
+
+/// Everything of the engine a behaviour reaches: the services, the loaded scene and scene
+/// changes. Implemented by the engine; one per running game.
+class Game {
+public:
+    virtual ~Game() = default;
+
+    virtual Time& time() = 0;
+    virtual const Input& input() const = 0;
+    virtual Store& store() = 0;
+    virtual Log& log() = 0;
+    virtual Random& random() = 0;
+    virtual SystemLanguage language() const = 0;
+    virtual RenderSettings& render() = 0;
+    virtual PhysicsSettings& physics() = 0;
+    virtual HttpClient& http() = 0;
+    virtual RewardedAds& ads() = 0;
+    virtual AudioOut& audio() = 0;
+    virtual EffectsOut& effects() = 0;
+    virtual const Config& config() const = 0;
+
+    /// The loaded scene and its index (0 main menu, 1 run, 2 market, 3 leaderboard, 4 shop).
+    virtual Scene& scene() = 0;
+    virtual int sceneIndex() const = 0;
+    /// Asks for scene `index` at the end of this frame; repeated asks before then collapse into
+    /// the last one.
+    virtual void loadScene(int index) = 0;
+    /// Ends the application after this frame.
+    virtual void quit() = 0;
+};
+
+}  // namespace ch

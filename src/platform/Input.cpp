@@ -1,0 +1,76 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace ch {
+
+float Input::axis(std::string_view name) const { return name == "Mouse X" ? mouseX_ : 0.0f; }
+
+void Input::clear() {
+    touches_.clear();
+    primaryDown_ = false;
+    mouseX_ = 0.0f;
+}
+
+void Input::update(const std::vector<PointerEvent>& events) {
+    // Fingers that lifted last frame are gone now; the others stand still until they move.
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    std::vector<Vec2> framePositions;
+    framePositions.reserve(touches_.size());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0.0f);
+        framePositions.push_back(t.position);
+    }
+    const std::size_t carried = touches_.size();
+    primaryDown_ = false;
+
+    auto findTouch = [this](int id) {
+        return std::find_if(touches_.begin(), touches_.end(),
+                            [id](const Touch& t) { return t.fingerId == id; });
+    };
+    for (const PointerEvent& e : events) {
+        auto it = findTouch(e.pointerId);
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                if (it == touches_.end()) {
+                    touches_.push_back(Touch{e.pointerId, e.position, Vec2(0.0f), TouchPhase::Began});
+                    if (touches_.size() == 1) {
+                        primaryDown_ = true;
+                    }
+                }
+                break;
+            case PointerEvent::Kind::Move:
+                if (it != touches_.end() && it->phase != TouchPhase::Ended &&
+                    it->phase != TouchPhase::Canceled) {
+                    const std::size_t i = static_cast<std::size_t>(it - touches_.begin());
+                    const Vec2 start = i < carried ? framePositions[i] : it->position;
+                    it->position = e.position;
+                    if (it->phase != TouchPhase::Began) {
+                        it->deltaPosition = it->position - start;
+                        it->phase = it->deltaPosition == Vec2(0.0f) ? TouchPhase::Stationary
+                                                                     : TouchPhase::Moved;
+                    }
+                }
+                break;
+            case PointerEvent::Kind::Up:
+            case PointerEvent::Kind::Cancel:
+                // A finger that went down in this same frame lifts in the next one, so the
+                // press is seen for a whole frame.
+                if (it != touches_.end() && it->phase != TouchPhase::Began) {
+                    it->position = e.position;
+                    it->phase = e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
+                                                                 : TouchPhase::Canceled;
+                }
+                break;
+        }
+    }
+    mouseX_ = 0.0f;
+    if (!touches_.empty() && touches_.front().phase == TouchPhase::Moved) {
+        mouseX_ = touches_.front().deltaPosition.x / kCanvasWidth * mouseXPerCanvasWidth;
+    }
+}
+
+}  // namespace ch

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace ch {
+
+/// Base of the user-interface widgets. A widget is a rectangle of `size` canvas units centred on
+/// its object's world position (canvas units). Widgets are drawn in hierarchy order, parents
+/// before children, on top of the 3D view. Their opacity and interactable flag are multiplied by
+/// every PanelGroup on the way up to the root.
+class Widget : public Component {
+public:
+    Vec2 size{200.0f, 80.0f};  ///< canvas units
+    /// Pointer presses land on this widget (and stop there) when true.
+    bool raycastTarget = true;
+};
+
+/// Marks the root of a user-interface tree (its own position is ignored: children are placed in
+/// canvas units). Trees are drawn in ascending sortOrder.
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+};
+
+}  // namespace ch
