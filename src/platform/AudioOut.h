@@ -6,7 +6,7 @@ namespace ch {
 
 /// Where sounds go: the device's mixer, or nowhere when there is no device.
 class AudioOut {
-public:
+  public:
     virtual ~AudioOut() = default;
     virtual void play(const SoundClip& clip, float volume) = 0;
 };

@@ -6,12 +6,20 @@
 
 namespace ch {
 
-void Behaviour::start(Task task) { scene().startTask(*this, std::move(task)); }
+void Behaviour::start(Task task) {
+    scene().startTask(*this, std::move(task));
+}
 
-void Behaviour::stopAllTasks() { scene().stopTasks(*this); }
+void Behaviour::stopAllTasks() {
+    scene().stopTasks(*this);
+}
 
-SceneObject* Behaviour::find(std::string_view name) const { return scene().find(name); }
+SceneObject* Behaviour::find(std::string_view name) const {
+    return scene().find(name);
+}
 
-void Behaviour::log(std::string_view line) const { game().log().write(line); }
+void Behaviour::log(std::string_view line) const {
+    game().log().write(line);
+}
 
 }  // namespace ch

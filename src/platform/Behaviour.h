@@ -16,7 +16,7 @@ namespace ch {
 /// A switched-off behaviour (setEnabled(false)) or one on an inactive object gets no steps and
 /// no contacts; its timed tasks keep running.
 class Behaviour : public Component {
-public:
+  public:
     virtual void onCreate() {}
     virtual void onFrame() { wantsFrame_ = false; }
     virtual void onAfterFrame() { wantsAfterFrame_ = false; }
@@ -47,7 +47,7 @@ public:
     bool wantsFrame() const { return wantsFrame_; }
     bool wantsAfterFrame() const { return wantsAfterFrame_; }
 
-private:
+  private:
     bool wantsFrame_ = true;
     bool wantsAfterFrame_ = true;
 };

@@ -12,7 +12,7 @@ namespace ch {
 /// bound actions only while the button and every PanelGroup above it are interactable and its
 /// object is active; the engine's user-interface pass runs them, in binding order.
 class Button : public Widget {
-public:
+  public:
     bool interactable() const { return interactable_; }
     void setInteractable(bool on) { interactable_ = on; }
 
@@ -29,7 +29,7 @@ public:
     // For the engine: held down by a pointer right now (drawn pressed).
     bool held = false;
 
-private:
+  private:
     bool interactable_ = true;
     std::vector<std::function<void()>> actions_;
 };

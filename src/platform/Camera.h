@@ -7,7 +7,7 @@ namespace ch {
 
 /// The eye of the scene: looks along its object's +z, +y up. The first live camera draws.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
     float nearClip = 0.1f;      ///< world units
     float farClip = 400.0f;     ///< world units

@@ -9,7 +9,7 @@ namespace ch {
 /// moves it). A solid collider blocks and reports collisions; a trigger volume blocks nothing and
 /// reports every collider that starts to overlap it, whatever moves either side.
 class Collider : public Component {
-public:
+  public:
     enum class Shape { Sphere, Box };
 
     static Collider sphereShape(float radius, bool trigger = false) {
@@ -41,12 +41,12 @@ public:
     }
 
     Shape shape = Shape::Box;
-    float radius = 0.5f;             ///< world units (Sphere)
-    Vec3 halfExtents{0.5f};          ///< world units along the object's own axes (Box)
-    Vec3 center{0.0f};               ///< offset from the object's origin, in its own axes
+    float radius = 0.5f;     ///< world units (Sphere)
+    Vec3 halfExtents{0.5f};  ///< world units along the object's own axes (Box)
+    Vec3 center{0.0f};       ///< offset from the object's origin, in its own axes
     bool isTrigger = false;
     float friction = 0.0f;
-    float restitution = 0.0f;        ///< 0: no bounce
+    float restitution = 0.0f;  ///< 0: no bounce
 };
 
 }  // namespace ch

@@ -5,10 +5,16 @@
 
 namespace ch {
 
-Scene& Component::scene() const { return owner_->scene(); }
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
-Game& Component::game() const { return owner_->scene().game(); }
+Game& Component::game() const {
+    return owner_->scene().game();
+}
 
-bool Component::isLive() const { return enabled_ && !removed_ && owner_->activeInHierarchy(); }
+bool Component::isLive() const {
+    return enabled_ && !removed_ && owner_->activeInHierarchy();
+}
 
 }  // namespace ch

@@ -10,7 +10,7 @@ class Game;
 /// widgets. A component is owned by its object and lives until the object is destroyed or the
 /// component is removed (at the end of the frame).
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -32,7 +32,7 @@ public:
     /// True once remove() was asked for; the component goes at the end of the frame.
     bool removed() const { return removed_; }
 
-private:
+  private:
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

@@ -12,11 +12,12 @@ namespace ch {
 
 /// A drop-down list: a caption showing the chosen option, and a list that opens on a press.
 class Dropdown : public Widget {
-public:
+  public:
     const std::vector<std::string>& options() const { return options_; }
     void setOptions(std::vector<std::string> options) {
         options_ = std::move(options);
-        value_ = options_.empty() ? 0 : std::clamp(value_, 0, static_cast<int>(options_.size()) - 1);
+        value_ =
+            options_.empty() ? 0 : std::clamp(value_, 0, static_cast<int>(options_.size()) - 1);
     }
     /// Index of the chosen option.
     int value() const { return value_; }
@@ -46,7 +47,7 @@ public:
     // For the engine: the list is open.
     bool open = false;
 
-private:
+  private:
     std::vector<std::string> options_;
     int value_ = 0;
     bool interactable_ = true;

@@ -21,7 +21,7 @@ class Scene;
 /// Everything of the engine a behaviour reaches: the services, the loaded scene and scene
 /// changes. Implemented by the engine; one per running game.
 class Game {
-public:
+  public:
     virtual ~Game() = default;
 
     virtual Time& time() = 0;

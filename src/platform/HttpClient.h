@@ -18,7 +18,7 @@ struct FormField {
 /// completes with whatever body text had arrived (often none). A timed task waits for it with
 /// `co_await waitFor(reply)`.
 class HttpReply : public Completion {
-public:
+  public:
     /// The reply body as text; read once done().
     const std::string& body() const { return body_; }
     /// HTTP status, or 0 when no reply came.
@@ -34,7 +34,7 @@ public:
         markDone();
     }
 
-private:
+  private:
     long status_ = 0;
     std::string body_;
     std::string error_;
@@ -43,7 +43,7 @@ private:
 /// Posts forms without ever holding up a frame: the transfer runs in the background and the
 /// reply completes on the main thread, during the engine's frame.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     /// Sends a POST with an application/x-www-form-urlencoded body (fields in this order).
     virtual std::shared_ptr<const HttpReply> postForm(const std::string& url,

@@ -10,7 +10,7 @@ namespace ch {
 
 /// A coloured shape or sprite, optionally drawn only in part (the fill amount).
 class Image : public Widget {
-public:
+  public:
     enum class Shape { Rect, RoundedRect, Circle, Ring };
     enum class Fill { Whole, Horizontal, Radial };
 
@@ -18,8 +18,8 @@ public:
 
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     Shape shape = Shape::RoundedRect;
-    float cornerRadius = 24.0f;   ///< canvas units (RoundedRect)
-    float ringWidth = 24.0f;      ///< canvas units (Ring)
+    float cornerRadius = 24.0f;                 ///< canvas units (RoundedRect)
+    float ringWidth = 24.0f;                    ///< canvas units (Ring)
     std::shared_ptr<const TextureData> sprite;  ///< drawn inside the shape when set
     Fill fill = Fill::Whole;
 
@@ -28,7 +28,7 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 

@@ -4,7 +4,9 @@
 
 namespace ch {
 
-float Input::axis(std::string_view name) const { return name == "Mouse X" ? mouseX_ : 0.0f; }
+float Input::axis(std::string_view name) const {
+    return name == "Mouse X" ? mouseX_ : 0.0f;
+}
 
 void Input::clear() {
     touches_.clear();
@@ -36,7 +38,8 @@ void Input::update(const std::vector<PointerEvent>& events) {
         switch (e.kind) {
             case PointerEvent::Kind::Down:
                 if (it == touches_.end()) {
-                    touches_.push_back(Touch{e.pointerId, e.position, Vec2(0.0f), TouchPhase::Began});
+                    touches_.push_back(
+                        Touch{e.pointerId, e.position, Vec2(0.0f), TouchPhase::Began});
                     if (touches_.size() == 1) {
                         primaryDown_ = true;
                     }
@@ -51,7 +54,7 @@ void Input::update(const std::vector<PointerEvent>& events) {
                     if (it->phase != TouchPhase::Began) {
                         it->deltaPosition = it->position - start;
                         it->phase = it->deltaPosition == Vec2(0.0f) ? TouchPhase::Stationary
-                                                                     : TouchPhase::Moved;
+                                                                    : TouchPhase::Moved;
                     }
                 }
                 break;
@@ -61,8 +64,8 @@ void Input::update(const std::vector<PointerEvent>& events) {
                 // press is seen for a whole frame.
                 if (it != touches_.end() && it->phase != TouchPhase::Began) {
                     it->position = e.position;
-                    it->phase = e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended
-                                                                 : TouchPhase::Canceled;
+                    it->phase =
+                        e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
                 }
                 break;
         }

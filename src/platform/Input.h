@@ -30,7 +30,7 @@ struct PointerEvent {
 
 /// The touch and pointer state of the current frame (frame step 2 fills it).
 class Input {
-public:
+  public:
     /// Fingers on the screen this frame, including one that lifted in this frame (Ended).
     int touchCount() const { return static_cast<int>(touches_.size()); }
     /// index < touchCount(); index 0 is the first touch (the oldest finger still down).
@@ -50,7 +50,7 @@ public:
     // For the engine: drops every touch (the frame loop was held).
     void clear();
 
-private:
+  private:
     std::vector<Touch> touches_;
     bool primaryDown_ = false;
     float mouseX_ = 0.0f;

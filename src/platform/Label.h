@@ -9,7 +9,7 @@ namespace ch {
 
 /// A text label: UTF-8 text, wrapped inside its rectangle.
 class Label : public Widget {
-public:
+  public:
     enum class Align { Left, Center, Right };
 
     Label() { raycastTarget = false; }

@@ -7,7 +7,7 @@ namespace ch {
 
 /// A directional light shining along its object's +z.
 class Light : public Component {
-public:
+  public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     float intensity = 1.0f;
     Color ambient{0.25f, 0.25f, 0.35f, 1.0f};

@@ -6,7 +6,7 @@ namespace ch {
 
 /// The engine's diagnostic log: plain lines, no levels.
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     virtual void write(std::string_view line) = 0;
 };

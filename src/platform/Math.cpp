@@ -51,7 +51,9 @@ Quat eulerDegrees(Vec3 e) {
     return yaw * pitch * roll;
 }
 
-Quat eulerDegrees(float pitch, float yaw, float roll) { return eulerDegrees(Vec3(pitch, yaw, roll)); }
+Quat eulerDegrees(float pitch, float yaw, float roll) {
+    return eulerDegrees(Vec3(pitch, yaw, roll));
+}
 
 namespace {
 float wrapDegrees(float d) {

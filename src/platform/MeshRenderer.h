@@ -9,7 +9,7 @@ namespace ch {
 
 /// Draws a mesh at its object's world pose and scale.
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<const MeshData> m, Material mat)
         : mesh(std::move(m)), material(std::move(mat)) {}

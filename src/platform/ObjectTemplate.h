@@ -12,7 +12,7 @@ class SceneObject;
 /// It is kept as the recipe that dresses a fresh object: its tag, components and children. The
 /// copy is named after the template with "(Clone)" appended.
 class ObjectTemplate {
-public:
+  public:
     using Recipe = std::function<void(SceneObject&)>;
 
     ObjectTemplate(std::string name, Recipe recipe)
@@ -26,7 +26,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string name_;
     Recipe recipe_;
 };

@@ -10,7 +10,7 @@ namespace ch {
 /// widget below its object. The opacity is clamped into 0..1 on every change, so a fade that
 /// steps past a bound lands exactly on it.
 class PanelGroup : public Component {
-public:
+  public:
     explicit PanelGroup(float opacity = 1.0f, bool interactable = true)
         : opacity_(std::clamp(opacity, 0.0f, 1.0f)), interactable_(interactable) {}
 
@@ -21,7 +21,7 @@ public:
     /// When false, pointer presses pass through the group's widgets.
     bool blocksRaycasts = true;
 
-private:
+  private:
     float opacity_;
     bool interactable_;
 };

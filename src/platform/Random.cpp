@@ -9,10 +9,14 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
-Random::Random(std::uint64_t s) { seed(s); }
+Random::Random(std::uint64_t s) {
+    seed(s);
+}
 
 void Random::seed(std::uint64_t s) {
     for (auto& word : state_) {
@@ -47,6 +51,8 @@ int Random::range(int lo, int hi) {
     return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(r % span));
 }
 
-float Random::unit() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
+float Random::unit() {
+    return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);
+}
 
 }  // namespace ch

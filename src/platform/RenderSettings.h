@@ -10,7 +10,7 @@ namespace ch {
 /// The rendering choices in force. The game sets them; the renderer reads them every frame, so
 /// a change shows in the next frame drawn.
 class RenderSettings {
-public:
+  public:
     /// The scene's sky material (the scene's own unless the game sets another); not owned.
     const SkyMaterial* sky() const { return sky_; }
     void setSky(const SkyMaterial* sky) { sky_ = sky; }
@@ -32,7 +32,7 @@ public:
 
     static constexpr int kQualityLevels = 6;
 
-private:
+  private:
     const SkyMaterial* sky_ = nullptr;
     int quality_ = 3;
     int vsync_ = 1;

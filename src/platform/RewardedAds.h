@@ -20,7 +20,7 @@ struct AdReward {
 /// order the service reported them, during the engine's frame; every subscribed handler of an
 /// event is called once per occurrence, in subscription order.
 class RewardedAd {
-public:
+  public:
     virtual ~RewardedAd() = default;
 
     virtual void onLoaded(std::function<void()> handler) = 0;
@@ -41,7 +41,7 @@ public:
 
 /// The rewarded-video advertising service.
 class RewardedAds {
-public:
+  public:
     virtual ~RewardedAds() = default;
     /// Makes the service usable; `done` runs once it is.
     virtual void initialize(std::function<void()> done) = 0;

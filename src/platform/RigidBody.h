@@ -9,7 +9,7 @@ namespace ch {
 /// react to contacts; kinematic ones stay where the program puts them (through the object's
 /// pose) and push dynamic bodies aside. The body's shape is the Collider on the same object.
 class RigidBody : public Component {
-public:
+  public:
     /// World units per game second.
     Vec3 velocity() const { return velocity_; }
     /// Takes effect at the next physics step. Ignored while kinematic.
@@ -39,7 +39,7 @@ public:
     }
     void syncVelocity(Vec3 v) { velocity_ = v; }
 
-private:
+  private:
     Vec3 velocity_{0.0f};
     bool velocityChanged_ = false;
     bool kinematic_ = false;

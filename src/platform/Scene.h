@@ -19,7 +19,7 @@ class Behaviour;
 /// The objects of the loaded scene. One Scene exists per loaded scene; ending it destroys every
 /// object, behaviour and timed task in it. Implemented by the engine.
 class Scene {
-public:
+  public:
     virtual ~Scene() = default;
 
     /// 0 main menu, 1 run, 2 market, 3 leaderboard, 4 upgrade shop.
@@ -39,7 +39,7 @@ public:
     virtual void startTask(Behaviour& owner, Task task) = 0;
     virtual void stopTasks(Behaviour& owner) = 0;
 
-protected:
+  protected:
     friend class SceneObject;
     // Called by SceneObject as components come and go and objects are marked for destruction.
     virtual void componentAdded(Component& component) = 0;

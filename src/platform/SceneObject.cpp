@@ -112,7 +112,8 @@ void SceneObject::setPosition(Vec3 world) {
 
 void SceneObject::setRotation(Quat world) {
     world = glm::normalize(world);
-    localRotation_ = parent_ == nullptr ? world : glm::normalize(glm::inverse(parent_->rotation()) * world);
+    localRotation_ =
+        parent_ == nullptr ? world : glm::normalize(glm::inverse(parent_->rotation()) * world);
     markPoseChanged();
 }
 

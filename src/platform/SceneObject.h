@@ -23,7 +23,7 @@ class Scene;
 /// Poses: positions are in world units for 3D objects and in canvas units (1080 x 1920, origin at
 /// the canvas centre, +y up) for user-interface objects; rotations are unit quaternions.
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name, std::uint64_t id);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -111,7 +111,7 @@ public:
     // For the engine: removes components whose removal was asked for.
     void purgeRemovedComponents();
 
-private:
+  private:
     void attach(std::unique_ptr<Component> component);
     void markPoseChanged();
     void updateWorld() const;

@@ -11,7 +11,7 @@ namespace ch {
 
 /// A horizontal slider whose value stays within [minValue, maxValue].
 class Slider : public Widget {
-public:
+  public:
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     /// Changing a bound re-clamps the value (and reports a change like setValue).
@@ -45,7 +45,7 @@ public:
     Color fillColor = Color::rgba8(0, 220, 255, 255);
     Color handleColor = Color::rgba8(240, 250, 255, 255);
 
-private:
+  private:
     float min_ = 0.0f;
     float max_ = 1.0f;
     float value_ = 0.0f;

@@ -9,7 +9,7 @@ namespace ch {
 
 /// A sound the game plays on demand.
 class SoundSource : public Component {
-public:
+  public:
     SoundSource() = default;
     explicit SoundSource(std::shared_ptr<const SoundClip> c, float v = 1.0f)
         : clip(std::move(c)), volume(v) {}
@@ -20,7 +20,7 @@ public:
     void play();
     int playCount() const { return plays_; }
 
-private:
+  private:
     int plays_ = 0;
 };
 

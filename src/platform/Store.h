@@ -11,7 +11,7 @@ namespace ch {
 /// The persistent key-value store of integers, floats and strings. A key never written reads as
 /// 0, 0 or "". Every write is seen by every later read and survives the end of the game.
 class Store {
-public:
+  public:
     virtual ~Store() = default;
     virtual std::int32_t getInt(std::string_view key) const = 0;
     virtual float getFloat(std::string_view key) const = 0;

@@ -11,14 +11,14 @@ namespace ch {
 /// Something a timed task can wait for that finishes on its own (a web request, for one).
 /// Finished by whoever owns the work; read on the main thread.
 class Completion {
-public:
+  public:
     virtual ~Completion() = default;
     bool done() const { return done_.load(std::memory_order_acquire); }
 
-protected:
+  protected:
     void markDone() { done_.store(true, std::memory_order_release); }
 
-private:
+  private:
     std::atomic<bool> done_{false};
 };
 
@@ -26,7 +26,7 @@ private:
 struct TaskWait {
     enum class Kind { NextFrame, GameSeconds, Completion };
     Kind kind = Kind::NextFrame;
-    float seconds = 0.0f;                        ///< GameSeconds: game seconds still to wait
+    float seconds = 0.0f;                          ///< GameSeconds: game seconds still to wait
     std::shared_ptr<const Completion> completion;  ///< Completion: resumes once done()
 };
 
@@ -37,7 +37,7 @@ struct TaskWait {
 ///
 /// A Task is only a handle until it is started; a Task that is never started frees its frame.
 class Task {
-public:
+  public:
     struct promise_type {
         TaskWait wait;
 
@@ -69,7 +69,7 @@ public:
     /// Gives the coroutine frame to the scheduler, which destroys it from then on.
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Task(Handle handle) : handle_(handle) {}
     void reset() {
         if (handle_) {
@@ -96,7 +96,9 @@ inline detail::TaskAwaiter wait(float gameSeconds) {
 }
 
 /// Resumes in the next frame's task pass.
-inline detail::TaskAwaiter nextFrame() { return {TaskWait{TaskWait::Kind::NextFrame, 0.0f, nullptr}}; }
+inline detail::TaskAwaiter nextFrame() {
+    return {TaskWait{TaskWait::Kind::NextFrame, 0.0f, nullptr}};
+}
 
 /// Resumes in the first task pass that finds `completion` done (it does not wait a frame when
 /// the work has already finished at the next pass).

@@ -12,7 +12,7 @@ namespace ch {
 
 /// A one-line text entry field. Typing (typeText) applies the field's limits; setText does not.
 class TextEntry : public Widget {
-public:
+  public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
 
@@ -41,7 +41,7 @@ public:
     // For the engine: the field has the keyboard.
     bool focused = false;
 
-private:
+  private:
     std::string text_;
     bool interactable_ = true;
     std::vector<std::function<void(const std::string&)>> onSubmit_;

@@ -7,7 +7,7 @@ namespace ch {
 
 /// Frame timing as the game sees it. Game time is real time times the time scale.
 class Time {
-public:
+  public:
     /// Game seconds of this frame (real delta x time scale, at most kMaxGameDelta).
     float deltaTime() const { return deltaTime_; }
     /// Real seconds of this frame.
@@ -32,7 +32,7 @@ public:
     }
     void resetSceneClock() { time_ = 0.0f; }
 
-private:
+  private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     float time_ = 0.0f;

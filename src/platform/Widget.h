@@ -10,7 +10,7 @@ namespace ch {
 /// before children, on top of the 3D view. Their opacity and interactable flag are multiplied by
 /// every PanelGroup on the way up to the root.
 class Widget : public Component {
-public:
+  public:
     Vec2 size{200.0f, 80.0f};  ///< canvas units
     /// Pointer presses land on this widget (and stop there) when true.
     bool raycastTarget = true;
@@ -19,7 +19,7 @@ public:
 /// Marks the root of a user-interface tree (its own position is ignored: children are placed in
 /// canvas units). Trees are drawn in ascending sortOrder.
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
 };
 

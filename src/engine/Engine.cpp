@@ -1,0 +1,229 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Behaviour.h"
+#include "platform/Collider.h"
+#include "platform/RigidBody.h"
+
+namespace ch {
+
+namespace {
+class SilentAudio final : public AudioOut {
+  public:
+    void play(const SoundClip&, float) override {}
+};
+class SilentEffects final : public EffectsOut {
+  public:
+    void play(const ParticleEffect&, Vec3, Quat) override {}
+};
+
+// Physics steps one frame may run; the game delta cap (1/3 s) needs 17 of 0.02 s.
+constexpr int kMaxPhysicsSteps = 17;
+}  // namespace
+
+Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, EngineOptions options)
+    : services_(std::move(services)),
+      builder_(std::move(builder)),
+      log_(log),
+      options_(std::move(options)),
+      random_(options_.seed) {
+    if (!services_.audio) {
+        services_.audio = std::make_unique<SilentAudio>();
+    }
+    if (!services_.effects) {
+        services_.effects = std::make_unique<SilentEffects>();
+    }
+}
+
+Engine::~Engine() {
+    // The scene's tasks and behaviours may still talk to the services while they end.
+    physicsWorld_.reset();
+    scene_.reset();
+}
+
+void Engine::loadScene(int index) {
+    if (index < 0 || index >= options_.sceneCount) {
+        log_.report("scene " + std::to_string(index) + " does not exist; staying in scene " +
+                    std::to_string(sceneIndex()));
+        return;
+    }
+    pendingScene_ = index;
+}
+
+bool Engine::startScene(int index) {
+    if (index < 0 || index >= options_.sceneCount) {
+        return false;
+    }
+    installScene(index);
+    return true;
+}
+
+void Engine::installScene(int index) {
+    ui_.reset();
+    physicsWorld_.reset();
+    scene_.reset();
+    time_.resetSceneClock();
+    physicsAccumulator_ = 0.0f;
+    scene_ = std::make_unique<EngineScene>(*this, index);
+    physicsWorld_ = std::make_unique<PhysicsWorld>();
+    scene_->addListener(*physicsWorld_);
+    scene_->addListener(ui_);
+    render_.setSky(nullptr);
+    if (builder_) {
+        builder_(index, *scene_);
+    }
+    scene_->start();
+    if (onSceneStarted) {
+        onSceneStarted(index);
+    }
+}
+
+void Engine::addOverlay(Overlay& overlay) {
+    overlays_.push_back(&overlay);
+}
+
+void Engine::removeOverlay(Overlay& overlay) {
+    std::erase(overlays_, &overlay);
+}
+
+bool Engine::covered() const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const Overlay* o) { return o->covering(); });
+}
+
+void Engine::frame(float realSeconds) {
+    if (!scene_) {
+        return;
+    }
+    std::vector<PointerEvent> events;
+    events.swap(pointerEvents_);
+
+    if (covered()) {
+        // A full-screen overlay holds the game as a phone app is held beneath one: no game
+        // time, no input for the game; web transfers still move along in the background.
+        for (Overlay* o : std::vector<Overlay*>(overlays_)) {
+            o->update(realSeconds, o->covering() ? std::span<const PointerEvent>(events)
+                                                 : std::span<const PointerEvent>());
+        }
+        services_.http->poll();
+        input_.clear();
+        if (presenter_ != nullptr) {
+            OverlayDraw draw;
+            for (const Overlay* o : overlays_) {
+                o->draw(draw);
+            }
+            presenter_->present(*scene_, draw);
+        }
+        return;
+    }
+
+    // 1. Time.
+    time_.beginFrame(realSeconds);
+    // 2. Input.
+    input_.update(events);
+    // 3. Physics.
+    stepPhysics();
+    // 4. User-interface input.
+    ui_.process(*scene_, events);
+    // 5. Frame steps.
+    // Behaviours added during a step get their first steps in the next frame.
+    const auto& behaviours = scene_->behaviours();
+    const std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b != nullptr && b->wantsFrame() && b->isLive()) {
+            b->onFrame();
+        }
+    }
+    // 6. Web replies and ad events complete, then the timed tasks resume.
+    services_.http->poll();
+    for (Overlay* o : std::vector<Overlay*>(overlays_)) {
+        o->update(realSeconds, {});
+    }
+    scene_->tasks().resumePass(time_.deltaTime(), time_.frameCount());
+    // 7. After-frame steps.
+    const std::size_t afterCount = behaviours.size();
+    for (std::size_t i = 0; i < afterCount; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b != nullptr && b->wantsAfterFrame() && b->isLive()) {
+            b->onAfterFrame();
+        }
+    }
+    // 8. Drawing.
+    if (presenter_ != nullptr) {
+        OverlayDraw draw;
+        for (const Overlay* o : overlays_) {
+            o->draw(draw);
+        }
+        presenter_->present(*scene_, draw);
+    }
+    // 9. End of frame.
+    scene_->endOfFrame();
+    if (pendingScene_ >= 0) {
+        switchScene();
+    }
+}
+
+void Engine::stepPhysics() {
+    physicsAccumulator_ += time_.deltaTime();
+    int steps = 0;
+    while (physicsAccumulator_ >= PhysicsSettings::kStep && steps < kMaxPhysicsSteps) {
+        physicsAccumulator_ -= PhysicsSettings::kStep;
+        ++steps;
+        physicsWorld_->step(physicsSettings_, PhysicsSettings::kStep);
+        // Copy: a handler may add or remove colliders, which changes the world's list.
+        const std::vector<ContactPair> pairs = physicsWorld_->entered();
+        for (const ContactPair& p : pairs) {
+            dispatch(p);
+        }
+    }
+    if (steps == kMaxPhysicsSteps) {
+        physicsAccumulator_ = std::min(physicsAccumulator_, PhysicsSettings::kStep);
+    }
+}
+
+void Engine::dispatch(const ContactPair& pair) {
+    auto deliver = [&](Collider& self, Collider& other) {
+        // The collider's own object hears of it, and the object of the body it belongs to.
+        SceneObject* receivers[2] = {&self.object(), nullptr};
+        for (SceneObject* o = self.object().parent(); o != nullptr; o = o->parent()) {
+            if (o->get<RigidBody>() != nullptr) {
+                receivers[1] = o;
+                break;
+            }
+        }
+        for (SceneObject* receiver : receivers) {
+            if (receiver == nullptr || receiver->destroyed()) {
+                continue;
+            }
+            // Copy the list: a handler may add components to the object.
+            std::vector<Behaviour*> listeners;
+            for (const auto& c : receiver->components()) {
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                    listeners.push_back(b);
+                }
+            }
+            for (Behaviour* b : listeners) {
+                if (!b->isLive()) {
+                    continue;
+                }
+                if (pair.trigger) {
+                    b->onTriggerEnter(other.object());
+                } else {
+                    b->onCollisionEnter(other.object());
+                }
+            }
+        }
+    };
+    deliver(*pair.first, *pair.second);
+    deliver(*pair.second, *pair.first);
+}
+
+void Engine::switchScene() {
+    const int index = pendingScene_;
+    pendingScene_ = -1;
+    installScene(index);
+}
+
+}  // namespace ch

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Overlay.h"
+#include "engine/log/EngineLog.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/EngineScene.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AudioOut.h"
+#include "platform/EffectsOut.h"
+#include "platform/Game.h"
+#include "platform/HttpClient.h"
+#include "platform/Input.h"
+#include "platform/PhysicsSettings.h"
+#include "platform/Random.h"
+#include "platform/RenderSettings.h"
+#include "platform/RewardedAds.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+namespace ch {
+
+/// Fills a new scene with its objects (src/content). The engine runs the creation steps after.
+using SceneBuilder = std::function<void(int index, Scene& scene)>;
+
+/// Draws a frame (frame step 8): the scene, then the overlays' shapes.
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    virtual void present(EngineScene& scene, const OverlayDraw& overlays) = 0;
+};
+
+/// The services an engine runs with. Missing optional ones are replaced by silent ones
+/// (no sound, no particles drawn); the store, the web client and the ad service are required.
+struct EngineServices {
+    std::unique_ptr<Store> store;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<RewardedAds> ads;
+    std::unique_ptr<AudioOut> audio;
+    std::unique_ptr<EffectsOut> effects;
+};
+
+struct EngineOptions {
+    Config config;
+    SystemLanguage language = SystemLanguage::English;
+    std::uint64_t seed = 1;
+    /// Scene indices that exist (0 to 4).
+    int sceneCount = 5;
+};
+
+/// Owns the services and the loaded scene, and runs frames in the one fixed order:
+///  1 time, 2 input, 3 physics steps with contact handlers, 4 user-interface input,
+///  5 frame steps, 6 timed tasks (web replies and ad events first), 7 after-frame steps,
+///  8 drawing, 9 destruction and the scene change.
+/// The window, the headless runner, the autoplay bot and the scenario runner all drive it.
+class Engine final : public Game {
+  public:
+    Engine(EngineServices services, SceneBuilder builder, EngineLog& log, EngineOptions options);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Game
+    Time& time() override { return time_; }
+    const Input& input() const override { return input_; }
+    Store& store() override { return *services_.store; }
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
+    SystemLanguage language() const override { return options_.language; }
+    RenderSettings& render() override { return render_; }
+    PhysicsSettings& physics() override { return physicsSettings_; }
+    HttpClient& http() override { return *services_.http; }
+    RewardedAds& ads() override { return *services_.ads; }
+    AudioOut& audio() override { return *services_.audio; }
+    EffectsOut& effects() override { return *services_.effects; }
+    const Config& config() const override { return options_.config; }
+    Scene& scene() override { return *scene_; }
+    int sceneIndex() const override { return scene_ ? scene_->index() : -1; }
+    void loadScene(int index) override;
+    void quit() override { quitRequested_ = true; }
+
+    /// Builds and starts scene `index` now (the first scene; later changes go through
+    /// loadScene and happen at the end of a frame). Indices outside 0..sceneCount-1 are refused.
+    bool startScene(int index);
+    /// Runs one frame of `realSeconds`. While an overlay covers the game, only the overlays
+    /// advance (and the frame is drawn); game time stands still.
+    void frame(float realSeconds);
+    /// Frames whose game part ran (held frames not counted).
+    std::int64_t gameFrames() const { return time_.frameCount(); }
+    bool quitRequested() const { return quitRequested_; }
+    /// A change asked for and not yet made, or -1.
+    int pendingScene() const { return pendingScene_; }
+
+    /// Pointer events for the next frame (canvas units).
+    void pushPointer(const PointerEvent& event) { pointerEvents_.push_back(event); }
+    UiSystem& ui() { return ui_; }
+    Input& inputState() { return input_; }
+    EngineScene& currentScene() { return *scene_; }
+    EngineLog& engineLog() { return log_; }
+    PhysicsWorld& physicsWorld() { return *physicsWorld_; }
+    RenderSettings& renderSettings() { return render_; }
+
+    void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+    void addOverlay(Overlay& overlay);
+    void removeOverlay(Overlay& overlay);
+    bool covered() const;
+
+    /// Called after every scene change with the new index (timing, the bot).
+    std::function<void(int)> onSceneStarted;
+
+  private:
+    void stepPhysics();
+    void dispatch(const ContactPair& pair);
+    void switchScene();
+    void installScene(int index);
+
+    EngineServices services_;
+    SceneBuilder builder_;
+    EngineLog& log_;
+    EngineOptions options_;
+    Time time_;
+    Input input_;
+    Random random_;
+    RenderSettings render_;
+    PhysicsSettings physicsSettings_;
+    UiSystem ui_;
+    std::unique_ptr<EngineScene> scene_;
+    std::unique_ptr<PhysicsWorld> physicsWorld_;
+    std::vector<PointerEvent> pointerEvents_;
+    std::vector<Overlay*> overlays_;
+    Presenter* presenter_ = nullptr;
+    float physicsAccumulator_ = 0.0f;
+    int pendingScene_ = -1;
+    bool quitRequested_ = false;
+};
+
+}  // namespace ch

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Task.h"
+
+namespace ch {
+
+class Behaviour;
+
+/// Runs the timed tasks of one scene. A task runs up to its first wait inside start(); after
+/// that, resumePass() (frame step 6) resumes every task whose wait has passed, in the order the
+/// tasks were started. A task that suspends during a pass is looked at again from the next
+/// frame on, so a wait of 0 or nextFrame() always lasts exactly one frame.
+class TaskScheduler {
+  public:
+    TaskScheduler() = default;
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+    ~TaskScheduler();
+
+    void start(Behaviour& owner, Task task, std::int64_t frame);
+    /// Ends every task of `owner`. A task that is running right now (it called this, directly or
+    /// through what it called) ends when control comes back to the scheduler.
+    void stop(const Behaviour& owner);
+    void stopAll();
+    /// Frame step 6: `gameSeconds` is this frame's game delta, `frame` its number.
+    void resumePass(float gameSeconds, std::int64_t frame);
+
+    /// Tasks started and not yet ended.
+    std::size_t liveCount() const;
+    std::size_t liveCount(const Behaviour& owner) const;
+
+  private:
+    struct Record {
+        const Behaviour* owner = nullptr;
+        Task::Handle handle;
+        std::int64_t suspendedFrame = 0;
+        float waited = 0.0f;  // game seconds since the current wait began
+        bool running = false;
+        bool dead = false;
+    };
+
+    void run(Record& record, std::int64_t frame);
+    void finish(Record& record);
+    void compact();
+
+    std::vector<std::unique_ptr<Record>> records_;
+    int passDepth_ = 0;
+};
+
+}  // namespace ch

@@ -1,0 +1,257 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/ui/UiTree.h"
+#include "platform/Button.h"
+#include "platform/Dropdown.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Slider.h"
+#include "platform/TextEntry.h"
+
+namespace ch {
+
+namespace {
+bool ownInteractable(const Widget& w) {
+    if (const auto* b = dynamic_cast<const Button*>(&w)) {
+        return b->interactable();
+    }
+    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
+        return s->interactable();
+    }
+    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
+        return d->interactable();
+    }
+    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
+        return t->interactable();
+    }
+    return false;
+}
+}  // namespace
+
+bool UiSystem::reachable(const Widget& widget) {
+    return widget.isLive() && ownInteractable(widget) && ui::groupsInteractable(widget.object());
+}
+
+void UiSystem::press(Button& button) {
+    queue_.emplace_back(Press{&button});
+}
+void UiSystem::choose(Dropdown& dropdown, int index) {
+    queue_.emplace_back(Choose{&dropdown, index});
+}
+void UiSystem::slide(Slider& slider, float value) {
+    queue_.emplace_back(Slide{&slider, value});
+}
+void UiSystem::type(TextEntry& entry, std::string utf8) {
+    queue_.emplace_back(Type{&entry, std::move(utf8)});
+}
+void UiSystem::textInput(std::string utf8) {
+    queue_.emplace_back(TextIn{std::move(utf8)});
+}
+void UiSystem::key(Key key) {
+    queue_.emplace_back(KeyIn{key});
+}
+
+void UiSystem::reset() {
+    queue_.clear();
+    captured_.clear();
+    open_.clear();
+    focused_ = nullptr;
+}
+
+void UiSystem::componentRemoved(Component& component) {
+    for (auto it = captured_.begin(); it != captured_.end();) {
+        it = it->second == &component ? captured_.erase(it) : std::next(it);
+    }
+    std::erase(open_, &component);
+    if (focused_ == &component) {
+        focused_ = nullptr;
+    }
+    std::erase_if(queue_, [&](const Command& c) {
+        return std::visit(
+            [&](const auto& cmd) {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, Press>) {
+                    return static_cast<Component*>(cmd.button) == &component;
+                } else if constexpr (std::is_same_v<T, Choose>) {
+                    return static_cast<Component*>(cmd.dropdown) == &component;
+                } else if constexpr (std::is_same_v<T, Slide>) {
+                    return static_cast<Component*>(cmd.slider) == &component;
+                } else if constexpr (std::is_same_v<T, Type>) {
+                    return static_cast<Component*>(cmd.entry) == &component;
+                } else {
+                    return false;
+                }
+            },
+            c);
+    });
+}
+
+void UiSystem::run(const Command& command) {
+    std::visit(
+        [this](const auto& cmd) {
+            using T = std::decay_t<decltype(cmd)>;
+            if constexpr (std::is_same_v<T, Press>) {
+                if (reachable(*cmd.button)) {
+                    // Copy: an action may bind more actions or end the scene's use of the button.
+                    const auto actions = cmd.button->actions();
+                    for (const auto& action : actions) {
+                        action();
+                    }
+                }
+            } else if constexpr (std::is_same_v<T, Choose>) {
+                if (reachable(*cmd.dropdown)) {
+                    cmd.dropdown->setValue(cmd.index);
+                    cmd.dropdown->open = false;
+                    std::erase(open_, cmd.dropdown);
+                }
+            } else if constexpr (std::is_same_v<T, Slide>) {
+                if (reachable(*cmd.slider)) {
+                    cmd.slider->setValue(cmd.value);
+                }
+            } else if constexpr (std::is_same_v<T, Type>) {
+                if (reachable(*cmd.entry)) {
+                    cmd.entry->typeText(cmd.text);
+                }
+            } else if constexpr (std::is_same_v<T, TextIn>) {
+                if (focused_ != nullptr && reachable(*focused_)) {
+                    focused_->typeText(cmd.text);
+                }
+            } else if constexpr (std::is_same_v<T, KeyIn>) {
+                if (focused_ == nullptr || !reachable(*focused_)) {
+                    return;
+                }
+                switch (cmd.key) {
+                    case Key::Backspace:
+                        focused_->backspace();
+                        break;
+                    case Key::Enter:
+                        focused_->submit();
+                        break;
+                    case Key::Escape:
+                        focused_->focused = false;
+                        focused_ = nullptr;
+                        break;
+                }
+            }
+        },
+        command);
+}
+
+void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& events) {
+    // Commands may queue more (an action pressing another button); those wait a frame.
+    std::vector<Command> commands;
+    commands.swap(queue_);
+    for (const Command& c : commands) {
+        run(c);
+    }
+    for (const PointerEvent& e : events) {
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                pointerDown(scene, e);
+                break;
+            case PointerEvent::Kind::Move:
+                pointerMove(e);
+                break;
+            case PointerEvent::Kind::Up:
+                pointerUp(e);
+                break;
+            case PointerEvent::Kind::Cancel:
+                if (auto it = captured_.find(e.pointerId); it != captured_.end()) {
+                    if (auto* b = dynamic_cast<Button*>(it->second)) {
+                        b->held = false;
+                    }
+                    captured_.erase(it);
+                }
+                break;
+        }
+    }
+}
+
+void UiSystem::closeDropdowns(const Scene&, const Dropdown* except) {
+    for (Dropdown* d : open_) {
+        if (d != except) {
+            d->open = false;
+        }
+    }
+    std::erase_if(open_, [&](Dropdown* d) { return d != except; });
+}
+
+void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
+    // An open list lies on top of everything else.
+    for (Dropdown* d : open_) {
+        for (int i = 0; i < static_cast<int>(d->options().size()); ++i) {
+            if (ui::dropdownOptionRect(*d, i).contains(e.position)) {
+                if (reachable(*d)) {
+                    d->setValue(i);
+                }
+                closeDropdowns(scene, nullptr);
+                return;
+            }
+        }
+    }
+    const std::vector<Widget*> widgets = ui::widgetsInDrawOrder(scene);
+    Widget* hit = nullptr;
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        Widget* w = *it;
+        if (w->raycastTarget && ui::groupsBlockRaycasts(w->object()) &&
+            ui::rectOf(*w).contains(e.position)) {
+            hit = w;
+            break;
+        }
+    }
+    closeDropdowns(scene, dynamic_cast<Dropdown*>(hit));
+    auto* entry = dynamic_cast<TextEntry*>(hit);
+    if (focused_ != nullptr && focused_ != entry) {
+        focused_->focused = false;
+        focused_ = nullptr;
+    }
+    if (hit == nullptr || !reachable(*hit)) {
+        return;
+    }
+    captured_[e.pointerId] = hit;
+    if (auto* b = dynamic_cast<Button*>(hit)) {
+        b->held = true;
+    } else if (auto* s = dynamic_cast<Slider*>(hit)) {
+        s->setValue(ui::sliderValueAt(*s, e.position.x));
+    } else if (entry != nullptr) {
+        focused_ = entry;
+        entry->focused = true;
+    }
+}
+
+void UiSystem::pointerMove(const PointerEvent& e) {
+    auto it = captured_.find(e.pointerId);
+    if (it == captured_.end()) {
+        return;
+    }
+    if (auto* s = dynamic_cast<Slider*>(it->second); s != nullptr && reachable(*s)) {
+        s->setValue(ui::sliderValueAt(*s, e.position.x));
+    }
+}
+
+void UiSystem::pointerUp(const PointerEvent& e) {
+    auto it = captured_.find(e.pointerId);
+    if (it == captured_.end()) {
+        return;
+    }
+    Widget* w = it->second;
+    captured_.erase(it);
+    const bool over = ui::rectOf(*w).contains(e.position);
+    if (auto* b = dynamic_cast<Button*>(w)) {
+        b->held = false;
+        if (over) {
+            run(Press{b});
+        }
+    } else if (auto* d = dynamic_cast<Dropdown*>(w); d != nullptr && over && reachable(*d)) {
+        d->open = !d->open;
+        if (d->open) {
+            open_.push_back(d);
+        } else {
+            std::erase(open_, d);
+        }
+    }
+}
+
+}  // namespace ch

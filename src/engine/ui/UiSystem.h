@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/scene/SceneListener.h"
+#include "platform/Input.h"
+
+namespace ch {
+
+class Scene;
+class Widget;
+class Button;
+class Slider;
+class Dropdown;
+class TextEntry;
+
+/// Frame step 4: pointer events and queued operations reach the widgets. Presses from a pointer
+/// and presses asked for by name (scenarios, the bot, tests) take the same path, so both need
+/// the widget to be live and interactable through all its panel groups.
+class UiSystem final : public SceneListener {
+  public:
+    enum class Key { Backspace, Enter, Escape };
+
+    // Queued now, handled in the next frame's step 4, in the order asked.
+    void press(Button& button);
+    void choose(Dropdown& dropdown, int index);
+    void slide(Slider& slider, float value);
+    void type(TextEntry& entry, std::string utf8);
+    /// Text typed on the keyboard, for the focused entry.
+    void textInput(std::string utf8);
+    void key(Key key);
+
+    void process(const Scene& scene, const std::vector<PointerEvent>& events);
+    /// Forgets captures, focus and queued operations (the scene is ending).
+    void reset();
+
+    /// The entry that has the keyboard, or nullptr.
+    TextEntry* focused() const { return focused_; }
+
+    /// Whether a press on this widget would reach it now.
+    static bool reachable(const Widget& widget);
+
+    void componentAdded(Component&) override {}
+    void componentRemoved(Component& component) override;
+
+  private:
+    struct Press {
+        Button* button;
+    };
+    struct Choose {
+        Dropdown* dropdown;
+        int index;
+    };
+    struct Slide {
+        Slider* slider;
+        float value;
+    };
+    struct Type {
+        TextEntry* entry;
+        std::string text;
+    };
+    struct TextIn {
+        std::string text;
+    };
+    struct KeyIn {
+        Key key;
+    };
+    using Command = std::variant<Press, Choose, Slide, Type, TextIn, KeyIn>;
+
+    void run(const Command& command);
+    void pointerDown(const Scene& scene, const PointerEvent& e);
+    void pointerMove(const PointerEvent& e);
+    void pointerUp(const PointerEvent& e);
+    void closeDropdowns(const Scene& scene, const Dropdown* except);
+
+    std::vector<Command> queue_;
+    std::map<int, Widget*> captured_;  // pointer id -> widget pressed by it
+    std::vector<Dropdown*> open_;
+    TextEntry* focused_ = nullptr;
+};
+
+}  // namespace ch

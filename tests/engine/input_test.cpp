@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/Input.h"
+
+namespace ch {
+namespace {
+
+using Kind = PointerEvent::Kind;
+
+TEST(Input, FirstTouchPhasesAndTheMouseXAxis) {
+    Input input;
+    input.update({{Kind::Down, 0, {10, 20}}});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(input.primaryPointerDown());
+    EXPECT_EQ(input.axis("Mouse X"), 0.0f);
+
+    input.update({{Kind::Move, 0, {10 + 108, 20}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Moved);
+    EXPECT_FALSE(input.primaryPointerDown());
+    // A tenth of the canvas width is a tenth of the full-width axis value.
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), input.mouseXPerCanvasWidth / 10.0f);
+
+    input.update({});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.axis("Mouse X"), 0.0f);
+
+    input.update({{Kind::Up, 0, {118, 20}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+    input.update({});
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.axis("Unknown"), 0.0f);
+}
+
+TEST(Input, ATapWithinOneFrameIsStillSeenForAFrame) {
+    Input input;
+    input.update({{Kind::Down, 3, {0, 0}}, {Kind::Up, 3, {0, 0}}});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_TRUE(input.primaryPointerDown());
+    input.update({{Kind::Up, 3, {0, 0}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+}
+
+TEST(Input, MovementIsSummedOverTheFrame) {
+    Input input;
+    input.update({{Kind::Down, 0, {0, 0}}});
+    input.update({{Kind::Move, 0, {54, 0}}, {Kind::Move, 0, {216, 0}}});
+    EXPECT_FLOAT_EQ(input.touch(0).deltaPosition.x, 216.0f);
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), input.mouseXPerCanvasWidth * 0.2f);
+}
+
+}  // namespace
+}  // namespace ch

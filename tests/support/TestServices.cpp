@@ -1,0 +1,93 @@
+#include "support/TestServices.h"
+
+namespace ch::test {
+
+std::string RecordingHttp::Sent::field(const std::string& name) const {
+    for (const auto& f : fields) {
+        if (f.name == name) {
+            return f.value;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<const HttpReply> RecordingHttp::postForm(const std::string& url,
+                                                         const std::vector<FormField>& fields) {
+    sent.push_back({url, fields});
+    auto reply = std::make_shared<HttpReply>();
+    inFlight_.emplace_back(reply, sent.back().field("action"));
+    return reply;
+}
+
+void RecordingHttp::poll() {
+    if (!deliver) {
+        return;
+    }
+    auto batch = std::move(inFlight_);
+    inFlight_.clear();
+    for (auto& [reply, action] : batch) {
+        auto it = replies.find(action);
+        reply->finish(it == replies.end() ? 0 : 200, it == replies.end() ? "" : it->second,
+                      it == replies.end() ? "no network in tests" : "");
+    }
+}
+
+namespace {
+class IdleAd final : public RewardedAd {
+  public:
+    void onLoaded(std::function<void()>) override {}
+    void onFailedToLoad(std::function<void(const std::string&)>) override {}
+    void onOpening(std::function<void()>) override {}
+    void onFailedToShow(std::function<void(const std::string&)>) override {}
+    void onUserEarnedReward(std::function<void(const AdReward&)>) override {}
+    void onClosed(std::function<void()>) override {}
+    void load(const AdRequest&) override {}
+    bool isLoaded() const override { return false; }
+    void show() override {}
+};
+}  // namespace
+
+std::unique_ptr<RewardedAd> IdleAds::create(std::string_view) {
+    return std::make_unique<IdleAd>();
+}
+
+template <class T>
+static T read(const std::map<std::string, Store::Value, std::less<>>& m, std::string_view key,
+              T fallback) {
+    auto it = m.find(key);
+    if (it == m.end()) {
+        return fallback;
+    }
+    if (const T* v = std::get_if<T>(&it->second)) {
+        return *v;
+    }
+    return fallback;
+}
+
+std::int32_t TestStore::getInt(std::string_view key) const {
+    return read<std::int32_t>(values_, key, 0);
+}
+float TestStore::getFloat(std::string_view key) const {
+    return read<float>(values_, key, 0.0f);
+}
+std::string TestStore::getString(std::string_view key) const {
+    return read<std::string>(values_, key, std::string());
+}
+void TestStore::setInt(std::string_view key, std::int32_t value) {
+    values_[std::string(key)] = value;
+}
+void TestStore::setFloat(std::string_view key, float value) {
+    values_[std::string(key)] = value;
+}
+void TestStore::setString(std::string_view key, std::string_view value) {
+    values_[std::string(key)] = std::string(value);
+}
+std::vector<Store::Entry> TestStore::entries() const {
+    std::vector<Entry> out;
+    for (const auto& [k, v] : values_) {
+        out.push_back({k, v});
+    }
+    return out;
+}
+
+}  // namespace ch::test
