@@ -1,0 +1,140 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace ch {
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string usageText() {
+    return R"(usage: columnhop [options]
+  --headless             run without a window, at a fixed 1/60 s per frame
+  --frames N             stop after N frames
+  --scene N              start in scene N (0 menu, 1 run, 2 market, 3 leaderboard, 4 shop)
+  --store PATH           the save file (default: $XDG_DATA_HOME/columnhop/store.db)
+  --seed N               seed of the random generator
+  --lang CODE            display language (tr, en, ...); default: the system's
+  --scenario FILE        run a JSON-lines scenario and print snapshots
+  --autoplay             let the bot play
+  --runs N               runs the bot plays (default 1)
+  --mistakes P           chance 0..1 that the bot misses a hop
+  --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --ad-outcome watch|close|fail
+                         how rewarded videos end when nobody presses anything
+  --screenshot FILE      write the frame after --frames N as PNG
+  --score-server URL     score server endpoint (…/LeaderBoard.php)
+  --no-mouse-touch       the mouse does not act as a finger
+  --show-fps             draw a frames-per-second counter
+  --size WxH             window size in pixels (default 540x960)
+  --log                  echo the diagnostic log to standard error
+  --help                 this text
+)";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    using Handler = std::function<bool(const std::string&)>;
+    const std::map<std::string, Handler> withValue = {
+        {"--frames", [&](const std::string& v) {
+             long n = 0;
+             if (!parseNumber(v, n) || n < 0) {
+                 return false;
+             }
+             o.frames = n;
+             return true;
+         }},
+        {"--scene", [&](const std::string& v) { return parseNumber(v, o.scene) && o.scene >= 0 && o.scene <= 4; }},
+        {"--store", [&](const std::string& v) {
+             o.storePath = v;
+             return !v.empty();
+         }},
+        {"--seed", [&](const std::string& v) {
+             o.seedGiven = true;
+             return parseNumber(v, o.seed);
+         }},
+        {"--lang", [&](const std::string& v) {
+             o.language = v;
+             return !v.empty();
+         }},
+        {"--scenario", [&](const std::string& v) {
+             o.scenarioPath = v;
+             return !v.empty();
+         }},
+        {"--runs", [&](const std::string& v) { return parseNumber(v, o.runs) && o.runs >= 1; }},
+        {"--mistakes", [&](const std::string& v) {
+             try {
+                 std::size_t used = 0;
+                 o.mistakes = std::stod(v, &used);
+                 return used == v.size() && o.mistakes >= 0.0 && o.mistakes <= 1.0;
+             } catch (...) {
+                 return false;
+             }
+         }},
+        {"--ads", [&](const std::string& v) {
+             o.botAds = v;
+             return v == "skip" || v == "wait" || v == "watch";
+         }},
+        {"--ad-outcome", [&](const std::string& v) {
+             o.adOutcome = v;
+             return v == "watch" || v == "close" || v == "fail";
+         }},
+        {"--screenshot", [&](const std::string& v) {
+             o.screenshotPath = v;
+             return !v.empty();
+         }},
+        {"--score-server", [&](const std::string& v) {
+             o.scoreServer = v;
+             return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+         }},
+        {"--size", [&](const std::string& v) {
+             const auto x = v.find('x');
+             return x != std::string::npos && parseNumber(v.substr(0, x), o.width) &&
+                    parseNumber(v.substr(x + 1), o.height) && o.width >= 90 && o.height >= 160;
+         }},
+    };
+    const std::map<std::string, std::function<void()>> flags = {
+        {"--headless", [&] { o.headless = true; }},
+        {"--autoplay", [&] { o.autoplay = true; }},
+        {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
+        {"--show-fps", [&] { o.showFps = true; }},
+        {"--log", [&] { o.echoLog = true; }},
+        {"--help", [&] { o.help = true; }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (auto f = flags.find(a); f != flags.end()) {
+            f->second();
+            continue;
+        }
+        auto h = withValue.find(a);
+        if (h == withValue.end()) {
+            error = "unknown option '" + a + "' (try --help)";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option " + a + " needs a value (try --help)";
+            return std::nullopt;
+        }
+        const std::string& v = args[++i];
+        if (!h->second(v)) {
+            error = "bad value '" + v + "' for " + a + " (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshotPath.empty() && !o.frames) {
+        error = "--screenshot needs --frames N (the frame to capture)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace ch

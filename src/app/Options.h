@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ch {
+
+/// The command line of `columnhop`.
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;  ///< stop after this many frames
+    int scene = 0;               ///< start scene
+    std::string storePath;       ///< "" -> the data folder's store
+    std::uint64_t seed = 0;      ///< 0 -> from the clock
+    bool seedGiven = false;
+    std::string language;        ///< "" -> the system's
+    std::string scenarioPath;
+    bool autoplay = false;
+    int runs = 1;
+    double mistakes = 0.0;       ///< chance the bot misses a hop
+    std::string botAds = "skip"; ///< what the bot does at the end-of-run offer: skip | wait | watch
+    std::string adOutcome;       ///< watch | close | fail ("" -> the default for the mode)
+    std::string screenshotPath;
+    std::string scoreServer;     ///< endpoint URL; "" -> build setting / environment
+    bool mouseTouch = true;
+    bool showFps = false;
+    bool echoLog = false;
+    int width = 540;             ///< window size, pixels
+    int height = 960;
+    bool help = false;
+};
+
+/// Parses argv. On a bad flag returns std::nullopt and sets `error` to one clear line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The text --help prints.
+std::string usageText();
+
+}  // namespace ch

@@ -1,0 +1,110 @@
+#include "content/UiKit.h"
+
+namespace ch {
+
+SceneObject& UiKit::child(SceneObject& parent, std::string name, Vec2 position) {
+    SceneObject& o = scene_.create(std::move(name), &parent);
+    o.setLocalPosition(Vec3(position, 0.0f));
+    return o;
+}
+
+SceneObject& UiKit::canvas(std::string name, int sortOrder) {
+    SceneObject& o = scene_.create(std::move(name));
+    o.add<Canvas>().sortOrder = sortOrder;
+    return o;
+}
+
+SceneObject& UiKit::holder(SceneObject& parent, std::string name, Vec2 position) {
+    return child(parent, std::move(name), position);
+}
+
+SceneObject& UiKit::panel(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                          float opacity, bool interactable) {
+    SceneObject& o = child(parent, std::move(name), position);
+    o.add<PanelGroup>(opacity, interactable);
+    Image& back = o.add<Image>();
+    back.size = size;
+    back.color = Palette::panel;
+    back.cornerRadius = 36.0f;
+    return o;
+}
+
+SceneObject& UiKit::cover(SceneObject& parent, std::string name, float opacity) {
+    SceneObject& o = child(parent, std::move(name), Vec2(0.0f));
+    o.add<PanelGroup>(opacity, false).blocksRaycasts = false;
+    Image& back = o.add<Image>();
+    back.size = Vec2(1080.0f, 1920.0f);
+    back.color = Palette::cover;
+    back.shape = Image::Shape::Rect;
+    return o;
+}
+
+Label& UiKit::label(SceneObject& parent, std::string name, std::string text, Vec2 position,
+                    Vec2 size, float fontSize, Color color, bool bold, Label::Align align) {
+    Label& l = child(parent, std::move(name), position).add<Label>(std::move(text));
+    l.size = size;
+    l.fontSize = fontSize;
+    l.color = color;
+    l.bold = bold;
+    l.align = align;
+    return l;
+}
+
+Button& UiKit::button(SceneObject& parent, std::string name, std::string caption, Vec2 position,
+                      Vec2 size, std::function<void()> action, std::string captionName) {
+    SceneObject& o = child(parent, name, position);
+    Button& b = o.add<Button>();
+    b.size = size;
+    if (action) {
+        b.onClick(std::move(action));
+    }
+    label(o, captionName.empty() ? name + "Txt" : std::move(captionName), std::move(caption), Vec2(0.0f), size - Vec2(24.0f, 12.0f),
+          std::min(56.0f, size.y * 0.42f), Palette::text, true);
+    return b;
+}
+
+Image& UiKit::image(SceneObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
+                    Image::Shape shape) {
+    Image& i = child(parent, std::move(name), position).add<Image>();
+    i.size = size;
+    i.color = color;
+    i.shape = shape;
+    return i;
+}
+
+Slider& UiKit::slider(SceneObject& parent, std::string name, Vec2 position, Vec2 size, float min,
+                      float max, float value) {
+    Slider& s = child(parent, std::move(name), position).add<Slider>();
+    s.size = size;
+    s.setMaxValue(max);
+    s.setMinValue(min);
+    s.setValue(value);
+    return s;
+}
+
+Dropdown& UiKit::dropdown(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                          std::vector<std::string> options) {
+    Dropdown& d = child(parent, std::move(name), position).add<Dropdown>();
+    d.size = size;
+    d.setOptions(std::move(options));
+    return d;
+}
+
+TextEntry& UiKit::textEntry(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                            std::string placeholder) {
+    TextEntry& t = child(parent, std::move(name), position).add<TextEntry>();
+    t.size = size;
+    t.placeholder = std::move(placeholder);
+    return t;
+}
+
+Label* UiKit::captionOf(Button& button) {
+    for (SceneObject* c : button.object().children()) {
+        if (auto* l = c->get<Label>()) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace ch

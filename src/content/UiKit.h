@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Dropdown.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/PanelGroup.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Slider.h"
+#include "platform/TextEntry.h"
+#include "platform/Widget.h"
+
+namespace ch {
+
+/// Builds user-interface objects in the house style (night neon: translucent dark panels, cyan
+/// accents, bold readable text). Positions and sizes are canvas units (1080 x 1920, origin at
+/// the centre, +y up) relative to the parent.
+class UiKit {
+public:
+    explicit UiKit(Scene& scene) : scene_(scene) {}
+
+    struct Palette {
+        static constexpr Color panel = Color::rgba8(8, 12, 30, 210);
+        static constexpr Color panelEdge = Color::rgba8(0, 220, 255, 255);
+        static constexpr Color accent = Color::rgba8(0, 230, 255, 255);
+        static constexpr Color accentSoft = Color::rgba8(0, 230, 255, 90);
+        static constexpr Color text = Color::rgba8(235, 245, 255, 255);
+        static constexpr Color textDim = Color::rgba8(150, 170, 200, 255);
+        static constexpr Color warning = Color::rgba8(255, 80, 140, 255);
+        static constexpr Color gold = Color::rgba8(255, 210, 80, 255);
+        static constexpr Color cover = Color::rgba8(2, 2, 10, 255);
+    };
+
+    /// A user-interface root drawn over the 3D view.
+    SceneObject& canvas(std::string name = "Canvas", int sortOrder = 0);
+    /// An empty holder object (for panels that slide, groups that fade).
+    SceneObject& holder(SceneObject& parent, std::string name, Vec2 position);
+    /// A translucent rounded panel with a PanelGroup, so it and its children fade together.
+    SceneObject& panel(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                       float opacity = 1.0f, bool interactable = true);
+    /// A full-canvas cover (for fades); presses pass through it.
+    SceneObject& cover(SceneObject& parent, std::string name, float opacity);
+    Label& label(SceneObject& parent, std::string name, std::string text, Vec2 position, Vec2 size,
+                 float fontSize = 48.0f, Color color = Palette::text, bool bold = false,
+                 Label::Align align = Label::Align::Center);
+    /// A button with its caption as a child label, named `captionName` (name + "Txt" when
+    /// empty).
+    Button& button(SceneObject& parent, std::string name, std::string caption, Vec2 position,
+                   Vec2 size = {420.0f, 120.0f}, std::function<void()> action = {},
+                   std::string captionName = {});
+    Image& image(SceneObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
+                 Image::Shape shape = Image::Shape::RoundedRect);
+    Slider& slider(SceneObject& parent, std::string name, Vec2 position, Vec2 size, float min,
+                   float max, float value);
+    Dropdown& dropdown(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                       std::vector<std::string> options);
+    TextEntry& textEntry(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
+                         std::string placeholder);
+
+    /// The caption label of a button made by button().
+    static Label* captionOf(Button& button);
+
+private:
+    SceneObject& child(SceneObject& parent, std::string name, Vec2 position);
+    Scene& scene_;
+};
+
+}  // namespace ch

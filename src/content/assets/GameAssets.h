@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/Assets.h"
+
+namespace ch {
+
+/// The game's procedural assets, made once at start and shared by every scene: no art files.
+/// Item numbers follow the store: balls, trails and platform skins 1 to 5, flags 1 to 6
+/// (Turkey, USA, Russia, China, India, Italy), skies 0 to 2.
+class GameAssets {
+public:
+    enum class Token { Jetpack, DoubleJump, X2Score };
+    enum class Sound { Hop, Pickup, Loss, Button };
+
+    GameAssets();
+
+    /// World units: the ball's radius, and a platform's half extents along its own axes (x along
+    /// the run, y across it, z its thickness, outward).
+    static constexpr float kBallRadius = 0.5f;
+    static constexpr Vec3 kPlatformHalfExtents{1.6f, 1.0f, 0.135f};
+
+    std::shared_ptr<const MeshData> ballMesh() const { return ball_; }
+    Material ballMaterial(int ball) const;
+    std::shared_ptr<const MeshData> platformMesh(int skin) const;
+    Material platformMaterial(int skin) const;
+    std::shared_ptr<const MeshData> tokenMesh(Token token) const;
+    Material tokenMaterial(Token token) const;
+    std::shared_ptr<const MeshData> jetpackMesh() const { return jetpack_; }
+    Material jetpackMaterial() const;
+    /// One segment of the column's core, `length` world units long along z.
+    std::shared_ptr<const MeshData> columnMesh() const { return column_; }
+    Material columnMaterial() const;
+    std::shared_ptr<const MeshData> cubeMesh() const { return cube_; }
+
+    /// Trail 1 to 5 (4 is the flag trail, drawn with flagTexture).
+    Material trailMaterial(int trail) const;
+    std::shared_ptr<const TextureData> flagTexture(int country) const;
+    const SkyMaterial& sky(int index) const;
+    std::shared_ptr<const SoundClip> sound(Sound sound) const;
+
+private:
+    std::shared_ptr<const MeshData> ball_, jetpack_, column_, cube_;
+    std::array<std::shared_ptr<const MeshData>, 5> platforms_;
+    std::array<std::shared_ptr<const MeshData>, 3> tokens_;
+    std::array<std::shared_ptr<const TextureData>, 6> flags_;
+    std::array<std::shared_ptr<const TextureData>, 5> trailTextures_;
+    std::array<SkyMaterial, 3> skies_;
+    std::array<std::shared_ptr<const SoundClip>, 4> sounds_;
+};
+
+}  // namespace ch

@@ -1,0 +1,84 @@
+#include "game/course/CreatePlatform.h"
+
+#include "platform/Game.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+namespace ch {
+
+namespace {
+// The stretch laid at the start and by every extension.
+constexpr int kStretch = 101;
+}  // namespace
+
+void CreatePlatform::onCreate() {
+    Random& random = game().random();
+    for (int i = 0; i < kStretch; ++i) {
+        rotating = random.range(1, 5);
+        CreatePlatforms();
+        mesafe += 5;
+    }
+    for (int i = 0; i < kStretch; ++i) {
+        rotatingToken = random.range(1, 5);
+        place = random.range(1, 200);
+        tokenMesafe += 5;
+        if (place == 100) {
+            CreateTokens();
+        }
+    }
+}
+
+void CreatePlatform::CreatePlatforms() {
+    const ObjectTemplate* const skins[] = {template1, template2, template3, template4, template5};
+    if (templateC < 1 || templateC > 5 || skins[templateC - 1] == nullptr) {
+        return;
+    }
+    // The four sides are not quite the same distance from the column's line.
+    struct Side {
+        float x, y, pitch;
+    };
+    static constexpr Side kSides[] = {
+        {0.0f, -0.635f, -90.0f},        // top
+        {-2.025146f, -2.66f, -180.0f},  // -x side
+        {0.0f, -4.685085f, 90.0f},      // bottom
+        {2.025024f, -2.66f, 0.0f},      // +x side
+    };
+    if (rotating < 1 || rotating > 4) {
+        return;
+    }
+    const Side& s = kSides[rotating - 1];
+    placeOnColumn(*skins[templateC - 1], Vec3(s.x, s.y, static_cast<float>(mesafe)), s.pitch);
+}
+
+void CreatePlatform::CreateTokens() {
+    struct Slot {
+        const ObjectTemplate* templ;
+        float x, y;
+    };
+    const Slot slots[] = {
+        {doublejumpP, 0.0f, 2.84f},  // top
+        {x2speedP, 5.5f, -2.66f},    // +x side
+        {jetpackP, 0.0f, -8.16f},    // bottom
+        {x2speedP, -5.5f, -2.66f},   // -x side
+    };
+    if (rotatingToken < 1 || rotatingToken > 4) {
+        return;
+    }
+    const Slot& s = slots[rotatingToken - 1];
+    if (s.templ == nullptr) {
+        return;
+    }
+    placeOnColumn(*s.templ, Vec3(s.x, s.y, static_cast<float>(tokenMesafe) + 2.5f), -90.0f);
+}
+
+void CreatePlatform::placeOnColumn(const ObjectTemplate& templ, Vec3 position, float pitchOffset) {
+    // The column's rotation x component is added to the pitch as if it were degrees; it is 0
+    // while the column has only turned about the run's axis.
+    const float c = platformRotator != nullptr ? platformRotator->rotation().x : 0.0f;
+    SceneObject& copy = scene().instantiate(templ, position, eulerDegrees(pitchOffset + c, 90.0f, 0.0f));
+    if (platformRotator != nullptr) {
+        copy.setParent(platformRotator, true);
+    }
+}
+
+}  // namespace ch
