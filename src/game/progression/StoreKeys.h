@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/Store.h"
+
+namespace ch {
+
+// Every key the game keeps in the store, each with the one kind it is read and written as. Game
+// code goes through read() and write() below with these keys, so a key cannot be used as the
+// wrong kind, and a value of another type does not convert silently (write 5.0f, not 5, to a
+// float key). A missing key reads as 0, 0 or "", which each key takes as "not set yet".
+
+struct IntKey {
+    std::string_view name;
+};
+struct FloatKey {
+    std::string_view name;
+};
+struct StringKey {
+    std::string_view name;
+};
+
+/// Crystal balance: always a whole number >= 0; missing is 0.
+inline constexpr FloatKey kCurrentMoney{"CurrentMoney"};
+/// Best run score so far, only ever replaced by a higher one; missing is 0.
+inline constexpr FloatKey kCurrentHighScore{"CurrentHighScore"};
+/// Equipped ball 1 to 5 (Default, Parallel Lines, Special, Special 2, Varnlock); 0 counts as 1.
+inline constexpr IntKey kCurrentBall{"CurrentBall"};
+/// Equipped trail 1 to 5 (Default, Bubble, Rainbow, Flag, Varnlock); 0 counts as 1.
+inline constexpr IntKey kCurrentTrail{"CurrentTrail"};
+/// Equipped platform skin 1 to 5 (Default, Neons, Half Star, Sun, Varnlock); 0 counts as 1.
+inline constexpr IntKey kCurrentPlatform{"CurrentPlatform"};
+/// Flag of the flag trail, 1 to 6 (Turkey, USA, Russia, China, India, Italy); 0: no flag, so
+/// the flag trail shows nothing.
+inline constexpr IntKey kTrailCountry{"TrailCountry"};
+/// Sky 0 to 2; missing is the first sky.
+inline constexpr IntKey kCurrentSkybox{"CurrentSkybox"};
+/// Jetpack upgrade level 0 to 8 (8 the top); missing is level 0.
+inline constexpr IntKey kCurrentJetpack{"CurrentJetpack"};
+/// Double-jump upgrade level 0 to 8; missing is level 0.
+inline constexpr IntKey kCurrentDoubleJump{"CurrentDoubleJump"};
+/// x2 speed upgrade level 0 to 8; missing is level 0.
+inline constexpr IntKey kCurrentX2Speed{"Currentx2Speed"};
+/// The player's leaderboard name; "" means none yet (the menu then makes one up).
+inline constexpr StringKey kUserName{"UserName"};
+/// Drag sensitivity, the slider's value; 0 means not set and acts as 50 (turn speed 25).
+inline constexpr FloatKey kSensAmount{"SensAmount"};
+/// Graphics quality "Low", "Medium", "High" or "Ultra"; any other text, "" included, applies
+/// nothing.
+inline constexpr StringKey kGraphicS{"GraphicS"};
+/// Vertical sync "Disabled" or "Enabled"; any other text, "" included, applies nothing.
+inline constexpr StringKey kVSyncS{"vSyncS"};
+/// Anti-aliasing "Disabled", "2X", "4X" or "8X"; any other text, "" included, applies nothing.
+inline constexpr StringKey kAntiAliasing{"antiAliasing"};
+/// Particle effects: 0 (and missing) shown, 1 hidden - the reverse of what the name says.
+inline constexpr IntKey kEnabledParticles{"EnabledParticles"};
+/// 1 once the market's tutorial panel was dismissed; 0 shows it.
+inline constexpr IntKey kMarketInfo{"MarketInfo"};
+/// 1 once the upgrade shop's tutorial panel was dismissed; 0 shows it.
+inline constexpr IntKey kTokenInfo{"TokenInfo"};
+/// 1 once the hidden user-name code was used; the crystal gift is given only while 0.
+inline constexpr IntKey kKorvune{"Korvune"};
+/// Running total kept by the menu controller's AddScore; nothing reads it.
+inline constexpr IntKey kScore{"score"};
+
+/// Any one of the keys above, for tools that walk all of them.
+using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
+
+/// All keys of the store, in the order listed above.
+inline constexpr std::array<AnyKey, 20> kAllKeys{
+    kCurrentMoney,      kCurrentHighScore, kCurrentBall,   kCurrentTrail,
+    kCurrentPlatform,   kTrailCountry,     kCurrentSkybox, kCurrentJetpack,
+    kCurrentDoubleJump, kCurrentX2Speed,   kUserName,      kSensAmount,
+    kGraphicS,          kVSyncS,           kAntiAliasing,  kEnabledParticles,
+    kMarketInfo,        kTokenInfo,        kKorvune,       kScore,
+};
+
+inline std::int32_t read(const Store& store, IntKey key) {
+    return store.getInt(key.name);
+}
+inline float read(const Store& store, FloatKey key) {
+    return store.getFloat(key.name);
+}
+inline std::string read(const Store& store, StringKey key) {
+    return store.getString(key.name);
+}
+
+inline void write(Store& store, IntKey key, std::int32_t value) {
+    store.setInt(key.name, value);
+}
+inline void write(Store& store, FloatKey key, float value) {
+    store.setFloat(key.name, value);
+}
+inline void write(Store& store, StringKey key, std::string_view value) {
+    store.setString(key.name, value);
+}
+
+// A value of any other type would convert silently (a float cut to an int, an int to a float);
+// these make such a write fail to compile instead.
+template <class T>
+void write(Store&, IntKey, T) = delete;
+template <class T>
+void write(Store&, FloatKey, T) = delete;
+
+}  // namespace ch

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/store/SqliteStore.h"
+#include "store/StoreTestSupport.h"
+
+namespace ch::test {
+namespace {
+namespace fs = std::filesystem;
+
+// A second, plain connection to a store file, standing for another program holding it.
+class OtherConnection {
+  public:
+    explicit OtherConnection(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    void run(const char* sql) {
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &message), SQLITE_OK)
+            << sql << ": " << (message != nullptr ? message : "");
+        sqlite3_free(message);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// After a failed open: nothing was logged or moved aside, and the store at path still holds
+// "CurrentBall" = ball.
+void expectStoreIntact(const fs::path& path, const CapturingLog& log, std::int32_t ball) {
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(
+        filesStartingWith(path.parent_path(), path.filename().string() + ".corrupt").empty());
+    CapturingLog later;
+    auto store = openStore(path, later);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), ball);
+}
+
+TEST(SqliteStore, CreatesMissingFoldersAndKeepsValuesAcrossReopening) {
+    TempDir dir;
+    const fs::path path = dir / "data" / "columnhop" / "store.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 3);
+        store->setFloat("CurrentMoney", 120.0f);
+        store->setString("UserName", "Gökçe");
+    }
+    auto store = openStore(path, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), 3);
+    EXPECT_EQ(store->getFloat("CurrentMoney"), 120.0f);
+    EXPECT_EQ(store->getString("UserName"), "Gökçe");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(SqliteStore, ANameThatLooksLikeAnSqliteUriIsAPlainFileName) {
+    TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const fs::path name = "file:store.db?mode=memory";
+    CapturingLog log;
+    {
+        auto store = openStore(name, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 2);
+    }
+    auto store = openStore(name, log);
+    fs::current_path(before);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), 2);
+    EXPECT_TRUE(fs::exists(dir / name.string()));
+}
+
+TEST(SqliteStore, WritingAnUnchangedValueLeavesTheFileAlone) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    const fs::path wal = dir / "store.db-wal";
+    CapturingLog log;
+    auto store = openStore(path, log);
+    ASSERT_NE(store, nullptr);
+    store->setInt("CurrentBall", 3);
+    store->setFloat("CurrentMoney", 12.0f);
+    store->setString("UserName", "user123456789");
+    const std::string db = readFile(path);
+    const std::string journal = readFile(wal);
+
+    store->setInt("CurrentBall", 3);
+    store->setFloat("CurrentMoney", 12.0f);
+    store->setString("UserName", "user123456789");
+    EXPECT_EQ(readFile(path), db);
+    EXPECT_EQ(readFile(wal), journal);
+
+    store->setInt("CurrentBall", 4);  // shows that a real change is seen in the files
+    EXPECT_NE(readFile(path) + readFile(wal), db + journal);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> bytes;
+};
+
+class DamagedStoreFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedStoreFile, IsMovedAsideOnceAndAFreshStoreStarts) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    const std::string damaged = GetParam().bytes(dir);
+    writeFile(path, damaged);
+
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("CurrentBall", 2);
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
+    const auto aside = filesStartingWith(dir.path(), "store.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), damaged);
+    EXPECT_NE(log.lines[0].find(aside[0].string()), std::string::npos) << log.lines[0];
+
+    CapturingLog later;
+    auto store = openStore(path, later);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), 2);
+    EXPECT_TRUE(later.lines.empty());
+}
+
+// A real store file of several pages, cut to its first half.
+std::string truncatedDatabase(const TempDir& dir) {
+    const fs::path path = dir / "whole.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        for (int i = 0; i < 300; ++i) {
+            store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        }
+    }
+    const std::string whole = readFile(path);
+    EXPECT_GT(whole.size(), 40000u);
+    return whole.substr(0, whole.size() / 2);
+}
+
+std::string headerOverGarbage(const TempDir&) {
+    std::string bytes("SQLite format 3", 16);
+    for (int i = 0; bytes.size() < 8192; ++i) {
+        bytes.push_back(static_cast<char>(i * 37 + 11));
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStoreFile,
+    ::testing::Values(DamagedCase{"Text",
+                                  [](const TempDir&) {
+                                      std::string text;
+                                      while (text.size() < 5000) {
+                                          text += "not a database, only some text\n";
+                                      }
+                                      return text;
+                                  }},
+                      DamagedCase{"TruncatedDatabase", truncatedDatabase},
+                      DamagedCase{"HeaderOverGarbage", headerOverGarbage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, UnusablePathsFailWithAReasonAndLeaveAGoodStoreAlone) {
+    TempDir dir;
+    const fs::path good = dir / "good.db";
+    CapturingLog log;
+    {
+        auto store = openStore(good, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 5);
+    }
+    const std::string goodBytes = readFile(good);
+    ASSERT_FALSE(goodBytes.empty());
+    fs::create_directory(dir / "folder");
+
+    // Each fails for root too: a folder cannot be made inside a file, and a folder is no file.
+    const fs::path unusable[] = {good / "store.db", good / "sub" / "store.db", dir / "folder",
+                                 dir.path(), fs::path()};
+    for (const fs::path& path : unusable) {
+        std::string error;
+        EXPECT_EQ(SqliteStore::open(path, log, &error), nullptr) << path;
+        EXPECT_FALSE(error.empty()) << path;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    }
+    EXPECT_EQ(readFile(good), goodBytes);
+    expectStoreIntact(good, log, 5);
+}
+
+TEST(SqliteStore, AFileLockedByAnotherProgramIsNotTakenForADamagedOne) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 4);
+    }
+    {
+        OtherConnection other(path);
+        other.run("PRAGMA locking_mode = EXCLUSIVE");
+        other.run("BEGIN EXCLUSIVE");
+        other.run("CREATE TABLE other_program (x)");
+
+        std::string error;
+        EXPECT_EQ(SqliteStore::open(path, log, &error), nullptr);
+        EXPECT_NE(error.find("locked"), std::string::npos) << error;
+        other.run("ROLLBACK");
+    }
+    expectStoreIntact(path, log, 4);
+}
+
+TEST(SqliteStore, FailedWritesAreReportedOnceKeptInMemoryAndSavedLater) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        OtherConnection other(path);
+        other.run("BEGIN IMMEDIATE");  // holds the file's write lock
+        store->setFloat("CurrentMoney", 10.0f);
+        store->setString("UserName", "Ilgın");
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(store->getFloat("CurrentMoney"), 10.0f);
+        EXPECT_EQ(store->getString("UserName"), "Ilgın");
+        other.run("ROLLBACK");
+
+        store->setInt("CurrentBall", 2);
+        EXPECT_EQ(log.lines.size(), 1u);
+
+        // A failure after a success is news again.
+        other.run("BEGIN IMMEDIATE");
+        store->setInt("CurrentTrail", 3);
+        EXPECT_EQ(log.lines.size(), 2u);
+        other.run("ROLLBACK");
+    }
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].find("CurrentMoney"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
+
+    CapturingLog later;
+    auto store = openStore(path, later);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getFloat("CurrentMoney"), 10.0f);
+    EXPECT_EQ(store->getString("UserName"), "Ilgın");
+    EXPECT_EQ(store->getInt("CurrentBall"), 2);
+    EXPECT_EQ(store->getInt("CurrentTrail"), 3);  // saved by the closing store
+}
+
+TEST(SqliteStore, AFileRemovedWhileRunningIsWrittenAgainFromMemory) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 3);
+        store->setString("UserName", "Deniz");
+        for (const char* side : {"", "-wal", "-shm"}) {
+            fs::remove(dir / ("store.db" + std::string(side)));
+        }
+        store->setInt("CurrentPlatform", 5);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    CapturingLog later;
+    auto store = openStore(path, later);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), 3);
+    EXPECT_EQ(store->getString("UserName"), "Deniz");
+    EXPECT_EQ(store->getInt("CurrentPlatform"), 5);
+}
+
+}  // namespace
+}  // namespace ch::test
