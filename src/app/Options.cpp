@@ -44,7 +44,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     Options o;
     using Handler = std::function<bool(const std::string&)>;
     const std::map<std::string, Handler> withValue = {
-        {"--frames", [&](const std::string& v) {
+        {"--frames",
+         [&](const std::string& v) {
              long n = 0;
              if (!parseNumber(v, n) || n < 0) {
                  return false;
@@ -52,25 +53,33 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
              o.frames = n;
              return true;
          }},
-        {"--scene", [&](const std::string& v) { return parseNumber(v, o.scene) && o.scene >= 0 && o.scene <= 4; }},
-        {"--store", [&](const std::string& v) {
+        {"--scene",
+         [&](const std::string& v) {
+             return parseNumber(v, o.scene) && o.scene >= 0 && o.scene <= 4;
+         }},
+        {"--store",
+         [&](const std::string& v) {
              o.storePath = v;
              return !v.empty();
          }},
-        {"--seed", [&](const std::string& v) {
+        {"--seed",
+         [&](const std::string& v) {
              o.seedGiven = true;
              return parseNumber(v, o.seed);
          }},
-        {"--lang", [&](const std::string& v) {
+        {"--lang",
+         [&](const std::string& v) {
              o.language = v;
              return !v.empty();
          }},
-        {"--scenario", [&](const std::string& v) {
+        {"--scenario",
+         [&](const std::string& v) {
              o.scenarioPath = v;
              return !v.empty();
          }},
         {"--runs", [&](const std::string& v) { return parseNumber(v, o.runs) && o.runs >= 1; }},
-        {"--mistakes", [&](const std::string& v) {
+        {"--mistakes",
+         [&](const std::string& v) {
              try {
                  std::size_t used = 0;
                  o.mistakes = std::stod(v, &used);
@@ -79,23 +88,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                  return false;
              }
          }},
-        {"--ads", [&](const std::string& v) {
+        {"--ads",
+         [&](const std::string& v) {
              o.botAds = v;
              return v == "skip" || v == "wait" || v == "watch";
          }},
-        {"--ad-outcome", [&](const std::string& v) {
+        {"--ad-outcome",
+         [&](const std::string& v) {
              o.adOutcome = v;
              return v == "watch" || v == "close" || v == "fail";
          }},
-        {"--screenshot", [&](const std::string& v) {
+        {"--screenshot",
+         [&](const std::string& v) {
              o.screenshotPath = v;
              return !v.empty();
          }},
-        {"--score-server", [&](const std::string& v) {
+        {"--score-server",
+         [&](const std::string& v) {
              o.scoreServer = v;
              return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
          }},
-        {"--size", [&](const std::string& v) {
+        {"--size",
+         [&](const std::string& v) {
              const auto x = v.find('x');
              return x != std::string::npos && parseNumber(v.substr(0, x), o.width) &&
                     parseNumber(v.substr(x + 1), o.height) && o.width >= 90 && o.height >= 160;

@@ -15,19 +15,20 @@ struct Options {
     std::string storePath;       ///< "" -> the data folder's store
     std::uint64_t seed = 0;      ///< 0 -> from the clock
     bool seedGiven = false;
-    std::string language;        ///< "" -> the system's
+    std::string language;  ///< "" -> the system's
     std::string scenarioPath;
     bool autoplay = false;
     int runs = 1;
-    double mistakes = 0.0;       ///< chance the bot misses a hop
-    std::string botAds = "skip"; ///< what the bot does at the end-of-run offer: skip | wait | watch
-    std::string adOutcome;       ///< watch | close | fail ("" -> the default for the mode)
+    double mistakes = 0.0;  ///< chance the bot misses a hop
+    std::string botAds =
+        "skip";             ///< what the bot does at the end-of-run offer: skip | wait | watch
+    std::string adOutcome;  ///< watch | close | fail ("" -> the default for the mode)
     std::string screenshotPath;
-    std::string scoreServer;     ///< endpoint URL; "" -> build setting / environment
+    std::string scoreServer;  ///< endpoint URL; "" -> build setting / environment
     bool mouseTouch = true;
     bool showFps = false;
     bool echoLog = false;
-    int width = 540;             ///< window size, pixels
+    int width = 540;  ///< window size, pixels
     int height = 960;
     bool help = false;
 };

@@ -58,8 +58,9 @@ Button& UiKit::button(SceneObject& parent, std::string name, std::string caption
     if (action) {
         b.onClick(std::move(action));
     }
-    label(o, captionName.empty() ? name + "Txt" : std::move(captionName), std::move(caption), Vec2(0.0f), size - Vec2(24.0f, 12.0f),
-          std::min(56.0f, size.y * 0.42f), Palette::text, true);
+    label(o, captionName.empty() ? name + "Txt" : std::move(captionName), std::move(caption),
+          Vec2(0.0f), size - Vec2(24.0f, 12.0f), std::min(56.0f, size.y * 0.42f), Palette::text,
+          true);
     return b;
 }
 

@@ -20,7 +20,7 @@ namespace ch {
 /// accents, bold readable text). Positions and sizes are canvas units (1080 x 1920, origin at
 /// the centre, +y up) relative to the parent.
 class UiKit {
-public:
+  public:
     explicit UiKit(Scene& scene) : scene_(scene) {}
 
     struct Palette {
@@ -64,7 +64,7 @@ public:
     /// The caption label of a button made by button().
     static Label* captionOf(Button& button);
 
-private:
+  private:
     SceneObject& child(SceneObject& parent, std::string name, Vec2 position);
     Scene& scene_;
 };

@@ -51,43 +51,4 @@ std::unique_ptr<RewardedAd> IdleAds::create(std::string_view) {
     return std::make_unique<IdleAd>();
 }
 
-template <class T>
-static T read(const std::map<std::string, Store::Value, std::less<>>& m, std::string_view key,
-              T fallback) {
-    auto it = m.find(key);
-    if (it == m.end()) {
-        return fallback;
-    }
-    if (const T* v = std::get_if<T>(&it->second)) {
-        return *v;
-    }
-    return fallback;
-}
-
-std::int32_t TestStore::getInt(std::string_view key) const {
-    return read<std::int32_t>(values_, key, 0);
-}
-float TestStore::getFloat(std::string_view key) const {
-    return read<float>(values_, key, 0.0f);
-}
-std::string TestStore::getString(std::string_view key) const {
-    return read<std::string>(values_, key, std::string());
-}
-void TestStore::setInt(std::string_view key, std::int32_t value) {
-    values_[std::string(key)] = value;
-}
-void TestStore::setFloat(std::string_view key, float value) {
-    values_[std::string(key)] = value;
-}
-void TestStore::setString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
-}
-std::vector<Store::Entry> TestStore::entries() const {
-    std::vector<Entry> out;
-    for (const auto& [k, v] : values_) {
-        out.push_back({k, v});
-    }
-    return out;
-}
-
 }  // namespace ch::test

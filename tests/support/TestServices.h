@@ -8,7 +8,6 @@
 
 #include "platform/HttpClient.h"
 #include "platform/RewardedAds.h"
-#include "platform/Store.h"
 
 namespace ch::test {
 
@@ -45,21 +44,6 @@ class IdleAds final : public RewardedAds {
         }
     }
     std::unique_ptr<RewardedAd> create(std::string_view adUnitId) override;
-};
-
-/// A plain in-memory store with the store's kind rules.
-class TestStore final : public Store {
-  public:
-    std::int32_t getInt(std::string_view key) const override;
-    float getFloat(std::string_view key) const override;
-    std::string getString(std::string_view key) const override;
-    void setInt(std::string_view key, std::int32_t value) override;
-    void setFloat(std::string_view key, float value) override;
-    void setString(std::string_view key, std::string_view value) override;
-    std::vector<Entry> entries() const override;
-
-  private:
-    std::map<std::string, Value, std::less<>> values_;
 };
 
 }  // namespace ch::test

@@ -9,7 +9,7 @@ namespace ch::test {
 
 TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed) {
     EngineServices services;
-    auto store = std::make_unique<TestStore>();
+    auto store = std::make_unique<MemoryStore>();
     auto http = std::make_unique<RecordingHttp>();
     store_ = store.get();
     http_ = http.get();

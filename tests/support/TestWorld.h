@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/store/MemoryStore.h"
 #include "support/TestServices.h"
 
 namespace ch::test {
@@ -21,7 +22,7 @@ class TestWorld {
     Engine& engine() { return *engine_; }
     Scene& scene() { return engine_->scene(); }
     Game& game() { return *engine_; }
-    TestStore& store() { return *store_; }
+    MemoryStore& store() { return *store_; }
     RecordingHttp& http() { return *http_; }
     EngineLog& log() { return log_; }
 
@@ -37,7 +38,7 @@ class TestWorld {
 
   private:
     EngineLog log_;
-    TestStore* store_;
+    MemoryStore* store_;
     RecordingHttp* http_;
     std::unique_ptr<Engine> engine_;
 };

@@ -8,9 +8,12 @@
 namespace ch {
 
 namespace {
-int clampIndex(int n, int lo, int hi) { return std::clamp(n, lo, hi); }
+int clampIndex(int n, int lo, int hi) {
+    return std::clamp(n, lo, hi);
+}
 
-std::shared_ptr<const TextureData> solidStripes(std::string name, std::initializer_list<Color> bands,
+std::shared_ptr<const TextureData> solidStripes(std::string name,
+                                                std::initializer_list<Color> bands,
                                                 bool horizontal) {
     auto t = std::make_shared<TextureData>();
     t->name = std::move(name);
@@ -55,8 +58,8 @@ GameAssets::GameAssets() {
     ball_ = MeshBuilder::sphere("ball", kBallRadius);
     cube_ = MeshBuilder::bevelledBox("cube", Vec3(0.5f), 0.05f);
     for (int i = 0; i < 5; ++i) {
-        platforms_[static_cast<std::size_t>(i)] =
-            MeshBuilder::bevelledBox("platform" + std::to_string(i + 1), kPlatformHalfExtents, 0.08f);
+        platforms_[static_cast<std::size_t>(i)] = MeshBuilder::bevelledBox(
+            "platform" + std::to_string(i + 1), kPlatformHalfExtents, 0.08f);
     }
     tokens_[0] = MeshBuilder::bevelledBox("jetpackToken", Vec3(0.45f, 0.45f, 0.45f), 0.1f);
     tokens_[1] = MeshBuilder::sphere("doubleJumpToken", 0.5f, 12, 16);
@@ -64,31 +67,39 @@ GameAssets::GameAssets() {
     jetpack_ = MeshBuilder::bevelledBox("jetpack", Vec3(0.35f, 0.45f, 0.2f), 0.06f);
     column_ = MeshBuilder::bevelledBox("column", Vec3(1.2f, 1.2f, 0.5f), 0.1f);
 
-    const Color red = Color::rgba8(227, 10, 23), white{1, 1, 1, 1}, blue = Color::rgba8(60, 59, 110);
+    const Color red = Color::rgba8(227, 10, 23), white{1, 1, 1, 1},
+                blue = Color::rgba8(60, 59, 110);
     flags_[0] = solidStripes("flagTurkey", {red, white, red}, true);
     flags_[1] = solidStripes("flagUSA", {red, white, blue, white, red}, true);
-    flags_[2] = solidStripes("flagRussia", {white, Color::rgba8(0, 57, 166), Color::rgba8(213, 43, 30)}, true);
-    flags_[3] = solidStripes("flagChina", {Color::rgba8(238, 28, 37), Color::rgba8(255, 255, 0)}, true);
+    flags_[2] = solidStripes("flagRussia",
+                             {white, Color::rgba8(0, 57, 166), Color::rgba8(213, 43, 30)}, true);
+    flags_[3] =
+        solidStripes("flagChina", {Color::rgba8(238, 28, 37), Color::rgba8(255, 255, 0)}, true);
     flags_[4] = solidStripes("flagIndia",
                              {Color::rgba8(255, 153, 51), white, Color::rgba8(19, 136, 8)}, true);
     flags_[5] = solidStripes("flagItaly",
                              {Color::rgba8(0, 146, 70), white, Color::rgba8(206, 43, 55)}, false);
     trailTextures_[0] = solidStripes("trailDefault", {Color::rgba8(0, 230, 255)}, true);
     trailTextures_[1] = solidStripes("trailBubble", {Color::rgba8(120, 200, 255), white}, false);
-    trailTextures_[2] = solidStripes("trailRainbow",
-                                     {Color::rgba8(255, 0, 0), Color::rgba8(255, 160, 0),
-                                      Color::rgba8(255, 255, 0), Color::rgba8(0, 220, 0),
-                                      Color::rgba8(0, 120, 255), Color::rgba8(140, 0, 255)},
-                                     true);
+    trailTextures_[2] = solidStripes(
+        "trailRainbow",
+        {Color::rgba8(255, 0, 0), Color::rgba8(255, 160, 0), Color::rgba8(255, 255, 0),
+         Color::rgba8(0, 220, 0), Color::rgba8(0, 120, 255), Color::rgba8(140, 0, 255)},
+        true);
     trailTextures_[3] = flags_[0];
-    trailTextures_[4] = solidStripes("trailVarnlock", {Color::rgba8(255, 0, 200), Color::rgba8(120, 0, 255)}, true);
+    trailTextures_[4] =
+        solidStripes("trailVarnlock", {Color::rgba8(255, 0, 200), Color::rgba8(120, 0, 255)}, true);
 
-    skies_[0] = {"NeonNight", Color::rgba8(4, 4, 22), Color::rgba8(60, 10, 90), Color::rgba8(2, 0, 8),
-                 Color::rgba8(0, 220, 255), 0.6f};
-    skies_[1] = {"SunsetGrid", Color::rgba8(20, 4, 40), Color::rgba8(255, 70, 120), Color::rgba8(10, 0, 20),
-                 Color::rgba8(255, 170, 60), 0.3f};
-    skies_[2] = {"DeepSpace", Color::rgba8(0, 0, 6), Color::rgba8(10, 30, 70), Color::rgba8(0, 0, 4),
-                 Color::rgba8(120, 90, 255), 1.0f};
+    skies_[0] = {"NeonNight",           Color::rgba8(4, 4, 22),    Color::rgba8(60, 10, 90),
+                 Color::rgba8(2, 0, 8), Color::rgba8(0, 220, 255), 0.6f};
+    skies_[1] = {"SunsetGrid",
+                 Color::rgba8(20, 4, 40),
+                 Color::rgba8(255, 70, 120),
+                 Color::rgba8(10, 0, 20),
+                 Color::rgba8(255, 170, 60),
+                 0.3f};
+    skies_[2] = {"DeepSpace",           Color::rgba8(0, 0, 6),      Color::rgba8(10, 30, 70),
+                 Color::rgba8(0, 0, 4), Color::rgba8(120, 90, 255), 1.0f};
 
     sounds_[0] = tone("hop", 520, 780, 0.12f, 0.35f);
     sounds_[1] = tone("pickup", 700, 1400, 0.25f, 0.4f);

@@ -11,7 +11,7 @@ namespace ch {
 /// Item numbers follow the store: balls, trails and platform skins 1 to 5, flags 1 to 6
 /// (Turkey, USA, Russia, China, India, Italy), skies 0 to 2.
 class GameAssets {
-public:
+  public:
     enum class Token { Jetpack, DoubleJump, X2Score };
     enum class Sound { Hop, Pickup, Loss, Button };
 
@@ -41,7 +41,7 @@ public:
     const SkyMaterial& sky(int index) const;
     std::shared_ptr<const SoundClip> sound(Sound sound) const;
 
-private:
+  private:
     std::shared_ptr<const MeshData> ball_, jetpack_, column_, cube_;
     std::array<std::shared_ptr<const MeshData>, 5> platforms_;
     std::array<std::shared_ptr<const MeshData>, 3> tokens_;

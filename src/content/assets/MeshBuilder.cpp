@@ -15,14 +15,16 @@ std::shared_ptr<const MeshData> MeshBuilder::sphere(std::string name, float radi
         for (int s = 0; s <= segments; ++s) {
             const float u = static_cast<float>(s) / static_cast<float>(segments);
             const float phi = u * 6.2831853f;
-            const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                         std::sin(theta) * std::sin(phi));
             mesh->vertices.push_back({n * radius, n, Vec2(u, v), 0.0f});
         }
     }
     const auto row = static_cast<std::uint32_t>(segments + 1);
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
-            const std::uint32_t a = static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
+            const std::uint32_t a =
+                static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
             const std::uint32_t b = a + row;
             mesh->indices.insert(mesh->indices.end(), {a, a + 1, b, b, a + 1, b + 1});
         }
@@ -51,15 +53,16 @@ std::shared_ptr<const MeshData> MeshBuilder::bevelledBox(std::string name, Vec3 
             const float outerV[4] = {-hv, -hv, hv, hv};
             for (int k = 0; k < 4; ++k) {
                 const Vec3 p = n * hn + u * outerU[k] + v * outerV[k];
-                mesh->vertices.push_back({p, glm::normalize(n * 0.6f + glm::normalize(p) * 0.4f),
-                                          Vec2(outerU[k] > 0 ? 1.0f : 0.0f, outerV[k] > 0 ? 1.0f : 0.0f),
-                                          1.0f});
+                mesh->vertices.push_back(
+                    {p, glm::normalize(n * 0.6f + glm::normalize(p) * 0.4f),
+                     Vec2(outerU[k] > 0 ? 1.0f : 0.0f, outerV[k] > 0 ? 1.0f : 0.0f), 1.0f});
             }
             for (int k = 0; k < 4; ++k) {
                 const float iu = outerU[k] > 0 ? hu - bu : -hu + bu;
                 const float iv = outerV[k] > 0 ? hv - bv : -hv + bv;
                 const Vec3 p = n * hn + u * iu + v * iv;
-                mesh->vertices.push_back({p, n, Vec2((iu + hu) / (2 * hu), (iv + hv) / (2 * hv)), 0.0f});
+                mesh->vertices.push_back(
+                    {p, n, Vec2((iu + hu) / (2 * hu), (iv + hv) / (2 * hv)), 0.0f});
             }
             // Inner face.
             mesh->indices.insert(mesh->indices.end(),

@@ -12,14 +12,14 @@ namespace ch {
 /// "ground", and the three token kinds named "Jetpack", "DoubleJump" and "x2Score" with trigger
 /// volumes. Lives as long as the scene catalog, so every run scene shares them.
 class CourseTemplates {
-public:
+  public:
     explicit CourseTemplates(const GameAssets& assets);
 
     /// Skin 1 to 5.
     const ObjectTemplate& platform(int skin) const;
     const ObjectTemplate& token(GameAssets::Token token) const;
 
-private:
+  private:
     std::array<std::unique_ptr<ObjectTemplate>, 5> platforms_;
     std::array<std::unique_ptr<ObjectTemplate>, 3> tokens_;
 };

@@ -22,7 +22,8 @@ namespace {
 // The run's axis is x = 0, y = 0; the column turns about x = 0, y = -2.66.
 constexpr float kColumnY = -2.66f;
 
-SceneObject& follower(Scene& scene, std::string name, SceneObject& ball, Vec3 position, float zOffset) {
+SceneObject& follower(Scene& scene, std::string name, SceneObject& ball, Vec3 position,
+                      float zOffset) {
     SceneObject& o = scene.create(std::move(name));
     o.setPosition(position);
     auto& f = o.add<FollowTarget>();

@@ -75,7 +75,8 @@ void CreatePlatform::placeOnColumn(const ObjectTemplate& templ, Vec3 position, f
     // The column's rotation x component is added to the pitch as if it were degrees; it is 0
     // while the column has only turned about the run's axis.
     const float c = platformRotator != nullptr ? platformRotator->rotation().x : 0.0f;
-    SceneObject& copy = scene().instantiate(templ, position, eulerDegrees(pitchOffset + c, 90.0f, 0.0f));
+    SceneObject& copy =
+        scene().instantiate(templ, position, eulerDegrees(pitchOffset + c, 90.0f, 0.0f));
     if (platformRotator != nullptr) {
         copy.setParent(platformRotator, true);
     }

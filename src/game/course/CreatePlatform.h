@@ -12,7 +12,7 @@ namespace ch {
 /// the course through the public fields and the two placing operations, which never step the
 /// distances themselves.
 class CreatePlatform : public Behaviour {
-public:
+  public:
     const ObjectTemplate* template1 = nullptr;  ///< platform of skin 1
     const ObjectTemplate* template2 = nullptr;
     const ObjectTemplate* template3 = nullptr;
@@ -36,7 +36,7 @@ public:
     /// Places one token on side `rotatingToken` at z `tokenMesafe` + 2.5.
     void CreateTokens();
 
-private:
+  private:
     void placeOnColumn(const ObjectTemplate& templ, Vec3 position, float pitchOffset);
 };
 

@@ -6,7 +6,7 @@ namespace ch {
 
 /// A trigger volume behind the ball that takes passed platforms out of the scene.
 class DestroyPlatform : public Behaviour {
-public:
+  public:
     void onTriggerEnter(SceneObject& other) override;
 };
 

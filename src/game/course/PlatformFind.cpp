@@ -9,7 +9,8 @@ void PlatformFind::onTriggerEnter(SceneObject& other) {
         return;
     }
     for (const auto& c : other.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider != nullptr && !collider->removed()) {
+        if (auto* collider = dynamic_cast<Collider*>(c.get());
+            collider != nullptr && !collider->removed()) {
             other.remove(*collider);
             return;
         }

@@ -7,7 +7,7 @@ namespace ch {
 /// A trigger volume that leaves platforms in place and in sight but takes their collider away, so
 /// nothing can land on them or hit them any more.
 class PlatformFind : public Behaviour {
-public:
+  public:
     void onTriggerEnter(SceneObject& other) override;
 };
 

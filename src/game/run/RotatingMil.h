@@ -7,7 +7,7 @@ namespace ch {
 /// The player's steering: a sideways drag of the first finger turns the column, with every
 /// platform and token on it, about the run's axis.
 class RotatingMil : public Behaviour {
-public:
+  public:
     bool canControl = true;  ///< whether dragging turns the column
 
     void onCreate() override;
@@ -15,7 +15,7 @@ public:
 
     float turnSpeed() const { return rotSpeed; }
 
-private:
+  private:
     float rotSpeed = 25.0f;  ///< turn speed factor, from the stored sensitivity
 };
 
