@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ads/NoFillAds.h"
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
@@ -33,6 +34,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
     }
     if (!services_.effects) {
         services_.effects = std::make_unique<SilentEffects>();
+    }
+    if (!services_.ads) {
+        services_.ads = std::make_unique<NoFillAds>();
     }
 }
 

@@ -35,8 +35,8 @@ class Presenter {
     virtual void present(EngineScene& scene, const OverlayDraw& overlays) = 0;
 };
 
-/// The services an engine runs with. Missing optional ones are replaced by silent ones
-/// (no sound, no particles drawn); the store, the web client and the ad service are required.
+/// The services an engine runs with. Missing optional ones are replaced by silent ones (no
+/// sound, no particles drawn, no ads); the store and the web client are required.
 struct EngineServices {
     std::unique_ptr<Store> store;
     std::unique_ptr<HttpClient> http;

@@ -64,7 +64,7 @@ float wrapDegrees(float d) {
     if (w >= 360.0f) {
         w -= 360.0f;
     }
-    return w;
+    return w + 0.0f;  // no negative zero
 }
 }  // namespace
 

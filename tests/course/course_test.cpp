@@ -14,16 +14,6 @@
 namespace ch {
 namespace {
 
-std::vector<SceneObject*> named(Scene& scene, std::string_view name) {
-    std::vector<SceneObject*> out;
-    for (SceneObject* o : scene.objects()) {
-        if (o->name() == name) {
-            out.push_back(o);
-        }
-    }
-    return out;
-}
-
 // A column with one plain template per kind, and a generator that lays nothing at the start.
 struct GeneratorFixture : ::testing::Test {
     ObjectTemplate platform{"Plat", [](SceneObject& o) { o.setTag("ground"); }};

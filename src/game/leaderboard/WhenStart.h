@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Label.h"
+
+namespace ch {
+
+/// The start-of-scene controller of the main menu, the run and the leaderboard scene: applies
+/// the stored graphics settings, makes a first user name, fills in the default items and talks
+/// to the score server (post a best score, delete a name, fetch the table).
+class WhenStart : public Behaviour {
+  public:
+    Label* birinci = nullptr;  ///< rows 1 to 5 (the run and the leaderboard scene)
+    Label* ikinci = nullptr;
+    Label* ucuncu = nullptr;
+    Label* dorduncu = nullptr;
+    Label* besinci = nullptr;
+    Label* altinci = nullptr;  ///< rows 6 to 10 (the leaderboard scene)
+    Label* yedinci = nullptr;
+    Label* sekizinci = nullptr;
+    Label* dokuzuncu = nullptr;
+    Label* onuncu = nullptr;
+
+  private:
+    std::int32_t score = 100;  ///< running total of AddScore
+
+  public:
+    Label* usernameTxt = nullptr;  ///< the user name in the main menu
+
+    void onCreate() override;
+
+    /// Posts the stored best score under `_username`, then fetches the table. The caller
+    /// starts the task on an object of its choice.
+    Task ReportScore(std::string _username);
+    /// Fetches the table and shows it.
+    Task GetScores();
+    /// Deletes the row of `_username`, then fetches the table.
+    Task DeleteScore(std::string _username);
+    /// Adds `_value` to the running total and stores it under "score".
+    void AddScore(std::int32_t _value);
+};
+
+}  // namespace ch

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Assets.h"
+#include "platform/Behaviour.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/PanelGroup.h"
+#include "platform/ParticleEffect.h"
+#include "platform/RigidBody.h"
+#include "platform/Slider.h"
+#include "platform/SoundSource.h"
+
+namespace ch {
+
+/// The ball controller and the spine of a run: dresses the run scene from the store, runs the
+/// start sequence, launches every hop toward the target marker, keeps the run's score and
+/// crystals, speeds the game up, picks up power-ups and drives the end of the run.
+class Player : public Behaviour {
+  public:
+    SoundSource* tokenPickup = nullptr;      ///< played at a token pickup
+    SoundSource* fallingGround = nullptr;    ///< played at the start of every hop
+    float surat = 0.0f;                      ///< not used by any step
+    SceneObject* hedef = nullptr;            ///< the target marker each hop aims at
+    RigidBody* rb = nullptr;                 ///< the ball's body, taken at creation
+    SceneObject* losePanelLoc = nullptr;     ///< parking place of the end-of-run panels
+    ParticleEffect* partic = nullptr;        ///< burst at a pickup and at the loss
+    ParticleEffect* particGround = nullptr;  ///< landing effect
+    PanelGroup* fadePanel = nullptr;
+    PanelGroup* topPanel = nullptr;  ///< not used by any step
+    SceneObject* camRot = nullptr;   ///< the camera rig; follows the ball
+    PanelGroup* startPanel = nullptr;
+    PanelGroup* mainPanel = nullptr;
+    SceneObject* startPanelGUI = nullptr;
+    SceneObject* mainPanelGUI = nullptr;
+    SceneObject* losePanelGUI = nullptr;
+    SceneObject* hidePoint = nullptr;   ///< off-screen place panels slide to
+    SceneObject* defaultPos = nullptr;  ///< on-screen place panels slide to
+    Image* radialChamber = nullptr;     ///< the ring counting down the watch-ad offer
+    SceneObject* watchAdMenu = nullptr;
+    SceneObject* infoMenu = nullptr;
+    SceneObject* slot1 = nullptr;
+    SceneObject* slot2 = nullptr;
+    SceneObject* realJetpack = nullptr;
+
+  private:
+    std::int32_t hedefmesafe = 255;  ///< marker z at which the course is extended next
+    bool x2SpeedActive = false;
+
+  public:
+    Slider* sldr = nullptr;  ///< the power-up countdown bar
+    SceneObject* destroySlider = nullptr;
+    SceneObject* doublejumpIcon = nullptr;
+    SceneObject* x2speedIcon = nullptr;
+    float takeScore = 0.0f;      ///< the run's score (whole numbers)
+    std::int32_t takeMoney = 0;  ///< crystals earned in this run
+
+  private:
+    std::int32_t scoreAmount = 1;  ///< points per score tick
+    std::int32_t moneyAmount = 1;  ///< crystals per landing
+
+  public:
+    Label* moneyTxt = nullptr;
+    Label* scoreTxt = nullptr;
+
+  private:
+    bool gamespeedbaslat = false;
+
+  public:
+    bool starting = true;
+
+  private:
+    bool basladimi = false;
+
+  public:
+    std::int32_t ballAngle = 70;   ///< launch elevation, degrees
+    std::int32_t mesafeArtis = 5;  ///< marker step per landing, world units
+
+  private:
+    bool jetpackActivated = false;
+    bool inis = false;  ///< not used by any step
+
+  public:
+    std::int32_t x2SpeedTime = 0;     ///< seconds of the last x2 speed power-up
+    std::int32_t doubleJumpTime = 0;  ///< seconds of the last double jump
+    std::int32_t jetpackTime = 0;     ///< not used by any step
+    Label* nameNScore = nullptr;
+
+  private:
+    bool stopTime = false;  ///< raised at a jetpack pickup; nothing reads it
+    bool fadeToMainMenu = false;
+
+  public:
+    bool infoSchema = false;
+
+  private:
+    bool smooth = false;  ///< not used by any step
+
+  public:
+    bool losed = false;
+    float lastTimeScale = 1.4f;
+    SceneObject* trails = nullptr;
+    SceneObject* ball1 = nullptr;
+    SceneObject* ball2 = nullptr;
+    SceneObject* ball3 = nullptr;
+    SceneObject* ball4 = nullptr;
+    SceneObject* ball5 = nullptr;
+    SceneObject* trail1 = nullptr;
+    SceneObject* trail2 = nullptr;
+    SceneObject* trail3 = nullptr;
+    SceneObject* trailTr = nullptr;
+    SceneObject* trailUS = nullptr;
+    SceneObject* trailRussia = nullptr;
+    SceneObject* trailChina = nullptr;
+    SceneObject* trailIndia = nullptr;
+    SceneObject* trailItaly = nullptr;
+    SceneObject* trail5 = nullptr;
+    Label* loseScoreText = nullptr;
+    Label* loseTakedCrystal = nullptr;
+    const SkyMaterial* skybox1 = nullptr;
+    const SkyMaterial* skybox2 = nullptr;
+    const SkyMaterial* skybox3 = nullptr;
+    Button* skipButton = nullptr;
+    bool takeMoneyLast = true;  ///< the run's crystals are not paid yet
+
+  private:
+    float hedefJetpack = 0.0f;  ///< z where the current jetpack flight ends
+
+  public:
+    void onCreate() override;
+    void onFrame() override;
+    void onAfterFrame() override;
+    void onCollisionEnter(SceneObject& other) override;
+    void onTriggerEnter(SceneObject& other) override;
+
+    /// Launches one hop toward `hedef` at the elevation `ballAngle`.
+    void JumpTowardPoint();
+    /// The skip button: ends the watch-ad offer.
+    void skipFinal1();
+
+    Task GameSpeed();
+    Task gameMeter();
+    Task x2SpeedCountdown();
+    Task DoubleJumpToken();
+    Task JetpackToken();
+    Task losePanelIE();
+};
+
+}  // namespace ch
