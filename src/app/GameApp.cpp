@@ -8,7 +8,10 @@
 #include "app/DataPaths.h"
 #include "app/ScenarioRunner.h"
 #include "app/SystemLocale.h"
+#include "app/WindowRunner.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/render/EffectsRelay.h"
 #include "engine/store/SqliteStore.h"
 
 namespace ch {
@@ -48,6 +51,14 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     EngineServices services;
     services.store = std::move(store);
     services.http = std::make_unique<CurlHttpClient>(app->log_);
+    // Sound and drawn effects only with the window: headless and scenario runs never touch the
+    // machine's devices.
+    if (!options.headless && options.scenarioPath.empty()) {
+        services.audio = std::make_unique<SdlAudio>(app->log_);
+        auto relay = std::make_unique<EffectsRelay>();
+        app->effects_ = relay.get();
+        services.effects = std::move(relay);
+    }
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl =
@@ -71,11 +82,23 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 }
 
 int GameApp::run() {
+    if (options_.headless && !options_.screenshotPath.empty()) {
+        std::fprintf(stderr, "columnhop: --screenshot needs the window (drop --headless)\n");
+        return 2;
+    }
     engine_->startScene(options_.scene);
     if (!options_.scenarioPath.empty()) {
         return runScenario();
     }
-    return runHeadless();
+    if (options_.headless) {
+        return runHeadless();
+    }
+    return runWindow();
+}
+
+int GameApp::runWindow() {
+    WindowRunner runner(*engine_, log_, options_, effects_);
+    return runner.run();
 }
 
 int GameApp::runHeadless() {

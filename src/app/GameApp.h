@@ -10,6 +10,8 @@
 
 namespace ch {
 
+class EffectsRelay;
+
 /// The game put together from the command line: the log, the store, the web client, the ad
 /// service, the scenes and the engine, and the mode to run them in.
 class GameApp {
@@ -31,11 +33,13 @@ class GameApp {
     explicit GameApp(Options options);
     int runHeadless();
     int runScenario();
+    int runWindow();
 
     Options options_;
     EngineLog log_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
+    EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
 };
 
 }  // namespace ch
