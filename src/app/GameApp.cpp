@@ -8,6 +8,7 @@
 #include "app/DataPaths.h"
 #include "app/ScenarioRunner.h"
 #include "app/SystemLocale.h"
+#include "engine/ads/LocalAdService.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/store/SqliteStore.h"
 
@@ -24,6 +25,24 @@ std::string setting(const char* env, const std::string& flag, const char* built)
         return v;
     }
     return built;
+}
+
+// Rewarded videos: nobody is there to press close in a headless run or a scenario, so videos end
+// by themselves (watched through unless --ad-outcome says otherwise); in a window the player
+// closes them or waits, unless --ad-outcome is given.
+LocalAdSettings adSettings(const Options& options) {
+    LocalAdSettings settings;
+    if (options.adOutcome == "watch") {
+        settings.automatic = AdOutcome::Watch;
+    } else if (options.adOutcome == "close") {
+        settings.automatic = AdOutcome::Close;
+    } else if (options.adOutcome == "fail") {
+        settings.automatic = AdOutcome::Fail;
+    } else if (options.headless || !options.scenarioPath.empty()) {
+        settings.automatic = AdOutcome::Watch;
+    }
+    settings.seed = options.seed;
+    return settings;
 }
 }  // namespace
 
@@ -48,6 +67,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     EngineServices services;
     services.store = std::move(store);
     services.http = std::make_unique<CurlHttpClient>(app->log_);
+    auto ads = std::make_unique<LocalAdService>(adSettings(options));
+    LocalAdService& adService = *ads;
+    services.ads = std::move(ads);
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl =
@@ -67,6 +89,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     app->engine_ = std::make_unique<Engine>(
         std::move(services), [catalog](int index, Scene& scene) { catalog->build(index, scene); },
         app->log_, engineOptions);
+    // The ad service draws its videos as an overlay and hands its events over in its update.
+    app->engine_->addOverlay(adService);
     return app;
 }
 
