@@ -1,6 +1,8 @@
 #include "content/SceneCatalog.h"
 
+#include "content/scenes/MarketScene.h"
 #include "content/scenes/RunScene.h"
+#include "content/scenes/UpgradeShopScene.h"
 
 namespace ch {
 
@@ -8,6 +10,12 @@ void SceneCatalog::build(int index, Scene& scene) const {
     switch (index) {
         case 1:
             buildRunScene(scene, assets_, courseTemplates_);
+            break;
+        case 2:
+            buildMarketScene(scene, assets_);
+            break;
+        case 4:
+            buildUpgradeShopScene(scene, assets_);
             break;
         default:
             break;
