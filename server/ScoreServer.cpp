@@ -175,6 +175,12 @@ void ScoreServer::route() {
     // httplib takes ownership of the queue it is handed.
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(kMaxBodyBytes);
+    // httplib's default sets SO_REUSEPORT, which lets a second server bind the same port and
+    // take half of the requests to another table; only a quick restart is wanted.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_tcp_nodelay(true);  // headers and body go out as separate writes
     http.set_keep_alive_max_count(1000);
     http.set_keep_alive_timeout(std::max(1, options_.keepAliveSeconds));

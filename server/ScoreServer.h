@@ -56,7 +56,9 @@ class ScoreServer {
     int port() const { return port_; }
     /// The endpoint for clients, e.g. "http://127.0.0.1:40123/LeaderBoard.php".
     std::string url() const;
-    /// Stops serving and joins the threads; open connections end. Safe to call twice.
+    /// Stops serving and joins the threads. A client connection kept alive and idle holds its
+    /// thread until the client closes it or keepAliveSeconds pass, so close in-process clients
+    /// (destroy the CurlHttpClient) first for a prompt stop. Safe to call twice.
     void stop();
 
   private:

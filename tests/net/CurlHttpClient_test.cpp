@@ -76,8 +76,8 @@ TEST_F(CurlHttpClientTest, ManyRequestsInFlightAtOnce) {
     CurlHttpClient client(log_);
     std::vector<std::shared_ptr<const HttpReply>> posts;
     for (int i = 0; i < 12; ++i) {
-        posts.push_back(client.postForm(
-            server_->url(), addScore("p" + std::to_string(i), std::to_string(i), kKey)));
+        const std::string score = std::to_string(i);
+        posts.push_back(client.postForm(server_->url(), addScore('p' + score, score)));
     }
     EXPECT_EQ(client.inFlight(), 12u);
     for (const auto& post : posts) {

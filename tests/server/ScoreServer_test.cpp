@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -301,6 +302,18 @@ TEST_F(ScoreServerTest, PlainHttpOnlyOnLoopback) {
     EXPECT_NE(error.find("numeric"), std::string::npos) << error;
 }
 
+TEST_F(ScoreServerTest, SaysWhenThePortIsTaken) {
+    auto first = start();
+    ASSERT_TRUE(first);
+    ServerOptions options;
+    options.port = first->port();
+    options.dbPath = dir_.file("other.db");
+    std::string error;
+    EXPECT_FALSE(ScoreServer::start(options, &error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first->port()) +
+                         ": Address already in use");
+}
+
 TEST_F(ScoreServerTest, ServesHttpsWithACertificate) {
     const std::string cert = dir_.file("cert.pem");
     const std::string key = dir_.file("key.pem");
@@ -336,6 +349,37 @@ TEST_F(ScoreServerTest, ServesHttpsWithACertificate) {
     std::string error;
     EXPECT_FALSE(ScoreServer::start(options, &error));
     EXPECT_NE(error.find("key values mismatch"), std::string::npos) << error;
+}
+
+TEST(ScoreServerRedis, LostStorageAnswers503AndIsLogged) {
+    auto redis = std::make_unique<test::RedisProcess>();
+    ASSERT_TRUE(redis->ready());
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    ServerOptions options;
+    options.rateLimit = 0;
+    options.redis = RedisOptions{{"127.0.0.1", redis->port()}, "lost"};
+    options.log = [&](std::string_view line) {
+        std::lock_guard lock(linesMutex);
+        lines.emplace_back(line);
+    };
+    std::string error;
+    auto server = ScoreServer::start(options, &error);
+    ASSERT_TRUE(server) << error;
+    const Poster poster{server->port()};
+    ASSERT_EQ(poster.add("ali", "5").status, 200);
+    redis.reset();
+    const Answer lost = poster.add("ali", "6");
+    EXPECT_EQ(lost.status, 503);
+    EXPECT_EQ(lost.body, "leaderboard unavailable");
+    server->stop();
+    ASSERT_EQ(lines.size(), 2u);  // serving, then the failure
+    EXPECT_TRUE(lines[1].starts_with("score server: cannot reach Redis 127.0.0.1:")) << lines[1];
+    EXPECT_EQ(lines[1].find(kKeyA), std::string::npos);
+
+    // Without Redis there is no server to start.
+    EXPECT_FALSE(ScoreServer::start(options, &error));
+    EXPECT_NE(error.find("cannot reach Redis"), std::string::npos) << error;
 }
 
 TEST_F(ScoreServerTest, StoresOnlyTheHashOfAKey) {

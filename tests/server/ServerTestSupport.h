@@ -68,32 +68,12 @@ inline bool makeSelfSignedCert(const std::string& certFile, const std::string& k
 /// this ends.
 class RedisProcess {
   public:
-    RedisProcess() : port_(freeLoopbackPort()) {
-        const std::string port = std::to_string(port_);
-        std::vector<std::string> args = {
-            "redis-server", "--port", port,          "--bind", "127.0.0.1",  "--save", "",
-            "--appendonly", "no",     "--daemonize", "no",     "--loglevel", "warning"};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
+    RedisProcess() {
+        // The free port may be taken by someone else before redis binds it; then try another.
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            port_ = freeLoopbackPort();
+            ready_ = launch();
         }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "redis-server", &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pid_ > 0 && !answersPing() && std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;  // it exited (not installed, port taken)
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ready_ = pid_ > 0 && answersPing();
     }
     ~RedisProcess() {
         if (pid_ > 0) {
@@ -108,6 +88,43 @@ class RedisProcess {
     int port() const { return port_; }
 
   private:
+    bool launch() {
+        const std::string port = std::to_string(port_);
+        std::vector<std::string> args = {
+            "redis-server", "--port", port,          "--bind", "127.0.0.1",  "--save", "",
+            "--appendonly", "no",     "--daemonize", "no",     "--loglevel", "warning"};
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const bool spawned =
+            posix_spawnp(&pid_, "redis-server", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!spawned) {
+            pid_ = -1;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (answersPing()) {
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;  // it exited: not installed, or the port was taken
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return false;
+    }
+
     bool answersPing() const {
         const int sock = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -127,7 +144,7 @@ class RedisProcess {
         return pong;
     }
 
-    int port_;
+    int port_ = 0;
     pid_t pid_ = -1;
     bool ready_ = false;
 };
