@@ -364,3 +364,35 @@ TEST(MarketPurchase, ACountryIsChosenFreely) {
 
 }  // namespace
 }  // namespace ch
+
+namespace ch {
+namespace {
+
+TEST(ShopScreens, BalanceTutorialAndTheWayBack) {
+    const struct {
+        int scene;
+        IntKey dismissed;
+    } screens[] = {{2, kMarketInfo}, {4, kTokenInfo}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.scene);
+        Market m;
+        write(m.world.store(), kCurrentMoney, 1234.0f);
+        m.world.start(s.scene);
+        m.world.frames(1);
+        EXPECT_EQ(m.text("GetMoneyTxt"), "1234");
+        EXPECT_TRUE(m.shown("SkipTutorial"));
+        m.world.press("skipTutorial");
+        m.world.frames(11);
+        EXPECT_FALSE(m.shown("SkipTutorial"));
+        EXPECT_EQ(read(m.world.store(), s.dismissed), 1);
+
+        m.world.press("backToMenu");
+        m.world.frames(30);
+        EXPECT_EQ(m.world.game().sceneIndex(), s.scene);
+        m.world.frames(32);  // one game second after the press
+        EXPECT_EQ(m.world.game().sceneIndex(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace ch

@@ -11,6 +11,8 @@
 #include "game/market/AdmobShop.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/market/MarketSystem.h"
+#include "game/menus/ExamineBall.h"
+#include "game/menus/RotCam.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
@@ -157,10 +159,10 @@ SceneObject& marker(Scene& scene, std::string name, Vec3 position, SceneObject* 
 // One sliding list of five item buttons, parked at the top. Each button carries a small swatch
 // of its item above the name.
 using Operation = void (MarketSystem::*)();
-SceneObject& itemList(UiKit& ui, SceneObject& canvas, std::string name, ItemCategory category,
+SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCategory category,
                       std::string_view operation, const std::array<Operation, 5>& ops,
                       MarketSystem& market, const GameAssets& assets, SystemLanguage language) {
-    SceneObject& list = ui.panel(canvas, std::move(name), kListUp, {1020.0f, 250.0f});
+    SceneObject& list = ui.panel(parent, std::move(name), kListUp, {1020.0f, 250.0f});
     for (int slot = 1; slot <= 5; ++slot) {
         const CatalogueItem& item = MarketCatalogue::item(category, slot);
         const std::string id = std::string(operation) + std::to_string(slot);
@@ -205,6 +207,8 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     SceneObject& defaultPos = marker(scene, "defaultPos", kRestPos);
     SceneObject& marketPos = marker(scene, "marketPos", kListPos);
     SceneObject& rotor = marker(scene, "CamRotator", kRestPos);
+    rotor.add<RotCam>().speed = 12.0f;
+    scene.create("ExamineBall").add<ExamineBall>().camRotator = &rotor;
     SceneObject& camera = marker(scene, "Main Camera", {0.0f, 1.0f, -6.5f}, &rotor);
     camera.setLocalRotation(eulerDegrees(8.7f, 0.0f, 0.0f));
     camera.add<Camera>().fieldOfView = 60.0f;
@@ -243,10 +247,10 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.camRotor = &rotor;
 
     // The screen.
-    SceneObject& canvas = ui.canvas();
-    chrome.topBar(canvas, MarketText{"MARKET", "MAĞAZA"}.shown(language));
+    SceneObject& gui = chrome.gui();
+    chrome.topBar(MarketText{"MARKET", "MAĞAZA"}.shown(language));
 
-    SceneObject& tabs = ui.holder(canvas, "Tabs", {0.0f, 715.0f});
+    SceneObject& tabs = ui.holder(gui, "Tabs", {0.0f, 715.0f});
     const std::array<std::pair<const char*, MarketText>, 3> tabCaptions = {{
         {"ballClick", {"BALLS", "TOPLAR"}},
         {"trailClick", {"TRAILS", "İZLER"}},
@@ -263,32 +267,31 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     }
 
     // Where the menus glide to (canvas units).
-    m.upPos = &ui.holder(canvas, "upPos", kListUp);
-    m.downPos = &ui.holder(canvas, "downPos", kListDown);
-    m.buyMenuDef = &ui.holder(canvas, "buyMenuDef", kBuyMenuShown);
-    m.buyMenuHide = &ui.holder(canvas, "buyMenuHide", kBuyMenuHidden);
-    m.colorMenuDef = &ui.holder(canvas, "colorMenuDef", kColorMenuShown);
-    m.colorMenuHide = &ui.holder(canvas, "colorMenuHide", kColorMenuHidden);
+    m.upPos = &ui.holder(gui, "upPos", kListUp);
+    m.downPos = &ui.holder(gui, "downPos", kListDown);
+    m.buyMenuDef = &ui.holder(gui, "buyMenuDef", kBuyMenuShown);
+    m.buyMenuHide = &ui.holder(gui, "buyMenuHide", kBuyMenuHidden);
+    m.colorMenuDef = &ui.holder(gui, "colorMenuDef", kColorMenuShown);
+    m.colorMenuHide = &ui.holder(gui, "colorMenuHide", kColorMenuHidden);
 
     m.ballMenu = &itemList(
-        ui, canvas, "ballMenu", ItemCategory::Ball, "selectBall",
+        ui, gui, "ballMenu", ItemCategory::Ball, "selectBall",
         {&MarketSystem::selectBall1, &MarketSystem::selectBall2, &MarketSystem::selectBall3,
          &MarketSystem::selectBall4, &MarketSystem::selectBall5},
         m, assets, language);
     m.particleMenu = &itemList(
-        ui, canvas, "particleMenu", ItemCategory::Trail, "selectTrails",
+        ui, gui, "particleMenu", ItemCategory::Trail, "selectTrails",
         {&MarketSystem::selectTrails1, &MarketSystem::selectTrails2, &MarketSystem::selectTrails3,
          &MarketSystem::selectTrails4, &MarketSystem::selectTrails5},
         m, assets, language);
-    m.platformMenu =
-        &itemList(ui, canvas, "platformMenu", ItemCategory::Platform, "selectPlatforms",
-                  {&MarketSystem::selectPlatforms1, &MarketSystem::selectPlatforms2,
-                   &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
-                   &MarketSystem::selectPlatforms5},
-                  m, assets, language);
+    m.platformMenu = &itemList(ui, gui, "platformMenu", ItemCategory::Platform, "selectPlatforms",
+                               {&MarketSystem::selectPlatforms1, &MarketSystem::selectPlatforms2,
+                                &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
+                                &MarketSystem::selectPlatforms5},
+                               m, assets, language);
 
     // The country panel: one flag button per country.
-    SceneObject& colorMenu = ui.panel(canvas, "colorMenu", kColorMenuHidden, {1020.0f, 150.0f});
+    SceneObject& colorMenu = ui.panel(gui, "colorMenu", kColorMenuHidden, {1020.0f, 150.0f});
     const std::array<std::pair<const char*, MarketText>, 6> countries = {{
         {"TrailTurkey", {"Turkey", "Türkiye"}},
         {"TrailUSA", {"USA", "ABD"}},
@@ -317,7 +320,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.colorMenu = &colorMenu;
 
     // The item panel.
-    SceneObject& buyMenu = ui.panel(canvas, "buyMenu", kBuyMenuHidden, {1020.0f, 620.0f});
+    SceneObject& buyMenu = ui.panel(gui, "buyMenu", kBuyMenuHidden, {1020.0f, 620.0f});
     ui.image(buyMenu, "buyMenuEdge", {0.0f, 300.0f}, {960.0f, 6.0f}, P::accent, Image::Shape::Rect);
     m.subject =
         &ui.label(buyMenu, "subject", "", {0.0f, 235.0f}, {960.0f, 80.0f}, 60.0f, P::accent, true);
@@ -349,12 +352,13 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     ads.watchButtonTxt = m.watchButtonTxt;
     watch.onClick([&ads] { ads.WatchAd(); });
 
-    chrome.tutorial(canvas, {0.0f, 80.0f}, MarketText{"MARKET", "MAĞAZA"}.shown(language),
+    chrome.tutorial({0.0f, 80.0f}, MarketText{"MARKET", "MAĞAZA"}.shown(language),
                     MarketText{"Pick a category, choose an item and buy it with crystals. The "
                                "cheaper ones can also be won by watching an ad.",
                                "Bir kategori seç, bir eşya seç ve kristallerle satın al. Ucuz "
                                "olanları reklam izleyerek de kazanabilirsin."}
                         .shown(language));
+    chrome.cover();
 }
 
 }  // namespace ch

@@ -33,10 +33,10 @@ struct Row {
     void (TokenSystem::*upgrade)();
 };
 
-void shopRow(UiKit& ui, SceneObject& canvas, const Row& row, float y, TokenSystem& shop,
+void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSystem& shop,
              const GameAssets& assets, SystemLanguage language) {
     SceneObject& panel =
-        ui.panel(canvas, std::string(row.button) + "Row", {0.0f, y}, {1020.0f, 330.0f});
+        ui.panel(parent, std::string(row.button) + "Row", {0.0f, y}, {1020.0f, 330.0f});
     const Color glow = assets.tokenMaterial(row.token).emission;
     ui.image(panel, std::string(row.button) + "Icon", {-410.0f, 45.0f}, {130.0f, 130.0f}, glow,
              Image::Shape::Ring)
@@ -93,8 +93,8 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     SceneObject& shopObject = scene.create("TokenSystem");
     auto& shop = shopObject.add<TokenSystem>();
 
-    SceneObject& canvas = ui.canvas();
-    chrome.topBar(canvas, MarketText{"UPGRADES", "GELİŞTİR"}.shown(language));
+    SceneObject& gui = chrome.gui();
+    chrome.topBar(MarketText{"UPGRADES", "GELİŞTİR"}.shown(language));
     const Row rows[3] = {
         {"jpImg",
          "jetpackMoney",
@@ -128,16 +128,16 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
          &TokenSystem::x2SpeedUpgrade},
     };
     for (int i = 0; i < 3; ++i) {
-        shopRow(ui, canvas, rows[i], 300.0f - 390.0f * static_cast<float>(i), shop, assets,
-                language);
+        shopRow(ui, gui, rows[i], 300.0f - 390.0f * static_cast<float>(i), shop, assets, language);
     }
 
-    chrome.tutorial(canvas, {0.0f, -20.0f}, MarketText{"UPGRADES", "GELİŞTİR"}.shown(language),
+    chrome.tutorial({0.0f, -20.0f}, MarketText{"UPGRADES", "GELİŞTİR"}.shown(language),
                     MarketText{"Spend crystals to make each power-up stronger. Every level costs "
                                "twice the one before.",
                                "Güçlendirmeleri kristallerle yükselt. Her seviye bir öncekinin "
                                "iki katı tutar."}
                         .shown(language));
+    chrome.cover();
 }
 
 }  // namespace ch
