@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include "content/SceneCatalog.h"
 #include "engine/ads/LocalAdService.h"
-#include "game/progression/StoreKeys.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "support/TestWorld.h"
+#include "market/GameScene.h"
 
 namespace ch {
 namespace {
@@ -24,20 +20,11 @@ LocalAdSettings quickAds(std::optional<AdOutcome> outcome, float loadSeconds = 0
 }
 
 // A scene of the game with the stand-in ad service.
-struct AdScene {
+struct AdScene : test::GameScene {
     explicit AdScene(LocalAdSettings settings, SystemLanguage language = SystemLanguage::English)
-        : world([this](int index, Scene& scene) { catalog.build(index, scene); }, language, 1,
-                make(settings)) {}
+        : GameScene(language, std::make_unique<LocalAdService>(settings)) {}
 
-    std::unique_ptr<RewardedAds> make(LocalAdSettings settings) {
-        auto service = std::make_unique<LocalAdService>(settings);
-        ads = service.get();
-        return service;
-    }
-    void press(const std::string& button) {
-        world.press(button);
-        world.frames(1);
-    }
+    LocalAdService& ads() { return static_cast<LocalAdService&>(world.game().ads()); }
     // Frames until the video is over.
     void watch() {
         for (int i = 0; i < 600 && world.engine().covered(); ++i) {
@@ -45,14 +32,6 @@ struct AdScene {
         }
         ASSERT_FALSE(world.engine().covered());
     }
-    std::string text(const std::string& name) { return world.object(name).get<Label>()->text; }
-    bool on(const std::string& button) {
-        return world.object(button).get<Button>()->interactable();
-    }
-
-    LocalAdService* ads = nullptr;
-    SceneCatalog catalog;
-    test::TestWorld world;
 };
 
 TEST(MarketReward, AWatchedVideoGrantsTheShownItemWithoutPayment) {
@@ -90,13 +69,13 @@ TEST(MarketReward, AVideoClosedEarlyGrantsNothingAndTheNextIsRequested) {
     s.world.start(kMarket);
     s.world.frames(10);
     s.press("selectBall2");
-    const int requests = s.ads->requestsMade();
+    const int requests = s.ads().requestsMade();
     s.press("WatchAd");
     s.watch();
     EXPECT_EQ(read(s.world.store(), kCurrentBall), 1);
     EXPECT_TRUE(s.on("WatchAd"));
     EXPECT_EQ(s.text("watchButtonTxt"), "WATCH AD");
-    EXPECT_EQ(s.ads->requestsMade(), requests + 1);
+    EXPECT_EQ(s.ads().requestsMade(), requests + 1);
     s.world.frames(10);
     s.press("WatchAd");  // the next one is there
     EXPECT_TRUE(s.world.engine().covered());
@@ -106,10 +85,10 @@ TEST(MarketReward, PressesBeforeTheFirstAdHasLoadedOnlyRequest) {
     AdScene s(quickAds(AdOutcome::Watch, 1.0f));
     s.world.start(kMarket);
     s.press("selectBall1");
-    EXPECT_EQ(s.ads->requestsMade(), 1);  // the creation step's
+    EXPECT_EQ(s.ads().requestsMade(), 1);  // the creation step's
     s.press("WatchAd");
     s.press("WatchAd");
-    EXPECT_EQ(s.ads->requestsMade(), 3);
+    EXPECT_EQ(s.ads().requestsMade(), 3);
     EXPECT_FALSE(s.world.engine().covered());
     EXPECT_FALSE(s.world.logged("HandleRewardedAdOpening event received"));
     for (int i = 0; i < 120 && !s.world.logged("HandleRewardedAdLoaded event received"); ++i) {
@@ -131,7 +110,7 @@ TEST(MarketReward, AFailedLoadIsLoggedWithItsMessage) {
     s.press("WatchAd");
     s.world.frames(10);
     EXPECT_FALSE(s.world.engine().covered());
-    EXPECT_EQ(s.ads->requestsMade(), 2);
+    EXPECT_EQ(s.ads().requestsMade(), 2);
 }
 
 TEST(MarketReward, TheGameHoldsWhileTheVideoCoversIt) {

@@ -2,12 +2,8 @@
 
 #include <string>
 
-#include "content/SceneCatalog.h"
 #include "game/market/MarketSystem.h"
-#include "game/progression/StoreKeys.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "support/TestWorld.h"
+#include "market/GameScene.h"
 
 namespace ch {
 namespace {
@@ -15,25 +11,9 @@ namespace {
 constexpr int kMarket = 2;
 
 // The market as the game builds it.
-struct Market {
-    explicit Market(SystemLanguage language = SystemLanguage::English)
-        : world([this](int index, Scene& scene) { catalog.build(index, scene); }, language) {}
-
-    SceneCatalog catalog;
-    test::TestWorld world;
-
+struct Market : test::GameScene {
+    using GameScene::GameScene;
     MarketSystem& system() { return *world.object("MarketSystem").get<MarketSystem>(); }
-    std::string text(const std::string& name) { return world.object(name).get<Label>()->text; }
-    bool on(const std::string& button) {
-        return world.object(button).get<Button>()->interactable();
-    }
-    bool shown(const std::string& name) { return world.object(name).activeSelf(); }
-    Vec3 at(const std::string& name) { return world.object(name).position(); }
-    void press(const std::string& button) {
-        world.press(button);
-        world.frames(1);
-    }
-    float money() { return read(world.store(), kCurrentMoney); }
 };
 
 // The catalogue as the player sees it.

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "content/SceneCatalog.h"
-#include "content/UiKit.h"
-#include "game/progression/StoreKeys.h"
 #include "game/progression/TokenSystem.h"
-#include "support/TestWorld.h"
+#include "market/GameScene.h"
+#include "platform/Image.h"
 
 namespace ch {
 namespace {
@@ -14,18 +12,9 @@ namespace {
 constexpr int kShop = 4;
 
 // The upgrade shop as the game builds it.
-struct Shop {
-    explicit Shop(SystemLanguage language = SystemLanguage::English)
-        : world([this](int index, Scene& scene) { catalog.build(index, scene); }, language) {}
-
-    SceneCatalog catalog;
-    test::TestWorld world;
-
-    std::string text(const std::string& name) { return world.object(name).get<Label>()->text; }
-    bool interactable(const std::string& name) {
-        return world.object(name).get<Button>()->interactable();
-    }
-    // Marks 1..8 of a row: how many are cyan, and whether they form the first ones.
+struct Shop : test::GameScene {
+    using GameScene::GameScene;
+    // How many of the marks 1..8 of a row are cyan; they must be the first ones.
     int cyanMarks(const std::string& prefix) {
         int cyan = 0;
         for (int i = 1; i <= 8; ++i) {
@@ -37,7 +26,6 @@ struct Shop {
         }
         return cyan;
     }
-    float money() { return read(world.store(), kCurrentMoney); }
 };
 
 struct Power {
@@ -82,7 +70,7 @@ TEST(UpgradeShop, EveryLevelShowsItsCostAndMarks) {
                     language == SystemLanguage::Turkish ? step.turkish : step.english;
                 EXPECT_EQ(shop.text(p.label), expected) << p.label;
                 EXPECT_EQ(shop.cyanMarks(p.marks), step.cyan) << p.marks;
-                EXPECT_EQ(shop.interactable(p.button), step.buttonOn) << p.button;
+                EXPECT_EQ(shop.on(p.button), step.buttonOn) << p.button;
             }
         }
     }
@@ -98,7 +86,7 @@ TEST(UpgradeShop, ALevelOutsideTheLadderLeavesItsRowAlone) {
     EXPECT_EQ(shop.text("jetpackMoney"), "scene text");
     EXPECT_EQ(shop.cyanMarks("jpImg"), 0);
     EXPECT_EQ(shop.cyanMarks("djImg"), 0);
-    EXPECT_TRUE(shop.interactable("JetpackUpgrade"));
+    EXPECT_TRUE(shop.on("JetpackUpgrade"));
     EXPECT_EQ(shop.text("x2Money"), "COST: 10");
 }
 
@@ -148,7 +136,7 @@ TEST(UpgradeShop, EachPowerUpClimbsToItsCapOnItsOwn) {
         EXPECT_EQ(read(shop.world.store(), raised.key), 8) << raised.button;
         EXPECT_EQ(shop.money(), 50.0f) << "0 to 8 costs 2550";
         EXPECT_EQ(shop.text(raised.label), "MAX");
-        EXPECT_FALSE(shop.interactable(raised.button));
+        EXPECT_FALSE(shop.on(raised.button));
         EXPECT_EQ(shop.cyanMarks(raised.marks), 8);
         for (const Power& other : kPowers) {
             if (other.key.name == raised.key.name) {
@@ -156,7 +144,7 @@ TEST(UpgradeShop, EachPowerUpClimbsToItsCapOnItsOwn) {
             }
             EXPECT_EQ(read(shop.world.store(), other.key), 0);
             EXPECT_EQ(shop.text(other.label), "COST: 10");
-            EXPECT_TRUE(shop.interactable(other.button));
+            EXPECT_TRUE(shop.on(other.button));
             EXPECT_EQ(shop.cyanMarks(other.marks), 0);
         }
     }
