@@ -10,6 +10,7 @@
 #include "app/SystemLocale.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/store/SqliteStore.h"
+#include "platform/HttpClient.h"
 
 namespace ch {
 
@@ -25,12 +26,71 @@ std::string setting(const char* env, const std::string& flag, const char* built)
     }
     return built;
 }
+
+// The web client of a scenario run without a score server: every post fails at the next poll
+// with no reply, as without a network, so a scenario's frames do not depend on how fast a
+// server answers.
+class NoScoreServer final : public HttpClient {
+  public:
+    std::shared_ptr<const HttpReply> postForm(const std::string&,
+                                              const std::vector<FormField>&) override {
+        auto reply = std::make_shared<HttpReply>();
+        pending_.push_back(reply);
+        return reply;
+    }
+    void poll() override {
+        for (auto& reply : pending_) {
+            reply->finish(0, "", "no score server in this run");
+        }
+        pending_.clear();
+    }
+
+  private:
+    std::vector<std::shared_ptr<HttpReply>> pending_;
+};
+
+// The in-process score server's leaderboard lives beside the save file: in the data folder for
+// the player's own store, and beside a store given with --store, so that a scripted run keeps
+// its leaderboard with its save and never touches the player's.
+std::filesystem::path localScoresPath(const Options& options) {
+    if (options.storePath.empty()) {
+        return dataDirectory() / "scores.db";
+    }
+    return std::filesystem::absolute(options.storePath).parent_path() / "scores.db";
+}
 }  // namespace
+
+std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string& url) {
+    server::ServerOptions serverOptions;
+    serverOptions.host = "127.0.0.1";
+    serverOptions.port = 0;
+    const std::filesystem::path db = localScoresPath(options_);
+    std::error_code ignored;
+    std::filesystem::create_directories(db.parent_path(), ignored);
+    serverOptions.dbPath = db.string();
+    // One player: a few connections are plenty, and a name change sends four requests at once.
+    serverOptions.threads = 4;
+    serverOptions.log = [this](std::string_view line) { log_.write(line); };
+    std::string why;
+    auto server = server::ScoreServer::start(serverOptions, &why);
+    if (!server) {
+        log_.report("score server: cannot run the local one (" + why +
+                    "); the leaderboard stays empty");
+        url.clear();
+        return nullptr;
+    }
+    url = server->url();
+    return server;
+}
 
 GameApp::GameApp(Options options) : options_(std::move(options)), log_(options_.echoLog) {}
 
 GameApp::~GameApp() {
+    // The web client closes its connections first, so the local server stops at once.
     engine_.reset();
+    if (scoreServer_) {
+        scoreServer_->stop();
+    }
 }
 
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error) {
@@ -47,11 +107,20 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     EngineServices services;
     services.store = std::move(store);
-    services.http = std::make_unique<CurlHttpClient>(app->log_);
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl =
         setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
+    if (!engineOptions.config.scoreServerUrl.empty()) {
+        services.http = std::make_unique<CurlHttpClient>(app->log_);
+    } else if (!options.scenarioPath.empty()) {
+        // A scenario talks to a score server only when it is given one.
+        services.http = std::make_unique<NoScoreServer>();
+    } else {
+        // No remote host: the game runs its own on loopback and talks to it over HTTP.
+        app->scoreServer_ = app->startLocalScoreServer(engineOptions.config.scoreServerUrl);
+        services.http = std::make_unique<CurlHttpClient>(app->log_);
+    }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;
     engineOptions.language =

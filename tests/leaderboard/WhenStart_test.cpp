@@ -164,7 +164,7 @@ TEST(LeaderboardScene, ShowsTheTopTenAndGoesBack) {
                   "p" + std::to_string(k + 1) + "(" + std::to_string(k + 1) + ")");
     }
     w.press("goMenu");
-    w.frames(1);
+    w.frames(70);  // the fade takes one game second
     EXPECT_EQ(w.engine().sceneIndex(), 0);
 }
 
@@ -177,7 +177,8 @@ TEST(MainMenuScene, ButtonsLeadToTheirScenes) {
         MenuWorld m;
         m.world.start(0);
         m.world.press(c.button);
-        m.world.frames(1);
+        // Each fades first: one game second, two and a half for the run.
+        m.world.frames(200);
         EXPECT_EQ(m.world.engine().sceneIndex(), c.scene) << c.button;
     }
     MenuWorld m;

@@ -99,10 +99,8 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     controller.dokuzuncu = rows[8];
     controller.onuncu = rows[9];
 
-    ui.button(gui, "goMenu", menuText(scene, "BACK", "GERİ"), {0.0f, -780.0f}, {420.0f, 130.0f},
-              [&game] { game.loadScene(0); });
-
-    buildMenuCover(ui, *layers.canvas);
+    sceneChangeButton(ui, layers, "goMenu", menuText(scene, "BACK", "GERİ"), {0.0f, -780.0f},
+                      {420.0f, 130.0f}, 0);
 }
 
 }  // namespace ch

@@ -8,6 +8,13 @@
 #include "game/leaderboard/GetScore.h"
 #include "game/leaderboard/SetUserName.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/menus/ClickPlay.h"
+#include "game/menus/ExamineBall.h"
+#include "game/menus/ExitScript.h"
+#include "game/menus/FadeOut.h"
+#include "game/menus/GetMoneyTxt.h"
+#include "game/menus/MenuTransmission.h"
+#include "game/menus/RotCam.h"
 #include "game/progression/StoreKeys.h"
 #include "game/settings/GraphicsTables.h"
 #include "game/settings/SettingsScript.h"
@@ -55,8 +62,10 @@ void buildStage(Scene& scene, const GameAssets& assets) {
     camera.setLocalPosition({0.0f, 1.5f, -6.2f});
     camera.setLocalRotation(eulerDegrees(12.0f, 0.0f, 0.0f));
     camera.add<Camera>();
-    // Where the rotor settles in the menu (the orbit eases it there).
-    scene.create("CamPos");
+    // The slow orbit about the ball, easing the rotor to where it settles in the menu.
+    auto& orbit = rotor.add<RotCam>();
+    orbit.speed = 12.0f;  // degrees per game second
+    orbit.camPos = &scene.create("CamPos");
 
     SceneObject& ball = scene.create("MenuBall");
     ball.setLocalScale(Vec3(1.6f));
@@ -207,12 +216,30 @@ void buildMenuBackdrop(Scene& scene, const GameAssets& assets) {
 MenuLayers buildMenuLayers(UiKit& ui, const char* guiName) {
     SceneObject& canvas = ui.canvas();
     SceneObject& gui = ui.holder(canvas, guiName, {0.0f, 0.0f});
-    gui.add<PanelGroup>(1.0f, true);
-    return {&canvas, &gui};
+    auto& guiGroup = gui.add<PanelGroup>(1.0f, true);
+
+    // The covers draw over everything of the scene, whatever is made after them.
+    SceneObject& covers = ui.canvas("CoverCanvas", 10);
+    SceneObject& enter = ui.cover(covers, "EnterCover", 1.0f);
+    auto& fade = enter.add<FadeOut>();
+    fade.panel = &enter;
+    fade.cg = enter.get<PanelGroup>();
+    fade.bolumSayisi = canvas.scene().index();
+    SceneObject& leave = ui.cover(covers, "FadePanel", 0.0f);
+    leave.setActive(false);
+    return {&canvas, &gui, &guiGroup, &leave, leave.get<PanelGroup>()};
 }
 
-void buildMenuCover(UiKit& ui, SceneObject& canvas) {
-    ui.cover(canvas, "FadePanel", 0.0f).setActive(false);
+Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
+                          std::string caption, Vec2 position, Vec2 size, int loadLevel) {
+    Button& button = ui.button(*layers.gui, std::move(name), std::move(caption), position, size);
+    auto& change = button.object().add<MenuTransmission>();
+    change.loadLevel = loadLevel;
+    change.panel = layers.leaveCover;
+    change.guiGroup = layers.guiGroup;
+    change.fadeGroup = layers.leaveGroup;
+    button.onClick([&change] { change.Click(); });
+    return button;
 }
 
 void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
@@ -238,9 +265,10 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
         .ringWidth = 3.0f;
     ui.image(balance, "CrystalIcon", {-140.0f, 0.0f}, {54.0f, 54.0f}, Palette::accent,
              Image::Shape::Circle);
-    ui.label(balance, "GetMoneyTxt", formatGeneral(read(game.store(), kCurrentMoney)),
-             {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f, Palette::text, true, Label::Align::Left)
-        .wrap = false;
+    Label& money = ui.label(balance, "GetMoneyTxt", "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
+                            Palette::text, true, Label::Align::Left);
+    money.wrap = false;
+    money.object().add<GetMoneyTxt>();
 
     // Title.
     Label& title = ui.label(gui, "Title", "COLUMN HOP", {0.0f, 650.0f}, {1040.0f, 170.0f}, 132.0f,
@@ -267,27 +295,39 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     best.wrap = false;
     best.object().add<GetScore>();
 
-    // Menu buttons. Play is the big one; the scene changes get their fades from the menu flow.
+    // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
+    // the run; the others fade to their scenes.
+    SceneObject& rotor = *scene.find("CamRotator");
     Button& play = ui.button(gui, "FadeSt", menuText(scene, "PLAY", "OYNA"), {0.0f, -330.0f},
-                             {660.0f, 180.0f}, [&game] { game.loadScene(1); });
+                             {660.0f, 180.0f});
+    auto& clickPlay = play.object().add<ClickPlay>();
+    clickPlay.camRotor = &rotor;
+    clickPlay.panel = layers.leaveCover;
+    clickPlay.guiGroup = layers.guiGroup;
+    clickPlay.fadeGroup = layers.leaveGroup;
+    play.onClick([&clickPlay] { clickPlay.FadeSt(); });
     play.normalColor = Color::rgba8(0, 150, 180, 240);
     play.cornerRadius = 48.0f;
     if (Label* caption = UiKit::captionOf(play)) {
         caption->fontSize = 76.0f;
     }
     const Vec2 wide{450.0f, 130.0f};
-    ui.button(gui, "goMarket", menuText(scene, "MARKET", "MARKET"), {-245.0f, -530.0f}, wide,
-              [&game] { game.loadScene(2); });
-    ui.button(gui, "goShop", menuText(scene, "UPGRADES", "GELİŞTİR"), {245.0f, -530.0f}, wide,
-              [&game] { game.loadScene(4); });
-    ui.button(gui, "goLeaderboard", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"),
-              {-245.0f, -680.0f}, wide, [&game] { game.loadScene(3); });
+    sceneChangeButton(ui, layers, "goMarket", menuText(scene, "MARKET", "MARKET"),
+                      {-245.0f, -530.0f}, wide, 2);
+    sceneChangeButton(ui, layers, "goShop", menuText(scene, "UPGRADES", "GELİŞTİR"),
+                      {245.0f, -530.0f}, wide, 4);
+    sceneChangeButton(ui, layers, "goLeaderboard", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"),
+                      {-245.0f, -680.0f}, wide, 3);
     Button& quit = ui.button(gui, "exitGame", menuText(scene, "QUIT", "ÇIKIŞ"), {0.0f, -835.0f},
-                             {320.0f, 100.0f}, [&game] { game.quit(); });
+                             {320.0f, 100.0f});
+    auto& exit = quit.object().add<ExitScript>();
+    quit.onClick([&exit] { exit.exitGame(); });
     quit.borderColor = Palette::warning;
 
+    // Dragging over the menu turns the camera about the ball (not while the settings are open).
+    gui.add<ExamineBall>().camRotator = &rotor;
+
     // The settings screen stands over the menu; the controls below hide while it is open.
-    SceneObject* canvas = layers.canvas;
     ui.button(gui, "openSettings", menuText(scene, "SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
               [&scene, &gui] {
                   if (SceneObject* s = scene.find("SettingsScreen")) {
@@ -295,8 +335,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
                       gui.setActive(false);
                   }
               });
-    buildSettingsScreen(scene, ui, *canvas, assets, gui, name);
-    buildMenuCover(ui, *canvas);
+    buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
 }
 
 }  // namespace ch

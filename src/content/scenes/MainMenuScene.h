@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "platform/Math.h"
+
 namespace ch {
 
 class Scene;
 class SceneObject;
 class GameAssets;
 class UiKit;
+class Button;
+class PanelGroup;
 
 /// Scene 0: the main menu, with the user-name entry and the settings screen.
 void buildMainMenuScene(Scene& scene, const GameAssets& assets);
@@ -21,15 +25,22 @@ std::string menuText(const Scene& scene, const char* english, const char* turkis
 /// in the equipped platform skin.
 void buildMenuBackdrop(Scene& scene, const GameAssets& assets);
 
-/// The scene's canvas with its controls under one fading group (`guiName`; the fades' guiGroup).
+/// The user interface of a menu-like scene: its controls under one fading group (the fades'
+/// guiGroup), and above them, on a canvas of their own, the cover that fades out on entering
+/// ("EnterCover", with its FadeOut) and the one that fades in on leaving ("FadePanel", switched
+/// off and clear until a scene change uses it).
 struct MenuLayers {
     SceneObject* canvas;
     SceneObject* gui;
+    PanelGroup* guiGroup;
+    SceneObject* leaveCover;
+    PanelGroup* leaveGroup;
 };
 MenuLayers buildMenuLayers(UiKit& ui, const char* guiName);
 
-/// The cover that fades over everything on leaving ("FadePanel"): made last so it draws on top,
-/// switched off and clear until a fade uses it.
-void buildMenuCover(UiKit& ui, SceneObject& canvas);
+/// A button that fades the scene out and changes to scene `loadLevel` (a MenuTransmission on
+/// the button's object).
+Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
+                          std::string caption, Vec2 position, Vec2 size, int loadLevel);
 
 }  // namespace ch
