@@ -6,23 +6,15 @@
 namespace ch {
 
 void applyStoredGraphics(const Store& store, RenderSettings& render) {
-    const std::string quality = read(store, kGraphicS);
-    for (const QualityChoice& row : kQualityTable) {
-        if (quality == row.caption) {
-            render.setQualityLevel(row.level);
-        }
+    if (auto* row = findRow(kQualityTable, &QualityChoice::caption, read(store, kGraphicS))) {
+        render.setQualityLevel(row->level);
     }
-    const std::string vsync = read(store, kVSyncS);
-    for (const VSyncChoice& row : kVSyncTable) {
-        if (vsync == row.caption) {
-            render.setVSyncCount(row.blanks);
-        }
+    if (auto* row = findRow(kVSyncTable, &VSyncChoice::caption, read(store, kVSyncS))) {
+        render.setVSyncCount(row->blanks);
     }
-    const std::string antiAliasing = read(store, kAntiAliasing);
-    for (const AntiAliasingChoice& row : kAntiAliasingTable) {
-        if (antiAliasing == row.stored) {
-            render.setMsaaSamples(row.samples);
-        }
+    if (auto* row =
+            findRow(kAntiAliasingTable, &AntiAliasingChoice::stored, read(store, kAntiAliasing))) {
+        render.setMsaaSamples(row->samples);
     }
 }
 

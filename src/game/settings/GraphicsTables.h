@@ -73,6 +73,25 @@ std::vector<std::string> captionsOf(const std::array<Row, N>& table) {
     return out;
 }
 
+/// The row of `table` whose `field` (caption or stored string) equals `text` exactly, or
+/// nullptr. No two rows of a table share a caption or a stored string.
+template <class Row, std::size_t N>
+const Row* findRow(const std::array<Row, N>& table, std::string_view Row::*field,
+                   std::string_view text) {
+    for (const Row& row : table) {
+        if (row.*field == text) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+/// A row's place in its table: its drop-down index.
+template <class Row, std::size_t N>
+int indexOf(const std::array<Row, N>& table, const Row& row) {
+    return static_cast<int>(&row - table.data());
+}
+
 /// The start-of-scene step of the menu controller: applies the stored quality, vertical sync
 /// and anti-aliasing. A stored string that matches no row (the empty one included) leaves that
 /// setting as it is.

@@ -12,6 +12,17 @@ namespace ch {
 namespace {
 // A stored 0 means the player never moved the slider.
 constexpr float kDefaultSensitivity = 50.0f;
+
+void select(Dropdown* dropdown, int index) {
+    if (dropdown != nullptr) {
+        dropdown->setValue(index);
+    }
+}
+
+// A missing drop-down shows nothing, which matches no row.
+std::string caption(const Dropdown* dropdown) {
+    return dropdown != nullptr ? dropdown->captionText() : std::string();
+}
 }  // namespace
 
 void SettingsScript::onCreate() {
@@ -22,81 +33,48 @@ void SettingsScript::onCreate() {
         const float sens = read(store, kSensAmount);
         sensitivityS->setValue(sens == 0.0f ? kDefaultSensitivity : sens);
     }
-
-    const std::string quality = read(store, kGraphicS);
-    for (std::size_t i = 0; i < kQualityTable.size(); ++i) {
-        if (quality == kQualityTable[i].caption) {
-            render.setQualityLevel(kQualityTable[i].level);
-            if (graphics != nullptr) {
-                graphics->setValue(static_cast<int>(i));
-            }
-        }
+    // A stored value that matches no row leaves that setting and its drop-down as they are.
+    if (auto* row = findRow(kQualityTable, &QualityChoice::caption, read(store, kGraphicS))) {
+        render.setQualityLevel(row->level);
+        select(graphics, indexOf(kQualityTable, *row));
     }
-    const std::string vsyncStored = read(store, kVSyncS);
-    for (std::size_t i = 0; i < kVSyncTable.size(); ++i) {
-        if (vsyncStored == kVSyncTable[i].caption) {
-            render.setVSyncCount(kVSyncTable[i].blanks);
-            if (vsync != nullptr) {
-                vsync->setValue(static_cast<int>(i));
-            }
-        }
+    if (auto* row = findRow(kVSyncTable, &VSyncChoice::caption, read(store, kVSyncS))) {
+        render.setVSyncCount(row->blanks);
+        select(vsync, indexOf(kVSyncTable, *row));
     }
-    const std::string aaStored = read(store, kAntiAliasing);
-    for (std::size_t i = 0; i < kAntiAliasingTable.size(); ++i) {
-        if (aaStored == kAntiAliasingTable[i].stored) {
-            render.setMsaaSamples(kAntiAliasingTable[i].samples);
-            if (antialiasing != nullptr) {
-                antialiasing->setValue(static_cast<int>(i));
-            }
-        }
+    if (auto* row =
+            findRow(kAntiAliasingTable, &AntiAliasingChoice::stored, read(store, kAntiAliasing))) {
+        render.setMsaaSamples(row->samples);
+        select(antialiasing, indexOf(kAntiAliasingTable, *row));
     }
-
-    const std::int32_t particlesStored = read(store, kEnabledParticles);
-    for (std::size_t i = 0; i < kParticleTable.size(); ++i) {
-        if (particlesStored == kParticleTable[i].stored && particles != nullptr) {
-            particles->setValue(static_cast<int>(i));
+    const std::int32_t hidden = read(store, kEnabledParticles);
+    for (const ParticleChoice& row : kParticleTable) {
+        if (row.stored == hidden) {
+            select(particles, indexOf(kParticleTable, row));
         }
     }
 }
 
+// Every frame, changed or not: a choice takes effect at the next frame step.
 void SettingsScript::onFrame() {
     Store& store = game().store();
     RenderSettings& render = game().render();
 
-    if (graphics != nullptr) {
-        const std::string caption = graphics->captionText();
-        for (const QualityChoice& row : kQualityTable) {
-            if (caption == row.caption) {
-                render.setQualityLevel(row.level);
-                write(store, kGraphicS, row.caption);
-            }
-        }
+    if (auto* row = findRow(kQualityTable, &QualityChoice::caption, caption(graphics))) {
+        render.setQualityLevel(row->level);
+        write(store, kGraphicS, row->caption);
     }
-    if (vsync != nullptr) {
-        const std::string caption = vsync->captionText();
-        for (const VSyncChoice& row : kVSyncTable) {
-            if (caption == row.caption) {
-                render.setVSyncCount(row.blanks);
-                write(store, kVSyncS, row.caption);
-            }
-        }
+    if (auto* row = findRow(kVSyncTable, &VSyncChoice::caption, caption(vsync))) {
+        render.setVSyncCount(row->blanks);
+        write(store, kVSyncS, row->caption);
     }
-    if (antialiasing != nullptr) {
-        const std::string caption = antialiasing->captionText();
-        for (const AntiAliasingChoice& row : kAntiAliasingTable) {
-            if (caption == row.caption) {
-                render.setMsaaSamples(row.samples);
-                write(store, kAntiAliasing, row.stored);
-            }
-        }
+    if (auto* row =
+            findRow(kAntiAliasingTable, &AntiAliasingChoice::caption, caption(antialiasing))) {
+        render.setMsaaSamples(row->samples);
+        write(store, kAntiAliasing, row->stored);
     }
-    if (particles != nullptr) {
-        const std::string caption = particles->captionText();
-        for (const ParticleChoice& row : kParticleTable) {
-            if (caption == row.caption) {
-                write(store, kEnabledParticles, row.stored);
-            }
-        }
+    if (auto* row = findRow(kParticleTable, &ParticleChoice::caption, caption(particles))) {
+        write(store, kEnabledParticles, row->stored);
     }
 }
 
