@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/DataPaths.h"
 #include "app/ScenarioRunner.h"
@@ -27,9 +30,9 @@ std::string setting(const char* env, const std::string& flag, const char* built)
     return built;
 }
 
-// The web client of a scenario run without a score server: every post fails at the next poll
-// with no reply, as without a network, so a scenario's frames do not depend on how fast a
-// server answers.
+// The web client when there is no score server to talk to (a scenario run without one, or a
+// refused endpoint): every post fails at the next poll with no reply, as without a network, so
+// a scenario's frames do not depend on how fast a server answers.
 class NoScoreServer final : public HttpClient {
   public:
     std::shared_ptr<const HttpReply> postForm(const std::string&,
@@ -48,6 +51,21 @@ class NoScoreServer final : public HttpClient {
   private:
     std::vector<std::shared_ptr<HttpReply>> pending_;
 };
+
+// The install's secret travels with every post, so a remote score server must be reached over
+// HTTPS; plain HTTP is only for a server on this machine.
+bool isSafeEndpoint(std::string_view url) {
+    if (url.starts_with("https://")) {
+        return true;
+    }
+    for (std::string_view host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        if (url.starts_with(host) && url.size() > host.size() &&
+            (url[host.size()] == ':' || url[host.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The in-process score server's leaderboard lives beside the save file: in the data folder for
 // the player's own store, and beside a store given with --store, so that a scripted run keeps
@@ -111,14 +129,21 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl =
         setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
-    if (!engineOptions.config.scoreServerUrl.empty()) {
+    std::string& endpoint = engineOptions.config.scoreServerUrl;
+    if (!endpoint.empty() && !isSafeEndpoint(endpoint)) {
+        app->log_.report("score server: refusing " + endpoint +
+                         " (plain HTTP to another machine); use https:// - the leaderboard "
+                         "stays offline");
+        endpoint.clear();
+        services.http = std::make_unique<NoScoreServer>();
+    } else if (!endpoint.empty()) {
         services.http = std::make_unique<CurlHttpClient>(app->log_);
     } else if (!options.scenarioPath.empty()) {
         // A scenario talks to a score server only when it is given one.
         services.http = std::make_unique<NoScoreServer>();
     } else {
         // No remote host: the game runs its own on loopback and talks to it over HTTP.
-        app->scoreServer_ = app->startLocalScoreServer(engineOptions.config.scoreServerUrl);
+        app->scoreServer_ = app->startLocalScoreServer(endpoint);
         services.http = std::make_unique<CurlHttpClient>(app->log_);
     }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);

@@ -70,5 +70,30 @@ TEST(LocalScoreServer, NotStartedForAConfiguredHostOrAScenario) {
     EXPECT_EQ(offline->localScoreServer(), nullptr);
 }
 
+TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {
+    const struct {
+        const char* url;
+        bool kept;
+    } cases[] = {
+        {"https://scores.example/LeaderBoard.php", true},
+        {"http://127.0.0.1:8080/LeaderBoard.php", true},
+        {"http://localhost/LeaderBoard.php", true},
+        {"http://[::1]:8080/LeaderBoard.php", true},
+        {"http://scores.example/LeaderBoard.php", false},
+        {"http://127.0.0.1.scores.example/LeaderBoard.php", false},
+        {"http://127.0.0.1@scores.example/LeaderBoard.php", false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        std::string error;
+        Options o = headless(dir);
+        o.scoreServer = c.url;
+        auto app = GameApp::create(o, error);
+        ASSERT_TRUE(app) << error;
+        EXPECT_EQ(app->scoreServerUrl(), c.kept ? c.url : "") << c.url;
+        EXPECT_EQ(app->localScoreServer(), nullptr) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace ch
