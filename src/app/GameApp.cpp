@@ -86,8 +86,10 @@ std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string&
     std::error_code ignored;
     std::filesystem::create_directories(db.parent_path(), ignored);
     serverOptions.dbPath = db.string();
-    // One player: a few connections are plenty, and a name change sends four requests at once.
+    // Only this game talks to it, over loopback: a few connections are plenty, and no rate limit
+    // (a fast headless run posts many runs a second).
     serverOptions.threads = 4;
+    serverOptions.rateLimit = 0.0;
     serverOptions.log = [this](std::string_view line) { log_.write(line); };
     std::string why;
     auto server = server::ScoreServer::start(serverOptions, &why);
@@ -144,7 +146,11 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     } else {
         // No remote host: the game runs its own on loopback and talks to it over HTTP.
         app->scoreServer_ = app->startLocalScoreServer(endpoint);
-        services.http = std::make_unique<CurlHttpClient>(app->log_);
+        if (app->scoreServer_) {
+            services.http = std::make_unique<CurlHttpClient>(app->log_);
+        } else {
+            services.http = std::make_unique<NoScoreServer>();
+        }
     }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,26 @@ TEST(LocalScoreServer, NotStartedForAConfiguredHostOrAScenario) {
     auto offline = GameApp::create(scenario, error);
     ASSERT_TRUE(offline) << error;
     EXPECT_EQ(offline->localScoreServer(), nullptr);
+}
+
+TEST(LocalScoreServer, AServerThatCannotStartLeavesTheGameOffline) {
+    unsetenv("COLUMNHOP_SCORE_SERVER");
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("scores.db"));  // not a database it can open
+    std::string error;
+    auto app = GameApp::create(headless(dir), error);
+    ASSERT_TRUE(app) << error;
+    if (app->localScoreServer() == nullptr && !app->scoreServerUrl().empty()) {
+        GTEST_SKIP() << "this build names a score server: " << app->scoreServerUrl();
+    }
+    EXPECT_EQ(app->localScoreServer(), nullptr);
+    EXPECT_EQ(app->scoreServerUrl(), "");
+    app->engine().startScene(0);
+    app->engine().frame(kFrame);  // the posts fail quietly, and the game goes on
+    const auto lines = app->log().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("score server: cannot run the local one");
+    }));
 }
 
 TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {

@@ -252,8 +252,8 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     const MenuLayers layers = buildMenuLayers(ui, "MenuGUI");
     SceneObject& gui = *layers.gui;
 
-    // The menu controller goes first: it applies the stored graphics and makes the first name
-    // before anything else reads them.
+    // The menu controller's creation step runs before those of the name entry, the best-score
+    // label and the settings screen: it makes the first name and applies the stored graphics.
     SceneObject& controllerObject = scene.create("WhenStart");
     auto& controller = controllerObject.add<WhenStart>();
 
