@@ -243,8 +243,8 @@ void MarketSystem::TrailItaly() {
 }
 
 void MarketSystem::watchAd() {
-    const std::string shown = subject != nullptr ? subject->text : std::string();
-    (void)shown;
+    // Nothing to change here: the watch button's video is AdmobShop's, and so is the reward,
+    // which reads the shown item's name when the video has been watched.
 }
 
 }  // namespace ch

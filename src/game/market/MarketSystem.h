@@ -101,7 +101,7 @@ class MarketSystem : public Behaviour {
     void TrailIndia();
     void TrailItaly();
 
-    /// Looks at the shown item and changes nothing: the video is started by AdmobShop::WatchAd.
+    /// Changes nothing: the video is started by AdmobShop::WatchAd, which also grants the item.
     void watchAd();
 
   private:
