@@ -7,6 +7,7 @@
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/log/EngineLog.h"
+#include "server/ScoreServer.h"
 
 namespace ch {
 
@@ -28,15 +29,25 @@ class GameApp {
     EngineLog& log() { return log_; }
     const SceneCatalog& catalog() const { return *catalog_; }
     const Options& options() const { return options_; }
+    /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
+    const std::string& scoreServerUrl() const { return engine_->config().scoreServerUrl; }
+    /// The in-process score server, or nullptr when a remote one is configured.
+    const server::ScoreServer* localScoreServer() const { return scoreServer_.get(); }
 
   private:
     explicit GameApp(Options options);
+    /// Starts the in-process score server and sets `url` to its endpoint; on a failure logs why
+    /// and gives nullptr (and "" as the endpoint).
+    std::unique_ptr<server::ScoreServer> startLocalScoreServer(std::string& url);
     int runHeadless();
     int runScenario();
     int runWindow();
 
     Options options_;
     EngineLog log_;
+    /// The score server run in-process when no remote one is configured; stops after the
+    /// engine (and its web client) has gone.
+    std::unique_ptr<server::ScoreServer> scoreServer_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
