@@ -86,7 +86,8 @@ void TrailRibbon::build(const TrailRenderer& trail, Vec3 eye, float now, float l
         const float tl = glm::length(tangent);
         tangent = tl > 1e-6f ? tangent / tl : Vec3(0.0f, 0.0f, 1.0f);
         const Vec3 toEye = eye - path[i].position;
-        Vec3 side = glm::cross(tangent, toEye);
+        // v = 0 along this edge: the top of a flag when the ribbon is seen from its side.
+        Vec3 side = glm::cross(toEye, tangent);
         const float sl = glm::length(side);
         side = sl > 1e-6f ? side / sl : lastSide;
         lastSide = side;
