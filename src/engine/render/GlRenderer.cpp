@@ -40,6 +40,13 @@ GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::stri
         error = "renderer: " + error;
         return;
     }
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    windowHasDepth_ = depthBits >= 16;
     ok_ = true;
 }
 
@@ -62,15 +69,29 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     ++presented_;
     box_ = Letterbox::fit(drawableWidth_, drawableHeight_);
     const QualityPreset& q = QualityPreset::of(settings_.qualityLevel());
-    const bool glow = q.bloomPasses > 0;
-    const int w = std::max(1, static_cast<int>(static_cast<float>(box_.width) * q.renderScale));
-    const int h = std::max(1, static_cast<int>(static_cast<float>(box_.height) * q.renderScale));
-    const bool ready = targets_.prepare(w, h, settings_.msaaSamples(), glow, q.bloomDownscale);
-    if (ready && targets_.samples() != settings_.msaaSamples() && !targetsReported_) {
-        targetsReported_ = true;
-        log_.report("renderer: " + std::to_string(settings_.msaaSamples()) +
-                    "x multisampling is not available here; using " +
-                    std::to_string(targets_.samples()));
+    const bool bloom = q.bloomPasses > 0;
+    const bool bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
+    const int samples = settings_.msaaSamples();
+    // Straight into the window when the scene needs no picture of its own to scale: full
+    // resolution, and any samples resolvable in place (GLES resolves only to the same spot).
+    // The bloom then comes from a small glow pass of its own.
+    const bool direct = windowHasDepth_ && q.renderScale >= 1.0f && (samples == 0 || !bars);
+    const bool mrt = !direct && bloom;
+    bool ready = true;
+    if (!direct || samples > 0) {
+        const int w =
+            direct ? box_.width
+                   : std::max(1, static_cast<int>(static_cast<float>(box_.width) * q.renderScale));
+        const int h =
+            direct ? box_.height
+                   : std::max(1, static_cast<int>(static_cast<float>(box_.height) * q.renderScale));
+        ready = targets_.prepare(w, h, samples, mrt, mrt ? q.bloomDownscale : 0);
+        if (ready && targets_.samples() != samples && !targetsReported_) {
+            targetsReported_ = true;
+            log_.report("renderer: " + std::to_string(samples) +
+                        "x multisampling is not available here; using " +
+                        std::to_string(targets_.samples()));
+        }
     }
 
     const Time& time = scene.game().time();
@@ -84,19 +105,49 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.008f, 0.008f, 0.02f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    if (ready) {
-        targets_.bindScene();
-        scene_->draw(scene, q,
-                     static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1)),
-                     time.time(), gameDelta, realSeconds, targets_.glow());
-        stats_.scene = scene_->stats();
-        targets_.resolve();
-        post_->bloom(targets_, q);
-        post_->compose(targets_, q, box_);
+    if (bars || !ready) {
+        // The bars; the canvas itself is covered by the scene.
+        glClearColor(0.008f, 0.008f, 0.02f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
+
+    const float aspect =
+        static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
+    scene_->prepare(scene, q, aspect, time.time(), gameDelta);
+    if (direct) {
+        if (samples > 0 && ready && targets_.samples() > 0) {
+            targets_.bindScene();
+            scene_->render(DrawOutput::Color, realSeconds);
+            targets_.resolveToWindow();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(box_.x, box_.bottom(), box_.width, box_.height);
+            scene_->render(DrawOutput::Color, realSeconds);
+        }
+        if (bloom) {
+            const int d = std::max(q.bloomDownscale, 1);
+            if (glowTargets_.prepare(std::max(1, box_.width / d), std::max(1, box_.height / d), 0,
+                                     false, 1)) {
+                glowTargets_.bindScene();
+                scene_->render(DrawOutput::GlowOnly, realSeconds);
+                post_->blur(glowTargets_.colorTexture(), glowTargets_.width(),
+                            glowTargets_.height(), glowTargets_, q.bloomPasses);
+                post_->addBloom(glowTargets_.bloomTexture(0), q.bloomStrength, box_);
+            }
+        }
+    } else if (ready) {
+        targets_.bindScene();
+        scene_->render(mrt ? DrawOutput::ColorAndGlow : DrawOutput::Color, realSeconds);
+        targets_.resolve();
+        unsigned int bloomTexture = 0;
+        if (mrt && targets_.bloomFramebuffer(0) != 0) {
+            post_->blur(targets_.glowTexture(), targets_.width(), targets_.height(), targets_,
+                        q.bloomPasses);
+            bloomTexture = targets_.bloomTexture(0);
+        }
+        post_->compose(targets_, bloomTexture, q.bloomStrength, box_);
+    }
+    stats_.scene = scene_->stats();
 
     const auto uiStart = std::chrono::steady_clock::now();
     painter_.paint(scene, overlays, realSeconds, batch_);

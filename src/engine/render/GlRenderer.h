@@ -21,9 +21,12 @@ namespace ch {
 /// The game's OpenGL renderer: each presented frame draws the 3D view at the quality level's
 /// resolution into offscreen buffers (multisampled when asked), adds the bloom, composes it into
 /// the canvas's letterbox of the window and draws the user interface and the overlays on top at
-/// the window's own resolution. Quality, multisampling and the sky are read from the render
-/// settings every frame, so a change shows in the next frame. Played particle effects land here.
-/// Needs a current OpenGL 3.3 context for its whole life.
+/// the window's own resolution. At full resolution the view is drawn straight into the window
+/// (multisampled buffers resolved into it) and the bloom comes from a small separate glow pass,
+/// which saves full-screen passes where pixels are dear (software rendering). Quality,
+/// multisampling and the sky are read from the render settings every frame, so a change shows in
+/// the next frame. Played particle effects land here. Needs a current OpenGL 3.3 context for its
+/// whole life.
 class GlRenderer final : public Presenter, public EffectsOut {
   public:
     /// On failure ok() is false and `error` says why (one line).
@@ -60,6 +63,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     Letterbox box_ = Letterbox::fit(540, 960);
     GpuCache cache_;
     SceneTargets targets_;
+    SceneTargets glowTargets_;  // the small glow pass when the scene is drawn into the window
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<PostProcess> post_;
     FontAtlas fonts_;
@@ -70,6 +74,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     std::int64_t lastGameFrame_ = -1;
     std::int64_t presented_ = 0;
     bool targetsReported_ = false;
+    bool windowHasDepth_ = false;
     FrameStats stats_;
 };
 

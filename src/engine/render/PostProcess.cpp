@@ -2,8 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/render/GlProgram.h"
-#include "engine/render/QualityPreset.h"
 #include "engine/render/SceneTargets.h"
 
 namespace ch {
@@ -62,9 +63,18 @@ void main() {
         // Screen blend: glow lifts dark parts more than bright ones and never clips hard.
         c = 1.0 - (1.0 - c) * (1.0 - b);
     }
-    vec2 q = vUv - 0.5;
-    c *= 1.0 - dot(q, q) * 0.45;
     oColor = vec4(c, 1.0);
+}
+)";
+
+// The bloom alone; the blend does the screen (1 - (1 - scene)(1 - bloom)).
+constexpr const char* kAdd = R"(
+in vec2 vUv;
+uniform sampler2D uBloom;
+uniform float uBloomStrength;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(min(texture(uBloom, vUv).rgb * uBloomStrength, vec3(1.0)), 1.0);
 }
 )";
 }  // namespace
@@ -82,6 +92,10 @@ PostProcess::PostProcess(std::string& error) {
     if (!compose_->valid()) {
         return;
     }
+    add_ = std::make_unique<GlProgram>("bloom-add", kVertex, kAdd, "", error);
+    if (!add_->valid()) {
+        return;
+    }
     glGenVertexArrays(1, &vao_);
     ok_ = true;
 }
@@ -90,9 +104,9 @@ PostProcess::~PostProcess() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void PostProcess::bloom(const SceneTargets& t, const QualityPreset& q) {
-    bloomReady_ = false;
-    if (!ok_ || q.bloomPasses <= 0 || !t.glow() || t.bloomFramebuffer(0) == 0) {
+void PostProcess::blur(unsigned int source, int width, int height, const SceneTargets& t,
+                       int passes) {
+    if (!ok_ || t.bloomFramebuffer(0) == 0) {
         return;
     }
     glDisable(GL_BLEND);
@@ -102,16 +116,16 @@ void PostProcess::bloom(const SceneTargets& t, const QualityPreset& q) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
     down_->use();
     glUniform1i(down_->uniform("uSource"), 0);
-    glUniform2f(down_->uniform("uTexel"), 1.0f / static_cast<float>(t.width()),
-                1.0f / static_cast<float>(t.height()));
+    glUniform2f(down_->uniform("uTexel"), 1.0f / static_cast<float>(std::max(width, 1)),
+                1.0f / static_cast<float>(std::max(height, 1)));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.glowTexture());
+    glBindTexture(GL_TEXTURE_2D, source);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     blur_->use();
     glUniform1i(blur_->uniform("uSource"), 0);
     const float sx = 1.0f / static_cast<float>(t.bloomWidth());
     const float sy = 1.0f / static_cast<float>(t.bloomHeight());
-    for (int pass = 0; pass < q.bloomPasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         // Each pass reaches further: the second is twice as wide.
         const float reach = static_cast<float>(pass + 1);
         glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
@@ -123,10 +137,11 @@ void PostProcess::bloom(const SceneTargets& t, const QualityPreset& q) {
         glUniform2f(blur_->uniform("uStep"), 0.0f, sy * reach);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    bloomReady_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void PostProcess::compose(const SceneTargets& t, const QualityPreset& q, const Letterbox& box) {
+void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float strength,
+                          const Letterbox& box) {
     if (!ok_) {
         return;
     }
@@ -138,12 +153,33 @@ void PostProcess::compose(const SceneTargets& t, const QualityPreset& q, const L
     compose_->use();
     glUniform1i(compose_->uniform("uScene"), 0);
     glUniform1i(compose_->uniform("uBloom"), 1);
-    glUniform1f(compose_->uniform("uBloomStrength"), bloomReady_ ? q.bloomStrength : 0.0f);
+    glUniform1f(compose_->uniform("uBloomStrength"), bloom != 0 ? strength : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloomReady_ ? t.bloomTexture(0) : 0);
+    glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.colorTexture());
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void PostProcess::addBloom(unsigned int bloom, float strength, const Letterbox& box) {
+    if (!ok_ || bloom == 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(box.x, box.bottom(), box.width, box.height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+    glBindVertexArray(vao_);
+    add_->use();
+    glUniform1i(add_->uniform("uBloom"), 0);
+    glUniform1f(add_->uniform("uBloomStrength"), strength);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, bloom);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

@@ -9,12 +9,11 @@ namespace ch {
 
 class GlProgram;
 class SceneTargets;
-struct QualityPreset;
 
-/// From the drawn scene to the window: blurs the glow buffer into a bloom (where the quality
-/// asks for it) and composes scene and bloom into the canvas's letterbox of the default
-/// framebuffer, scaling the scene up when it was drawn at a lower resolution. Needs a current
-/// context.
+/// From the drawn scene to the window: blurs a glow picture into a bloom and composes scene and
+/// bloom into the canvas's letterbox of the default framebuffer (scaling the scene up when it was
+/// drawn at a lower resolution), or lays the bloom over a scene drawn there directly. Needs a
+/// current context.
 class PostProcess {
   public:
     explicit PostProcess(std::string& error);
@@ -23,18 +22,23 @@ class PostProcess {
     PostProcess& operator=(const PostProcess&) = delete;
 
     bool ok() const { return ok_; }
-    /// Blurs the glow of `targets` (which must be resolved).
-    void bloom(const SceneTargets& targets, const QualityPreset& quality);
-    /// Draws into framebuffer 0 at `box` (pixels of the drawable).
-    void compose(const SceneTargets& targets, const QualityPreset& quality, const Letterbox& box);
+    /// Shrinks the glow picture `source` (`width` x `height` pixels) into the bloom textures of
+    /// `into` and blurs it there; the result is into.bloomTexture(0).
+    void blur(unsigned int source, int width, int height, const SceneTargets& into, int passes);
+    /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
+    /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`.
+    void compose(const SceneTargets& targets, unsigned int bloom, float strength,
+                 const Letterbox& box);
+    /// Screens `bloom` over what framebuffer 0 already shows at `box`.
+    void addBloom(unsigned int bloom, float strength, const Letterbox& box);
 
   private:
     std::unique_ptr<GlProgram> down_;
     std::unique_ptr<GlProgram> blur_;
     std::unique_ptr<GlProgram> compose_;
+    std::unique_ptr<GlProgram> add_;
     unsigned int vao_ = 0;
     bool ok_ = false;
-    bool bloomReady_ = false;
 };
 
 }  // namespace ch

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/SkyRenderer.h"
 #include "engine/scene/EngineScene.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
@@ -76,18 +77,26 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uUnlit;
+uniform float uTextured;
+uniform float uMapped;
 layout(location = 0) out vec4 oColor;
 #ifdef GLOW
 layout(location = 1) out vec4 oGlow;
 #endif
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
-    vec3 emission = vEmission.rgb * max(vGlow, vEmission.a) + texture(uEmissionMap, vUv).rgb;
+    // Sampling costs a software renderer dearly; skip it for materials without pictures.
+    vec4 base = uTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
+    vec3 emission = vEmission.rgb * max(vGlow, vEmission.a);
+    if (uMapped > 0.5) {
+        emission += texture(uEmissionMap, vUv).rgb;
+    }
     vec3 color = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
-        // Half-wrapped diffuse keeps the sides away from the light readable at night.
-        float ndl = max(dot(n, uToLight) * 0.8 + 0.2, 0.0);
+        // Wrapped diffuse, squared: the side away from the light stays readable at night and
+        // the shading has no crease where the light ends.
+        float w = dot(n, uToLight) * 0.5 + 0.5;
+        float ndl = w * w;
         color = base.rgb * (uAmbient + uLightColor * ndl);
 #ifdef DETAIL
         vec3 v = normalize(uEye - vWorld);
@@ -99,85 +108,13 @@ void main() {
     }
     color += emission;
     float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#ifdef GLOW_ONLY
+    oColor = vec4(emission * (1.0 - fog), base.a);
+#else
     oColor = vec4(mix(color, uFogColor, fog), base.a);
+#endif
 #ifdef GLOW
     oGlow = vec4(emission * (1.0 - fog), base.a);
-#endif
-}
-)";
-
-constexpr const char* kFullscreenVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverse;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uGlowColor;
-uniform float uStars;
-uniform float uTime;
-uniform float uStarPixel;
-uniform float uGrid;
-uniform float uEyeZ;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
-float hash(vec3 p) {
-    p = fract(p * vec3(0.1031, 0.1030, 0.0973));
-    p += dot(p, p.yxz + 33.33);
-    return fract((p.x + p.y) * p.z);
-}
-void main() {
-    vec4 p = uInverse * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w);
-    float e = d.y;
-    vec3 color;
-    if (e >= 0.0) {
-        color = mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.55));
-    } else {
-        color = mix(uHorizon, uGround, pow(clamp(-e * 5.0, 0.0, 1.0), 0.5));
-    }
-    // A glowing band just above the horizon, fainter below it.
-    float band = exp(-pow((e - 0.02) / (e > 0.02 ? 0.09 : 0.035), 2.0));
-    vec3 glow = uGlowColor * band * 0.5;
-    vec3 stars = vec3(0.0);
-    if (uStars > 0.0 && e > 0.0) {
-        vec3 q = d * 70.0;
-        vec3 cell = floor(q);
-        float h = hash(cell);
-        if (h > 1.0 - 0.22 * uStars) {
-            vec3 centre = cell + 0.5 + (vec3(hash(cell + 1.7), hash(cell + 3.1), hash(cell + 5.3)) - 0.5) * 0.6;
-            float r = length(q - centre);
-            float size = uStarPixel * (0.7 + 1.3 * fract(h * 13.0));
-            float twinkle = 0.65 + 0.35 * sin(uTime * (1.5 + 4.0 * fract(h * 7.0)) + h * 60.0);
-            float s = smoothstep(size * 1.6, size * 0.4, r) * twinkle * smoothstep(0.0, 0.18, e);
-            stars = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.85, 0.7), fract(h * 31.0)) * s;
-        }
-    }
-    vec3 grid = vec3(0.0);
-    if (uGrid > 0.0 && e < -0.004) {
-        // A neon floor far below, running with the camera.
-        vec2 g = d.xz / -e * 40.0;
-        g.y += uEyeZ;
-        vec2 cells = g / 6.0;
-        vec2 w = fwidth(cells);
-        vec2 lines = 1.0 - clamp(abs(fract(cells - 0.5) - 0.5) / max(w * 1.2, vec2(1e-4)), 0.0, 1.0);
-        float line = max(lines.x, lines.y);
-        float fade = clamp(-e * 6.0, 0.0, 1.0) * (1.0 - clamp(max(w.x, w.y) * 1.5, 0.0, 1.0));
-        grid = uGlowColor * line * fade * 0.45 * uGrid;
-    }
-    oColor = vec4(color + glow + stars + grid, 1.0);
-#ifdef GLOW
-    oGlow = vec4(glow * 0.5 + stars + grid * 0.8, 1.0);
 #endif
 }
 )";
@@ -220,7 +157,11 @@ void main() {
     c.a *= edge;
     vec3 rgb = c.rgb + uEmission;
     float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#ifdef GLOW_ONLY
+    oColor = vec4(rgb * 0.55 * (1.0 - fog), c.a);
+#else
     oColor = vec4(mix(rgb, uFogColor, fog), c.a);
+#endif
 #ifdef GLOW
     oGlow = vec4(rgb * 0.55 * (1.0 - fog), c.a);
 #endif
@@ -255,7 +196,11 @@ void main() {
     float r2 = dot(vCorner, vCorner);
     float a = exp(-r2 * 3.5) * (1.0 - smoothstep(0.7, 1.0, r2)) * vColor.a;
     vec3 rgb = vColor.rgb * a;
+#ifdef GLOW_ONLY
+    oColor = vec4(rgb * 0.9, a);
+#else
     oColor = vec4(rgb, a);
+#endif
 #ifdef GLOW
     oGlow = vec4(rgb * 0.9, a);
 #endif
@@ -313,34 +258,32 @@ struct FrustumPlanes {
 
 SceneRenderer::SceneRenderer(GpuCache& cache, std::string& error) : cache_(cache) {
     for (int detailed = 0; detailed < 2; ++detailed) {
-        for (int glow = 0; glow < 2; ++glow) {
-            std::string defines;
+        for (int o = 0; o < 3; ++o) {
+            std::string defines = outputDefines(static_cast<DrawOutput>(o));
             if (detailed != 0) {
                 defines += "#define DETAIL 1\n";
             }
-            if (glow != 0) {
-                defines += "#define GLOW 1\n";
-            }
-            auto& slot = mesh_[detailed * 2 + glow];
+            auto& slot = mesh_[detailed][o];
             slot = std::make_unique<GlProgram>("mesh", kMeshVertex, kMeshFragment, defines, error);
             if (!slot->valid()) {
                 return;
             }
         }
     }
-    for (int glow = 0; glow < 2; ++glow) {
-        const std::string defines = glow != 0 ? "#define GLOW 1\n" : "";
-        sky_[glow] =
-            std::make_unique<GlProgram>("sky", kFullscreenVertex, kSkyFragment, defines, error);
-        trail_[glow] =
+    for (int o = 0; o < 3; ++o) {
+        const std::string defines = outputDefines(static_cast<DrawOutput>(o));
+        trail_[o] =
             std::make_unique<GlProgram>("trail", kTrailVertex, kTrailFragment, defines, error);
-        particle_[glow] = std::make_unique<GlProgram>("particle", kParticleVertex,
-                                                      kParticleFragment, defines, error);
-        if (!sky_[glow]->valid() || !trail_[glow]->valid() || !particle_[glow]->valid()) {
+        particle_[o] = std::make_unique<GlProgram>("particle", kParticleVertex, kParticleFragment,
+                                                   defines, error);
+        if (!trail_[o]->valid() || !particle_[o]->valid()) {
             return;
         }
     }
-    glGenVertexArrays(1, &emptyVao_);
+    sky_ = std::make_unique<SkyRenderer>(error);
+    if (!sky_->ok()) {
+        return;
+    }
     glGenBuffers(1, &instanceBuffer_);
 
     glGenVertexArrays(1, &trailVao_);
@@ -377,7 +320,6 @@ SceneRenderer::SceneRenderer(GpuCache& cache, std::string& error) : cache_(cache
 }
 
 SceneRenderer::~SceneRenderer() {
-    glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &trailVao_);
     glDeleteVertexArrays(1, &particleVao_);
     const GLuint buffers[] = {instanceBuffer_, trailBuffer_, particleBuffer_};
@@ -386,13 +328,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(2, textures);
 }
 
-GlProgram& SceneRenderer::meshProgram(bool detailed, bool glow) {
-    return *mesh_[(detailed ? 2 : 0) + (glow ? 1 : 0)];
-}
-
-void SceneRenderer::draw(const EngineScene& scene, const QualityPreset& quality, float aspect,
-                         float gameSeconds, float gameDelta, float realSeconds, bool glow) {
+void SceneRenderer::prepare(const EngineScene& scene, const QualityPreset& quality, float aspect,
+                            float gameSeconds, float gameDelta) {
     stats_ = Stats{};
+    quality_ = &quality;
+    gameSeconds_ = gameSeconds;
     if (!ok_) {
         return;
     }
@@ -419,28 +359,27 @@ void SceneRenderer::draw(const EngineScene& scene, const QualityPreset& quality,
     Quat camRotation(1.0f, 0.0f, 0.0f, 0.0f);
     float nearClip = 0.1f;
     float farClip = 400.0f;
-    fieldOfView_ = 60.0f;
+    float fieldOfView = 60.0f;
     eye_ = Vec3(0.0f, 2.0f, -8.0f);
+    fogStart_ = 60.0f;
+    fogEnd_ = 220.0f;
     if (camera != nullptr) {
         eye_ = camera->object().position();
         camRotation = camera->object().rotation();
-        fieldOfView_ = camera->fieldOfView;
+        fieldOfView = camera->fieldOfView;
         nearClip = camera->nearClip;
         farClip = camera->farClip;
         fogStart_ = camera->fogStart;
         fogEnd_ = camera->fogEnd;
-    } else {
-        fogStart_ = 60.0f;
-        fogEnd_ = 220.0f;
     }
     // Camera space: +x right, +y up, +z forward (left-handed), so the projection is the
     // left-handed one and +x lands on the right of the screen.
     const glm::mat4 rotation = glm::mat4_cast(camRotation);
     const glm::mat4 view = glm::transpose(rotation) * glm::translate(glm::mat4(1.0f), -eye_);
     const glm::mat4 projection =
-        glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect, nearClip, farClip);
+        glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
     viewProj_ = projection * view;
-    skyInverse_ = glm::inverse(projection * glm::transpose(rotation));
+    skyRotationProjection_ = projection * glm::transpose(rotation);
     cameraRight_ = camRotation * Vec3(1.0f, 0.0f, 0.0f);
     cameraUp_ = camRotation * Vec3(0.0f, 1.0f, 0.0f);
     const Vec3 forward = camRotation * Vec3(0.0f, 0.0f, 1.0f);
@@ -456,8 +395,8 @@ void SceneRenderer::draw(const EngineScene& scene, const QualityPreset& quality,
     }
 
     const RenderSettings& settings = scene.game().render();
-    const SkyMaterial& sky = settings.sky() != nullptr ? *settings.sky() : kDefaultSky;
-    fogColor_ = rgb(sky.horizon) * 0.85f + rgb(sky.ground) * 0.15f;
+    skyMaterial_ = settings.sky() != nullptr ? settings.sky() : &kDefaultSky;
+    fogColor_ = rgb(skyMaterial_->horizon) * 0.85f + rgb(skyMaterial_->ground) * 0.15f;
 
     // Meshes: gather, cull, sort into batches.
     const FrustumPlanes frustum = FrustumPlanes::of(viewProj_);
@@ -525,18 +464,33 @@ void SceneRenderer::draw(const EngineScene& scene, const QualityPreset& quality,
         instances_.push_back(p.instance);
     }
     stats_.instances = static_cast<int>(instances_.size());
-
-    // Draw.
-    glClearColor(fogColor_.x, fogColor_.y, fogColor_.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(sky, quality, glow, realSeconds);
-
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                      instances_.data(), GL_STREAM_DRAW);
     }
-    GlProgram& program = meshProgram(quality.detailedShading, glow);
+
+    prepareTrails(scene, quality, gameSeconds);
+    particles_.update(gameDelta);
+    prepareParticles();
+    lastGameSeconds_ = gameSeconds;
+}
+
+void SceneRenderer::render(DrawOutput output, float realSeconds) {
+    if (!ok_ || quality_ == nullptr) {
+        return;
+    }
+    const int o = static_cast<int>(output);
+    // The sky first: it covers every pixel, so only depth needs clearing.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    sky_->draw(*skyMaterial_, {skyRotationProjection_, viewProj_, eye_, viewport[2], viewport[3]},
+               *quality_, output, realSeconds);
+    stats_.drawCalls += sky_->drawCalls();
+
+    GlProgram& program = *mesh_[quality_->detailedShading ? 1 : 0][o];
     program.use();
     glUniformMatrix4fv(program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     setVec3(program.uniform("uToLight"), toLight_);
@@ -563,53 +517,25 @@ void SceneRenderer::draw(const EngineScene& scene, const QualityPreset& quality,
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawTrails(scene, quality, gameSeconds, glow);
+    drawTrails(output);
     if (!transparent_.empty()) {
         glEnable(GL_CULL_FACE);
         program.use();
         drawBatches(program, transparent_);
     }
-    particles_.update(gameDelta);
-    drawParticles(glow);
+    drawParticles(output);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    lastGameSeconds_ = gameSeconds;
-}
-
-void SceneRenderer::drawSky(const SkyMaterial& sky, const QualityPreset& quality, bool glow,
-                            float realSeconds) {
-    GlProgram& p = *sky_[glow ? 1 : 0];
-    p.use();
-    glUniformMatrix4fv(p.uniform("uInverse"), 1, GL_FALSE, glm::value_ptr(skyInverse_));
-    setVec3(p.uniform("uZenith"), rgb(sky.zenith));
-    setVec3(p.uniform("uHorizon"), rgb(sky.horizon));
-    setVec3(p.uniform("uGround"), rgb(sky.ground));
-    setVec3(p.uniform("uGlowColor"), rgb(sky.glow));
-    glUniform1f(p.uniform("uStars"), quality.stars ? sky.stars : 0.0f);
-    glUniform1f(p.uniform("uTime"), realSeconds);
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // Star size: about a pixel and a half, in the units of the star grid (70 cells a radian).
-    const float pixelAngle = 2.0f * std::tan(glm::radians(fieldOfView_) * 0.5f) /
-                             static_cast<float>(std::max(viewport[3], 1));
-    glUniform1f(p.uniform("uStarPixel"), std::max(pixelAngle * 70.0f, 0.02f));
-    glUniform1f(p.uniform("uGrid"), quality.detailedShading ? 1.0f : 0.6f);
-    glUniform1f(p.uniform("uEyeZ"), eye_.z);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
 }
 
 void SceneRenderer::drawBatches(GlProgram& program, const std::vector<Batch>& batches) {
     const int unlit = program.uniform("uUnlit");
+    const int textured = program.uniform("uTextured");
+    const int mapped = program.uniform("uMapped");
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches) {
         glBindVertexArray(b.mesh->vao);
@@ -633,14 +559,16 @@ void SceneRenderer::drawBatches(GlProgram& program, const std::vector<Batch>& ba
         glBindTexture(GL_TEXTURE_2D, b.emissionMap);
         glActiveTexture(GL_TEXTURE0);
         glUniform1f(unlit, b.unlit ? 1.0f : 0.0f);
+        glUniform1f(textured, b.texture != white_ ? 1.0f : 0.0f);
+        glUniform1f(mapped, b.emissionMap != black_ ? 1.0f : 0.0f);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 b.count);
         ++stats_.drawCalls;
     }
 }
 
-void SceneRenderer::drawTrails(const EngineScene& scene, const QualityPreset& quality,
-                               float gameSeconds, bool glow) {
+void SceneRenderer::prepareTrails(const EngineScene& scene, const QualityPreset& quality,
+                                  float gameSeconds) {
     // A new scene starts its clock again: every ribbon of the old one is gone.
     if (gameSeconds < lastGameSeconds_) {
         trails_.clear();
@@ -648,8 +576,8 @@ void SceneRenderer::drawTrails(const EngineScene& scene, const QualityPreset& qu
     for (auto& [key, state] : trails_) {
         state.seen = false;
     }
-    GlProgram& p = *trail_[glow ? 1 : 0];
-    bool programReady = false;
+    trailVertices_.clear();
+    trailDraws_.clear();
     for (const SceneObject* o : scene.objects()) {
         const TrailRenderer* t = o->get<TrailRenderer>();
         if (t == nullptr || !t->isLive()) {
@@ -663,73 +591,92 @@ void SceneRenderer::drawTrails(const EngineScene& scene, const QualityPreset& qu
         state.seen = true;
         const float life = t->time * quality.trailLength;
         state.ribbon.update(o->position(), gameSeconds, life, quality.trailSpacing);
-        trailVertices_.clear();
         const auto& texture = t->material.texture;
         // A flag keeps its proportions: one picture per (width x aspect) of path.
         const float aspect =
             texture && texture->height > 0
                 ? static_cast<float>(texture->width) / static_cast<float>(texture->height)
                 : 1.0f;
+        const std::size_t first = trailVertices_.size();
         state.ribbon.build(*t, eye_, gameSeconds, life,
                            std::max(t->startWidth, 0.05f) * aspect * 1.2f, trailVertices_);
-        if (trailVertices_.size() < 4) {
+        const std::size_t count = trailVertices_.size() - first;
+        if (count < 4) {
+            trailVertices_.resize(first);
             continue;
         }
-        if (!programReady) {
-            programReady = true;
-            p.use();
-            glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-            setVec3(p.uniform("uEye"), eye_);
-            setVec3(p.uniform("uFogColor"), fogColor_);
-            glUniform2f(p.uniform("uFog"), fogStart_, fogEnd_);
-            glUniform1i(p.uniform("uTexture"), 0);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(trailVao_);
-        }
-        const Material& m = t->material;
-        glUniform4f(p.uniform("uTint"), m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(p.uniform("uEmission"), m.emission.r * m.emissionFill,
-                    m.emission.g * m.emissionFill, m.emission.b * m.emissionFill);
-        glUniform2f(p.uniform("uUvOffset"), m.uvScroll.x * gameSeconds, m.uvScroll.y * gameSeconds);
         const unsigned int tex = cache_.texture(texture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex != 0 ? tex : white_);
+        trailDraws_.push_back({t->material, tex != 0 ? tex : white_, static_cast<int>(first),
+                               static_cast<int>(count)});
+        stats_.trailVertices += static_cast<int>(count);
+    }
+    std::erase_if(trails_, [](const auto& entry) { return !entry.second.seen; });
+    if (!trailVertices_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(trailVertices_.size() * sizeof(TrailVertex)),
                      trailVertices_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(trailVertices_.size()));
-        ++stats_.drawCalls;
-        stats_.trailVertices += static_cast<int>(trailVertices_.size());
     }
-    std::erase_if(trails_, [](const auto& entry) { return !entry.second.seen; });
 }
 
-void SceneRenderer::drawParticles(bool glow) {
+void SceneRenderer::drawTrails(DrawOutput output) {
+    if (trailDraws_.empty()) {
+        return;
+    }
+    GlProgram& p = *trail_[static_cast<int>(output)];
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    setVec3(p.uniform("uEye"), eye_);
+    setVec3(p.uniform("uFogColor"), fogColor_);
+    glUniform2f(p.uniform("uFog"), fogStart_, fogEnd_);
+    glUniform1i(p.uniform("uTexture"), 0);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(trailVao_);
+    for (const TrailDraw& d : trailDraws_) {
+        const Material& m = d.material;
+        glUniform4f(p.uniform("uTint"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(p.uniform("uEmission"), m.emission.r * m.emissionFill,
+                    m.emission.g * m.emissionFill, m.emission.b * m.emissionFill);
+        glUniform2f(p.uniform("uUvOffset"), m.uvScroll.x * gameSeconds_,
+                    m.uvScroll.y * gameSeconds_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);
+        ++stats_.drawCalls;
+    }
+}
+
+void SceneRenderer::prepareParticles() {
     const auto& all = particles_.particles();
     stats_.particles = static_cast<int>(all.size());
+    particleData_.clear();
     if (all.empty()) {
         return;
     }
-    particleData_.clear();
     particleData_.reserve(all.size() * 8);
     for (const ParticleSystem::Particle& particle : all) {
         const ParticleSystem::Sprite s = ParticleSystem::spriteOf(particle);
         particleData_.insert(particleData_.end(), {s.position.x, s.position.y, s.position.z, s.size,
                                                    s.color.r, s.color.g, s.color.b, s.color.a});
     }
-    GlProgram& p = *particle_[glow ? 1 : 0];
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::drawParticles(DrawOutput output) {
+    if (particleData_.empty()) {
+        return;
+    }
+    GlProgram& p = *particle_[static_cast<int>(output)];
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     setVec3(p.uniform("uRight"), cameraRight_);
     setVec3(p.uniform("uUp"), cameraUp_);
     glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                 particleData_.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(all.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleData_.size() / 8));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ++stats_.drawCalls;
 }

@@ -5,16 +5,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DrawOutput.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityPreset.h"
 #include "engine/render/TrailRibbon.h"
+#include "platform/Assets.h"
 #include "platform/Math.h"
 
 namespace ch {
 
 class EngineScene;
 class GlProgram;
+class SkyRenderer;
 class MeshRenderer;
 class TrailRenderer;
 class SceneObject;
@@ -22,7 +25,8 @@ struct SkyMaterial;
 
 /// Draws a scene's 3D view into the bound framebuffer: the sky, the meshes (instanced by mesh
 /// and material kind, opaque first, then the transparent ones back to front), the trails and the
-/// particles. The world is left-handed with +y up; the first live camera looks along its +z.
+/// particles. A frame is gathered once and may be drawn more than once (the picture and a glow
+/// pass). The world is left-handed with +y up; the first live camera looks along its +z.
 /// Needs a current context.
 class SceneRenderer {
   public:
@@ -42,11 +46,15 @@ class SceneRenderer {
         int trailVertices = 0;
     };
 
-    /// Draws the view of `scene` at `aspect` (width / height). `gameSeconds` is the scene's game
-    /// clock, `gameDelta` the game time since the last draw (0 while the game is held), `glow`
-    /// whether the glow buffer is bound as the second colour target.
-    void draw(const EngineScene& scene, const QualityPreset& quality, float aspect,
-              float gameSeconds, float gameDelta, float realSeconds, bool glow);
+    /// Gathers the frame of `scene` seen at `aspect` (width / height): camera, light, culled and
+    /// batched meshes, trails and particles, uploaded for render(). `gameSeconds` is the
+    /// scene's game clock, `gameDelta` the game time since the last frame (0 while the game is
+    /// held). `quality` must outlive the frame's render() calls.
+    void prepare(const EngineScene& scene, const QualityPreset& quality, float aspect,
+                 float gameSeconds, float gameDelta);
+    /// Draws the prepared frame into the bound framebuffer and viewport; may run more than once
+    /// a frame (the picture, then a small glow pass).
+    void render(DrawOutput output, float realSeconds);
 
     ParticleSystem& particles() { return particles_; }
     const Stats& stats() const { return stats_; }
@@ -77,27 +85,30 @@ class SceneRenderer {
         float depth;
         Instance instance;
     };
+    struct TrailDraw {
+        Material material;
+        unsigned int texture;
+        int first;
+        int count;
+    };
     struct TrailState {
         std::uint64_t objectId = 0;
         TrailRibbon ribbon;
         bool seen = false;
     };
 
-    void drawSky(const SkyMaterial& sky, const QualityPreset& quality, bool glow,
-                 float realSeconds);
     void drawBatches(GlProgram& program, const std::vector<Batch>& batches);
-    void drawTrails(const EngineScene& scene, const QualityPreset& quality, float gameSeconds,
-                    bool glow);
-    void drawParticles(bool glow);
-    GlProgram& meshProgram(bool detailed, bool glow);
+    void prepareTrails(const EngineScene& scene, const QualityPreset& quality, float gameSeconds);
+    void drawTrails(DrawOutput output);
+    void prepareParticles();
+    void drawParticles(DrawOutput output);
 
     GpuCache& cache_;
     bool ok_ = false;
-    std::unique_ptr<GlProgram> mesh_[4];  // [detailed][glow]
-    std::unique_ptr<GlProgram> sky_[2];
-    std::unique_ptr<GlProgram> trail_[2];
-    std::unique_ptr<GlProgram> particle_[2];
-    unsigned int emptyVao_ = 0;
+    std::unique_ptr<GlProgram> mesh_[2][3];  // [detailed][DrawOutput]
+    std::unique_ptr<SkyRenderer> sky_;
+    std::unique_ptr<GlProgram> trail_[3];
+    std::unique_ptr<GlProgram> particle_[3];
     unsigned int instanceBuffer_ = 0;
     unsigned int trailVao_ = 0;
     unsigned int trailBuffer_ = 0;
@@ -108,13 +119,15 @@ class SceneRenderer {
 
     // Per-frame camera.
     glm::mat4 viewProj_{1.0f};
-    glm::mat4 skyInverse_{1.0f};
+    glm::mat4 skyRotationProjection_{1.0f};
     Vec3 eye_{0.0f};
     Vec3 cameraRight_{1.0f, 0.0f, 0.0f};
     Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
     float fogStart_ = 60.0f;
     float fogEnd_ = 220.0f;
-    float fieldOfView_ = 60.0f;
+    const SkyMaterial* skyMaterial_ = nullptr;
+    const QualityPreset* quality_ = nullptr;
+    float gameSeconds_ = 0.0f;
     Vec3 fogColor_{0.0f};
     Vec3 toLight_{0.0f, 1.0f, 0.0f};
     Vec3 lightColor_{1.0f};
@@ -126,6 +139,7 @@ class SceneRenderer {
     std::vector<Batch> transparent_;
     std::unordered_map<const TrailRenderer*, TrailState> trails_;
     std::vector<TrailVertex> trailVertices_;
+    std::vector<TrailDraw> trailDraws_;
     float lastGameSeconds_ = 0.0f;
     ParticleSystem particles_;
     std::vector<float> particleData_;

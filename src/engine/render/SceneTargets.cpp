@@ -121,7 +121,7 @@ bool SceneTargets::build(int samples) {
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
              glGetError() == GL_NO_ERROR;
     }
-    if (ok && glow_ && downscale_ > 0) {
+    if (ok && downscale_ > 0) {
         bloomWidth_ = std::max(1, width_ / downscale_);
         bloomHeight_ = std::max(1, height_ / downscale_);
         for (int i = 0; i < 2; ++i) {
@@ -144,6 +144,15 @@ bool SceneTargets::build(int samples) {
 void SceneTargets::bindScene() const {
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ != 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, width_, height_);
+}
+
+void SceneTargets::resolveToWindow() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneTargets::resolve() const {

@@ -14,12 +14,16 @@ class SceneTargets {
     SceneTargets& operator=(const SceneTargets&) = delete;
 
     /// Makes the buffers fit; `samples` 0 draws without multisampling. A sample count the
-    /// driver refuses is lowered until one works. False when even the plain buffers fail.
+    /// driver refuses is lowered until one works. `bloomDownscale` > 0 also makes the two blur
+    /// textures at that fraction of the size (0: none). False when even the plain buffers fail.
     bool prepare(int width, int height, int samples, bool glow, int bloomDownscale);
     /// Binds the framebuffer the scene is drawn into, with its viewport.
     void bindScene() const;
     /// Copies the multisampled drawing into the textures (nothing to do without samples).
     void resolve() const;
+    /// Copies the multisampled colour straight into the default framebuffer, whose size must be
+    /// the targets' own (samples() > 0).
+    void resolveToWindow() const;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -32,10 +32,18 @@ UiBatch::Vertex UiBatch::make(Vec2 p, Vec2 uv, const UiRect& rect, Color color, 
     v.thickness = s.thickness;
     v.softness = s.softness;
     v.mode = static_cast<float>(mode);
-    v.r = byte(color.r);
-    v.g = byte(color.g);
-    v.b = byte(color.b);
+    v.border = s.border;
+    // The sheen fades from the top edge to nothing at the bottom.
+    const float top = rect.size.y > 0.0f ? std::clamp(0.5f + v.ly / rect.size.y, 0.0f, 1.0f) : 0.0f;
+    const float k = s.sheen * top;
+    v.r = byte(color.r + (1.0f - color.r) * k);
+    v.g = byte(color.g + (1.0f - color.g) * k);
+    v.b = byte(color.b + (1.0f - color.b) * k);
     v.a = byte(color.a);
+    v.br = byte(s.borderColor.r);
+    v.bg = byte(s.borderColor.g);
+    v.bb = byte(s.borderColor.b);
+    v.ba = byte(s.borderColor.a);
     return v;
 }
 
@@ -56,7 +64,7 @@ void UiBatch::quad(const UiRect& rect, const UiRect& area, Color color, const Sh
                    const std::shared_ptr<const TextureData>& sprite) {
     const Vec2 lo = area.center - area.size * 0.5f;
     const Vec2 hi = area.center + area.size * 0.5f;
-    if (hi.x <= lo.x || hi.y <= lo.y || color.a <= 0.0f) {
+    if (hi.x <= lo.x || hi.y <= lo.y || (color.a <= 0.0f && s.borderColor.a <= 0.0f)) {
         return;
     }
     // Sprite coordinates follow the shape's rectangle, v down.

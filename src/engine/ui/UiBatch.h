@@ -28,7 +28,9 @@ class UiBatch {
         float thickness;
         float softness;  ///< canvas units of edge blur (glows)
         float mode;
+        float border;  ///< width of a border drawn over the shape's edge (0: none)
         std::uint8_t r, g, b, a;
+        std::uint8_t br, bg, bb, ba;  ///< the border's colour
     };
     struct Draw {
         int first = 0;
@@ -44,6 +46,11 @@ class UiBatch {
         float thickness = 0.0f;
         float softness = 0.0f;
         float margin = 0.0f;
+        /// A border of this width and colour over the shape's edge, in the same draw.
+        float border = 0.0f;
+        Color borderColor{0.0f, 0.0f, 0.0f, 0.0f};
+        /// Lightens the top edge's vertices toward white by this share (a soft vertical sheen).
+        float sheen = 0.0f;
     };
 
     void clear();

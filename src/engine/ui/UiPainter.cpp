@@ -245,14 +245,13 @@ void UiPainter::button(const Button& w, float opacity, UiBatch& out) {
         UiBatch::Shape halo{w.cornerRadius, kBorder, 26.0f, 26.0f};
         out.shape(r, faded(w.borderColor, opacity * (pressed ? 0.75f : 0.38f)), halo);
     }
-    out.shape(r, faded(fill, opacity), {w.cornerRadius, 0.0f, 0.0f, 0.0f});
-    if (!pressed) {
-        // A soft sheen on the upper half.
-        UiRect top{r.center + Vec2(0.0f, r.size.y * 0.25f), Vec2(r.size.x, r.size.y * 0.5f)};
-        out.shapeClipped(r, top, faded(Color{1.0f, 1.0f, 1.0f, 0.05f}, opacity),
-                         {w.cornerRadius, 0.0f, 0.0f, 0.0f});
-    }
-    out.shape(r, faded(border, opacity * border.a), {w.cornerRadius, kBorder, 0.0f, 0.0f});
+    // Body, sheen and border in one quad.
+    UiBatch::Shape body;
+    body.radius = w.cornerRadius;
+    body.border = kBorder;
+    body.borderColor = faded(border, opacity * border.a);
+    body.sheen = pressed ? 0.0f : 0.08f;
+    out.shape(r, faded(fill, opacity), body);
 }
 
 void UiPainter::slider(const Slider& w, float opacity, UiBatch& out) {
@@ -275,18 +274,22 @@ void UiPainter::slider(const Slider& w, float opacity, UiBatch& out) {
     const float d = std::min(r.size.y * 0.85f, std::max(trackH * 2.0f, 30.0f));
     const UiRect handle{Vec2(r.center.x - r.size.x * 0.5f + r.size.x * f, r.center.y), Vec2(d)};
     out.shape(handle, faded(w.fillColor, opacity * 0.5f * k), {d * 0.5f, 0.0f, 16.0f, 16.0f});
-    out.shape(handle, faded(scaled(w.handleColor, enabled ? 1.0f : 0.6f), opacity),
-              {d * 0.5f, 0.0f, 0.0f, 0.0f});
-    out.shape(handle, faded(scaled(w.fillColor, k), opacity), {d * 0.5f, 4.0f, 0.0f, 0.0f});
+    UiBatch::Shape knob;
+    knob.radius = d * 0.5f;
+    knob.border = 4.0f;
+    knob.borderColor = faded(scaled(w.fillColor, k), opacity);
+    out.shape(handle, faded(scaled(w.handleColor, enabled ? 1.0f : 0.6f), opacity), knob);
 }
 
 void UiPainter::dropdown(const Dropdown& w, float opacity, UiBatch& out) {
     const UiRect r = ui::rectOf(w);
     const bool enabled = enabledLook(w);
     const float radius = std::min(20.0f, r.size.y * 0.3f);
-    out.shape(r, faded(kFieldColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
-    out.shape(r, faded(enabled ? kAccent : kPlaceholder, opacity * (w.open ? 1.0f : 0.75f)),
-              {radius, 3.0f, 0.0f, 0.0f});
+    UiBatch::Shape box;
+    box.radius = radius;
+    box.border = 3.0f;
+    box.borderColor = faded(enabled ? kAccent : kPlaceholder, opacity * (w.open ? 1.0f : 0.75f));
+    out.shape(r, faded(kFieldColor, opacity), box);
     const float pad = std::min(28.0f, r.size.y * 0.35f);
     const float arrowSpace = r.size.y * 0.8f;
     TextStyle st;
@@ -321,7 +324,11 @@ void UiPainter::dropdownList(const Dropdown& w, float opacity, UiBatch& out) {
     const UiRect all{Vec2(first.center.x, (top + bottom) * 0.5f), Vec2(first.size.x, top - bottom)};
     const float radius = std::min(20.0f, first.size.y * 0.3f);
     out.shape(all, faded(Color{0.0f, 0.0f, 0.0f, 0.5f}, opacity), {radius, 0.0f, 30.0f, 30.0f});
-    out.shape(all, faded(kListColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
+    UiBatch::Shape list;
+    list.radius = radius;
+    list.border = 3.0f;
+    list.borderColor = faded(kAccent, opacity);
+    out.shape(all, faded(kListColor, opacity), list);
     const float pad = std::min(28.0f, first.size.y * 0.35f);
     for (int i = 0; i < n; ++i) {
         const UiRect row = ui::dropdownOptionRect(w, i);
@@ -340,7 +347,6 @@ void UiPainter::dropdownList(const Dropdown& w, float opacity, UiBatch& out) {
         st.wrap = false;
         text(w.options()[static_cast<std::size_t>(i)], inset(row, pad, 0.0f), st, out);
     }
-    out.shape(all, faded(kAccent, opacity), {radius, 3.0f, 0.0f, 0.0f});
 }
 
 void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBatch& out) {
@@ -350,9 +356,12 @@ void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBa
     if (w.focused) {
         out.shape(r, faded(kAccent, opacity * 0.35f), {radius, kBorder, 22.0f, 22.0f});
     }
-    out.shape(r, faded(kFieldColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
-    out.shape(r, faded(w.focused ? kAccent : kAccent.withAlpha(enabled ? 0.55f : 0.25f), opacity),
-              {radius, 3.0f, 0.0f, 0.0f});
+    UiBatch::Shape field;
+    field.radius = radius;
+    field.border = 3.0f;
+    field.borderColor =
+        faded(w.focused ? kAccent : kAccent.withAlpha(enabled ? 0.55f : 0.25f), opacity);
+    out.shape(r, faded(kFieldColor, opacity), field);
     const float pad = std::min(28.0f, r.size.y * 0.3f);
     const UiRect box = inset(r, pad, 0.0f);
     TextStyle st;

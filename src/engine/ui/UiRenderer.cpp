@@ -20,18 +20,24 @@ layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec2 aHalf;
 layout(location = 4) in vec4 aShape;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aBorder;
+layout(location = 7) in vec4 aBorderColor;
 uniform vec2 uCanvasHalf;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
 out vec4 vShape;
 out vec4 vColor;
+out float vBorder;
+out vec4 vBorderColor;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
     vHalf = aHalf;
     vShape = aShape;
     vColor = aColor;
+    vBorder = aBorder;
+    vBorderColor = aBorderColor;
     gl_Position = vec4(aPosition / uCanvasHalf, 0.0, 1.0);
 }
 )";
@@ -42,6 +48,8 @@ in vec2 vLocal;
 in vec2 vHalf;
 in vec4 vShape;  // radius, thickness, softness, mode
 in vec4 vColor;
+in float vBorder;
+in vec4 vBorderColor;
 uniform sampler2D uAtlas;
 uniform sampler2D uSprite;
 uniform float uPixel;  // canvas units per pixel
@@ -67,6 +75,14 @@ void main() {
         color.a *= 1.0 - smoothstep(-s * 0.5, s * 0.5, d);
         if (mode > 0.5) {
             color *= texture(uSprite, vUv);
+        }
+        if (vBorder > 0.0) {
+            // The border lies over the fill: "over" with straight alpha.
+            float bd = abs(d + vBorder * 0.5) - vBorder * 0.5;
+            float ba = vBorderColor.a * (1.0 - smoothstep(-uPixel * 0.5, uPixel * 0.5, bd));
+            float a = ba + color.a * (1.0 - ba);
+            color.rgb = (vBorderColor.rgb * ba + color.rgb * color.a * (1.0 - ba)) / max(a, 1e-4);
+            color.a = a;
         }
     }
     if (color.a <= 0.002) {
@@ -102,6 +118,10 @@ UiRenderer::UiRenderer(GpuCache& cache, FontAtlas& fonts, std::string& error)
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(V, r)));
+    attrib(6, 1, offsetof(V, border));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V, br)));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlas_);

@@ -1,0 +1,193 @@
+// Frames per second of real scenes through the window and the OpenGL renderer, at quality levels
+// 1 ("Low") and 5 ("Ultra"), and the CPU time of the user-interface pass. Needs a display: run
+// bench/render_fps.sh for the figures under Xvfb with Mesa's software renderer.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/SceneCatalog.h"
+#include "engine/Engine.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/window/SdlWindow.h"
+#include "game/progression/StoreKeys.h"
+
+namespace {
+using namespace ch;
+
+class NoNetwork final : public HttpClient {
+  public:
+    std::shared_ptr<const HttpReply> postForm(const std::string&,
+                                              const std::vector<FormField>&) override {
+        auto reply = std::make_shared<HttpReply>();
+        pending_.push_back(reply);
+        return reply;
+    }
+    void poll() override {
+        for (auto& r : pending_) {
+            r->finish(0, "", "offline");
+        }
+        pending_.clear();
+    }
+
+  private:
+    std::vector<std::shared_ptr<HttpReply>> pending_;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// CPU time of the whole process (the software renderer's threads included), in milliseconds:
+// steadier than wall time on a shared machine.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::unique_ptr<Engine> makeEngine(const SceneCatalog& catalog, EngineLog& log, int quality) {
+    EngineServices services;
+    auto store = std::make_unique<MemoryStore>();
+    // As the settings screen stores them, so scenes that apply the stored choices agree.
+    store->setString(kGraphicS.name, quality >= 5 ? "Ultra" : "Low");
+    store->setString(kVSyncS.name, "Disabled");
+    services.store = std::move(store);
+    services.http = std::make_unique<NoNetwork>();
+    EngineOptions options;
+    options.sceneCount = 10;
+    return std::make_unique<Engine>(
+        std::move(services),
+        [&catalog](int index, Scene& scene) {
+            if (index < 5)
+                catalog.build(index, scene);
+        },
+        log, options);
+}
+
+// One scene drawn frame after frame into a 540x960 window, swaps not waiting for the display.
+void sceneFrames(benchmark::State& state, int sceneIndex) {
+    const int quality = static_cast<int>(state.range(0));
+    std::string error;
+    WindowConfig config;
+    config.width = 540;
+    config.height = 960;
+    auto window = SdlWindow::open(config, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    window->setSwapInterval(0);
+    EngineLog log;
+    SceneCatalog catalog;
+    auto engine = makeEngine(catalog, log, quality);
+    GlRenderer renderer(engine->renderSettings(), log, error);
+    if (!renderer.ok()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine->setPresenter(&renderer);
+    int w = 0, h = 0;
+    window->drawableSize(w, h);
+    renderer.setDrawableSize(w, h);
+    engine->startScene(sceneIndex);
+    auto settle = [&] {
+        engine->renderSettings().setQualityLevel(quality);
+        engine->renderSettings().setVSyncCount(0);
+        engine->renderSettings().setMsaaSamples(0);
+    };
+    settle();
+    // Past the opening fades, glyphs made, buffers sized.
+    for (int i = 0; i < 60; ++i) {
+        window->poll();
+        engine->frame(kFrame);
+        window->swap();
+    }
+    settle();
+    double uiMs = 0.0;
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        window->poll();
+        engine->frame(kFrame);
+        window->swap();
+        uiMs += renderer.stats().uiCpuMilliseconds;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["ui_cpu_ms"] = uiMs / n;
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpuStart) / n;
+    state.counters["draws"] = renderer.stats().scene.drawCalls + renderer.stats().uiDrawCalls;
+    state.counters["instances"] = renderer.stats().scene.instances;
+    state.counters["ui_vertices"] = renderer.stats().uiVertices;
+    if (const char* shot = std::getenv("RENDER_BENCH_SHOT")) {
+        writeScreenshot(
+            std::string(shot) + std::to_string(sceneIndex) + "_" + std::to_string(quality) + ".png",
+            w, h, error);
+    }
+    engine->setPresenter(nullptr);
+}
+
+void BM_RunSceneFrame(benchmark::State& state) {
+    sceneFrames(state, 1);
+}
+void BM_MainMenuFrame(benchmark::State& state) {
+    sceneFrames(state, 0);
+}
+void BM_Empty(benchmark::State& state) {
+    sceneFrames(state, 7);
+}
+
+// The user-interface pass alone (the widget walk, text layout and geometry), no GPU: what a
+// frame's UI costs the CPU before drawing.
+void BM_UiPass(benchmark::State& state) {
+    EngineLog log;
+    SceneCatalog catalog;
+    auto engine = makeEngine(catalog, log, 1);
+    engine->startScene(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 60; ++i) {
+        engine->frame(kFrame);
+    }
+    FontAtlas fonts;
+    std::string error;
+    if (!fonts.load("/usr/share/fonts/truetype/dejavu", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    UiPainter painter(fonts);
+    UiBatch batch;
+    float t = 0.0f;
+    for (auto _ : state) {
+        painter.paint(engine->currentScene(), OverlayDraw{}, t, batch);
+        t += kFrame;
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    state.counters["vertices"] = static_cast<double>(batch.vertices().size());
+}
+}  // namespace
+
+BENCHMARK(BM_RunSceneFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(BM_MainMenuFrame)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(BM_Empty)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_UiPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,319 @@
+#include "engine/render/SkyRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/QualityPreset.h"
+#include "platform/Assets.h"
+
+namespace ch {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+
+// The gradient and the band, per dome vertex.
+constexpr const char* kDomeVertex = R"(
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uRotationProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uGlowColor;
+out vec3 vColor;
+out vec3 vGlow;
+void main() {
+    float e = aDirection.y;
+    vec3 color = e >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(e * 1.6, 0.0, 1.0)))
+                          : mix(uHorizon, uGround, sqrt(clamp(-e * 5.0, 0.0, 1.0)));
+    // A glowing band just above the horizon, fainter below it.
+    float x = (e - 0.02) / (e > 0.02 ? 0.09 : 0.035);
+    vec3 glow = uGlowColor * exp(-x * x) * 0.5;
+    vColor = color + glow;
+    vGlow = glow * 0.5;
+    vec4 p = uRotationProjection * vec4(aDirection, 1.0);
+    // On the far plane, whatever the dome's size.
+    gl_Position = p.xyww;
+}
+)";
+
+constexpr const char* kFlatFragment = R"(
+in vec3 vColor;
+in vec3 vGlow;
+layout(location = 0) out vec4 oColor;
+#ifdef GLOW
+layout(location = 1) out vec4 oGlow;
+#endif
+void main() {
+#ifdef GLOW_ONLY
+    oColor = vec4(vGlow, 1.0);
+#else
+    oColor = vec4(vColor, 1.0);
+#endif
+#ifdef GLOW
+    oGlow = vec4(vGlow, 1.0);
+#endif
+}
+)";
+
+// A star: direction and brightness, then twinkle phase, twinkle speed, warmth and size.
+constexpr const char* kStarVertex = R"(
+layout(location = 0) in vec4 aStar;
+layout(location = 1) in vec4 aLook;
+uniform mat4 uRotationProjection;
+uniform vec2 uPixel;  // clip units per pixel
+uniform float uTime;
+out vec2 vCorner;
+out vec3 vColor;
+void main() {
+    vec2 corner = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, (gl_VertexID & 2) == 2 ? 1.0 : -1.0);
+    vec4 p = uRotationProjection * vec4(aStar.xyz, 1.0);
+    float size = 0.9 + 1.6 * aLook.w;  // pixels across the core
+    p.xy += corner * uPixel * size * 1.6 * p.w;
+    gl_Position = p.xyww;
+    float twinkle = 0.65 + 0.35 * sin(uTime * aLook.y + aLook.x);
+    float horizon = smoothstep(0.0, 0.18, aStar.y);
+    vColor = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.85, 0.7), aLook.z) * aStar.w * twinkle * horizon;
+    vCorner = corner;
+}
+)";
+
+constexpr const char* kStarFragment = R"(
+in vec2 vCorner;
+in vec3 vColor;
+layout(location = 0) out vec4 oColor;
+#ifdef GLOW
+layout(location = 1) out vec4 oGlow;
+#endif
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    float a = max(0.0, 1.0 - r2) * (1.0 - r2);
+    oColor = vec4(vColor * a, 1.0);
+#ifdef GLOW
+    oGlow = vec4(vColor * a, 1.0);
+#endif
+}
+)";
+
+// The floor's lines: x along, z along, on a plane 40 units below the eye that follows the eye
+// in whole cells, so the lines stay put in the world as the camera runs.
+constexpr const char* kGridVertex = R"(
+layout(location = 0) in vec2 aXz;
+uniform mat4 uViewProjection;
+uniform vec3 uOrigin;
+uniform vec3 uEye;
+uniform vec3 uGlowColor;
+uniform float uStrength;
+out vec3 vColor;
+out vec3 vGlow;
+void main() {
+    vec3 world = uOrigin + vec3(aXz.x, 0.0, aXz.y);
+    float d = distance(world.xz, uEye.xz);
+    float fade = (1.0 - smoothstep(70.0, 260.0, d)) * smoothstep(0.0, 20.0, d + 10.0);
+    vColor = uGlowColor * 0.45 * fade * uStrength;
+    vGlow = vColor * 0.8;
+    vec4 p = uViewProjection * vec4(world, 1.0);
+    gl_Position = p.xyww;
+}
+)";
+
+constexpr float kCell = 6.0f;         // world units between floor lines
+constexpr float kFloorDepth = 40.0f;  // below the eye
+constexpr int kLinesEachWay = 41;     // lines across (x) on each side of the run, and along z
+constexpr int kSegments = 24;         // pieces a line is cut into, for its fade
+
+std::vector<float> domeDirections(std::vector<std::uint32_t>& indices) {
+    // Elevations in degrees, closest at the horizon where the band and the gradient bend.
+    const float rings[] = {-90,   -50,   -30, -18,  -11,  -7, -4.5f, -3,   -2,
+                           -1.2f, -0.6f, 0,   0.6f, 1.2f, 2,  3,     4.5f, 6,
+                           8,     11,    15,  20,   28,   38, 52,    70,   90};
+    constexpr int kAround = 40;
+    std::vector<float> v;
+    const int n = static_cast<int>(sizeof(rings) / sizeof(rings[0]));
+    for (int r = 0; r < n; ++r) {
+        const float e = rings[r] * kPi / 180.0f;
+        for (int s = 0; s <= kAround; ++s) {
+            const float a = 2.0f * kPi * static_cast<float>(s) / kAround;
+            v.insert(v.end(), {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)});
+        }
+    }
+    for (int r = 0; r + 1 < n; ++r) {
+        for (int s = 0; s < kAround; ++s) {
+            const auto a = static_cast<std::uint32_t>(r * (kAround + 1) + s);
+            const auto b = a + static_cast<std::uint32_t>(kAround + 1);
+            indices.insert(indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+    }
+    return v;
+}
+
+std::vector<float> starData() {
+    // Evenly over the upper half, in a fixed pattern (the sky is the same every night).
+    std::uint32_t seed = 0x1234567u;
+    auto random01 = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    std::vector<float> v;
+    for (int i = 0; i < SkyRenderer::kStars; ++i) {
+        const float y = 0.02f + 0.98f * random01();
+        const float a = 2.0f * kPi * random01();
+        const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const float brightness = 0.45f + 0.75f * random01() * random01();
+        v.insert(v.end(), {r * std::cos(a), y, r * std::sin(a), brightness, random01() * 60.0f,
+                           1.5f + 4.0f * random01(), random01(), random01() * random01()});
+    }
+    return v;
+}
+
+std::vector<float> gridLines() {
+    std::vector<float> v;
+    const float half = kCell * static_cast<float>(kLinesEachWay - 1);
+    for (int i = 0; i < kLinesEachWay * 2 - 1; ++i) {
+        const float c = -half + kCell * static_cast<float>(i);
+        for (int s = 0; s < kSegments; ++s) {
+            const float t0 = -half + 2.0f * half * static_cast<float>(s) / kSegments;
+            const float t1 = -half + 2.0f * half * static_cast<float>(s + 1) / kSegments;
+            // Along z at x = c, and along x at z = c.
+            v.insert(v.end(), {c, t0, c, t1, t0, c, t1, c});
+        }
+    }
+    return v;
+}
+
+void setColor(GlProgram& p, const char* name, const Color& c) {
+    glUniform3f(p.uniform(name), c.r, c.g, c.b);
+}
+}  // namespace
+
+SkyRenderer::SkyRenderer(std::string& error) {
+    for (int o = 0; o < 3; ++o) {
+        const std::string defines = outputDefines(static_cast<DrawOutput>(o));
+        dome_[o] = std::make_unique<GlProgram>("sky", kDomeVertex, kFlatFragment, defines, error);
+        stars_[o] =
+            std::make_unique<GlProgram>("stars", kStarVertex, kStarFragment, defines, error);
+        grid_[o] = std::make_unique<GlProgram>("floor", kGridVertex, kFlatFragment, defines, error);
+        if (!dome_[o]->valid() || !stars_[o]->valid() || !grid_[o]->valid()) {
+            return;
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    const std::vector<float> dome = domeDirections(indices);
+    glGenVertexArrays(1, &domeVao_);
+    glGenBuffers(1, &domeBuffer_);
+    glGenBuffers(1, &domeIndices_);
+    glBindVertexArray(domeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * sizeof(float)), dome.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    domeIndexCount_ = static_cast<int>(indices.size());
+
+    const std::vector<float> stars = starData();
+    glGenVertexArrays(1, &starVao_);
+    glGenBuffers(1, &starBuffer_);
+    glBindVertexArray(starVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, starBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(float)),
+                 stars.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(
+            i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+            reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+        glVertexAttribDivisor(i, 1);
+    }
+
+    const std::vector<float> grid = gridLines();
+    glGenVertexArrays(1, &gridVao_);
+    glGenBuffers(1, &gridBuffer_);
+    glBindVertexArray(gridVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, gridBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gridVertexCount_ = static_cast<int>(grid.size() / 2);
+    glBindVertexArray(0);
+    ok_ = true;
+}
+
+SkyRenderer::~SkyRenderer() {
+    const GLuint vaos[] = {domeVao_, starVao_, gridVao_};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {domeBuffer_, domeIndices_, starBuffer_, gridBuffer_};
+    glDeleteBuffers(4, buffers);
+}
+
+void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+                       DrawOutput output, float realSeconds) {
+    drawCalls_ = 0;
+    if (!ok_) {
+        return;
+    }
+    const int g = static_cast<int>(output);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    GlProgram& dome = *dome_[g];
+    dome.use();
+    glUniformMatrix4fv(dome.uniform("uRotationProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.rotationProjection));
+    setColor(dome, "uZenith", sky.zenith);
+    setColor(dome, "uHorizon", sky.horizon);
+    setColor(dome, "uGround", sky.ground);
+    setColor(dome, "uGlowColor", sky.glow);
+    glBindVertexArray(domeVao_);
+    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+
+    // Light adds: stars and neon lines.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const int starCount =
+        quality.stars ? static_cast<int>(std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * kStars))
+                      : 0;
+    if (starCount > 0) {
+        GlProgram& s = *stars_[g];
+        s.use();
+        glUniformMatrix4fv(s.uniform("uRotationProjection"), 1, GL_FALSE,
+                           glm::value_ptr(view.rotationProjection));
+        glUniform2f(s.uniform("uPixel"), 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
+                    2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
+        glUniform1f(s.uniform("uTime"), quality.detailedShading ? realSeconds : 0.0f);
+        glBindVertexArray(starVao_);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, starCount);
+        ++drawCalls_;
+    }
+
+    GlProgram& grid = *grid_[g];
+    grid.use();
+    glUniformMatrix4fv(grid.uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    const Vec3 origin(0.0f, view.eye.y - kFloorDepth, std::floor(view.eye.z / kCell) * kCell);
+    glUniform3f(grid.uniform("uOrigin"), origin.x, origin.y, origin.z);
+    glUniform3f(grid.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    setColor(grid, "uGlowColor", sky.glow);
+    glUniform1f(grid.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
+    glBindVertexArray(gridVao_);
+    glDrawArrays(GL_LINES, 0, gridVertexCount_);
+    ++drawCalls_;
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace ch

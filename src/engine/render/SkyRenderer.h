@@ -1,0 +1,57 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/render/DrawOutput.h"
+#include "platform/Math.h"
+
+namespace ch {
+
+class GlProgram;
+struct QualityPreset;
+struct SkyMaterial;
+
+/// The sky behind everything, drawn as geometry so that a software rasteriser pays for little
+/// more than one flat fill: a dome round the eye whose vertices carry the gradient and the glow
+/// band (rings packed close at the horizon), stars as tiny additive sprites, and the neon floor
+/// far below as lines running with the camera. Needs a current context.
+class SkyRenderer {
+  public:
+    explicit SkyRenderer(std::string& error);
+    ~SkyRenderer();
+    SkyRenderer(const SkyRenderer&) = delete;
+    SkyRenderer& operator=(const SkyRenderer&) = delete;
+
+    bool ok() const { return ok_; }
+
+    struct View {
+        glm::mat4 rotationProjection{1.0f};  ///< projection x view rotation (no translation)
+        glm::mat4 viewProjection{1.0f};
+        Vec3 eye{0.0f};
+        int viewportWidth = 1;  ///< pixels
+        int viewportHeight = 1;
+    };
+    /// Draws the sky over the whole viewport (no depth test, no depth writes).
+    void draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+              DrawOutput output, float realSeconds);
+    int drawCalls() const { return drawCalls_; }
+
+    /// Stars made (the sky's density 0..1 draws that share of them).
+    static constexpr int kStars = 3000;
+
+  private:
+    std::unique_ptr<GlProgram> dome_[3];  // by DrawOutput
+    std::unique_ptr<GlProgram> stars_[3];
+    std::unique_ptr<GlProgram> grid_[3];
+    unsigned int domeVao_ = 0, domeBuffer_ = 0, domeIndices_ = 0;
+    int domeIndexCount_ = 0;
+    unsigned int starVao_ = 0, starBuffer_ = 0;
+    unsigned int gridVao_ = 0, gridBuffer_ = 0;
+    int gridVertexCount_ = 0;
+    int drawCalls_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace ch
