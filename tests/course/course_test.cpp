@@ -119,7 +119,8 @@ TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
     std::set<int> zs;
     int platforms = 0;
     for (SceneObject* o : world.scene().objects()) {
-        if (o->compareTag("ground")) {
+        // The respawn platform of a resumed run is the scene's own, not the course's.
+        if (o->compareTag("ground") && o->name() != "respawnPlatform") {
             ++platforms;
             zs.insert(static_cast<int>(o->position().z));
             EXPECT_EQ(o->parent(), &world.object("PlatformRotator"));

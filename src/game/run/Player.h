@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/progression/StoreKeys.h"
 #include "platform/Assets.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
@@ -15,6 +16,8 @@
 #include "platform/SoundSource.h"
 
 namespace ch {
+
+class RotatingMil;
 
 /// The ball controller and the spine of a run: dresses the run scene from the store, runs the
 /// start sequence, launches every hop toward the target marker, keeps the run's score and
@@ -147,6 +150,25 @@ class Player : public Behaviour {
     Task DoubleJumpToken();
     Task JetpackToken();
     Task losePanelIE();
+
+  private:
+    void land(SceneObject& platform);
+    void extendCourse();
+    void pay();
+    void lose();
+    /// The step every pickup shares; returns the power-up's stored level.
+    std::int32_t pickUp(SceneObject& token, IntKey levelKey);
+    void pickUpX2Speed(SceneObject& token);
+    void pickUpDoubleJump(SceneObject& token);
+    void pickUpJetpack(SceneObject& token);
+    void showBar(std::int32_t seconds);
+    void showIcon(SceneObject* icon, const SceneObject* other);
+    void jetpackFlightStep();
+    std::string scoreText() const;
+    RotatingMil* columnControl() const;
+
+    std::int32_t paidMoney = 0;         ///< crystals of this run already paid into the balance
+    bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
 };
 
 }  // namespace ch
