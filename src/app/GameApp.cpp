@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -15,6 +16,18 @@ namespace ch {
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;  // real seconds per headless frame
+
+// The process's peak resident memory (VmHWM), in kB, or -1 where the system does not tell.
+long peakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
 
 std::string setting(const char* env, const std::string& flag, const char* built) {
     if (!flag.empty()) {
@@ -30,6 +43,7 @@ std::string setting(const char* env, const std::string& flag, const char* built)
 GameApp::GameApp(Options options) : options_(std::move(options)), log_(options_.echoLog) {}
 
 GameApp::~GameApp() {
+    bot_.reset();
     engine_.reset();
 }
 
@@ -71,6 +85,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 }
 
 int GameApp::run() {
+    if (options_.autoplay && options_.scenarioPath.empty()) {
+        startBot();
+    }
     engine_->startScene(options_.scene);
     if (!options_.scenarioPath.empty()) {
         return runScenario();
@@ -78,12 +95,49 @@ int GameApp::run() {
     return runHeadless();
 }
 
+void GameApp::startBot() {
+    AutoplayBot::Settings settings;
+    // A landing count plays as many runs as it takes.
+    settings.runs = options_.landings > 0 ? 0 : options_.runs;
+    settings.landingLimit = options_.landings;
+    settings.mistakes = options_.mistakes;
+    settings.ads = options_.botAds == "watch"  ? AutoplayBot::AdChoice::Watch
+                   : options_.botAds == "wait" ? AutoplayBot::AdChoice::Wait
+                                               : AutoplayBot::AdChoice::Skip;
+    settings.seed = options_.seedGiven
+                        ? options_.seed
+                        : static_cast<std::uint64_t>(
+                              std::chrono::steady_clock::now().time_since_epoch().count());
+    bot_ = std::make_unique<AutoplayBot>(*engine_, settings, std::cout);
+}
+
+void GameApp::reportBot() {
+    if (!bot_) {
+        return;
+    }
+    if (!bot_->finished() || options_.landings > 0) {
+        bot_->reportUnfinished();
+    }
+    if (options_.landings > 0) {
+        std::cout << "landings " << bot_->totalLandings() << ", most live platforms "
+                  << bot_->mostLivePlatforms() << ", peak memory " << peakMemoryKb() << " kB\n";
+    }
+}
+
 int GameApp::runHeadless() {
     long frame = 0;
-    while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames)) {
+    while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames) &&
+           !(bot_ && bot_->finished())) {
+        if (bot_) {
+            bot_->beforeFrame();
+        }
         engine_->frame(kHeadlessFrame);
+        if (bot_) {
+            bot_->afterFrame();
+        }
         ++frame;
     }
+    reportBot();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AutoplayBot.h"
 #include "app/Options.h"
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
@@ -26,16 +27,22 @@ class GameApp {
     EngineLog& log() { return log_; }
     const SceneCatalog& catalog() const { return *catalog_; }
     const Options& options() const { return options_; }
+    /// The bot when --autoplay is on, else nullptr. A frame loop calls its beforeFrame() and
+    /// afterFrame() around every engine frame.
+    AutoplayBot* bot() { return bot_.get(); }
 
   private:
     explicit GameApp(Options options);
     int runHeadless();
     int runScenario();
+    void startBot();
+    void reportBot();
 
     Options options_;
     EngineLog log_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AutoplayBot> bot_;
 };
 
 }  // namespace ch

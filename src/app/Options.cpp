@@ -28,6 +28,8 @@ std::string usageText() {
   --runs N               runs the bot plays (default 1)
   --mistakes P           chance 0..1 that the bot misses a hop
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --landings N           with --autoplay: play as many runs as it takes for N landings in
+                         all, then print the most platforms alive at once and the peak memory
   --ad-outcome watch|close|fail
                          how rewarded videos end when nobody presses anything
   --screenshot FILE      write the frame after --frames N as PNG
@@ -88,6 +90,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                  return false;
              }
          }},
+        {"--landings",
+         [&](const std::string& v) { return parseNumber(v, o.landings) && o.landings >= 1; }},
         {"--ads",
          [&](const std::string& v) {
              o.botAds = v;
