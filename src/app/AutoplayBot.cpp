@@ -71,10 +71,9 @@ bool AutoplayBot::finished() const {
 }
 
 std::string AutoplayBot::describe(const RunRecord& run) {
-    std::string line = "run " + std::to_string(run.number) + ": score " +
-                       formatGeneral(run.score) + ", crystals " + std::to_string(run.crystals) +
-                       ", landings " + std::to_string(run.landings) + ", frames " +
-                       std::to_string(run.frames);
+    std::string line = "run " + std::to_string(run.number) + ": score " + formatGeneral(run.score) +
+                       ", crystals " + std::to_string(run.crystals) + ", landings " +
+                       std::to_string(run.landings) + ", frames " + std::to_string(run.frames);
     if (!run.finished) {
         line += " (unfinished)";
     }
@@ -273,7 +272,8 @@ void AutoplayBot::steer(Player& player) {
 
 void AutoplayBot::answerOffer(Player& player) {
     // The skip button works once the offer menu stands in place.
-    const bool menuInPlace = player.skipButton != nullptr && UiSystem::reachable(*player.skipButton);
+    const bool menuInPlace =
+        player.skipButton != nullptr && UiSystem::reachable(*player.skipButton);
     if (offerAnswered_ || !menuInPlace) {
         return;
     }
@@ -322,9 +322,9 @@ std::size_t AutoplayBot::livePlatforms() const {
     if (column == nullptr) {
         return 0;
     }
-    return static_cast<std::size_t>(
-        std::count_if(column->children().begin(), column->children().end(),
-                      [](const SceneObject* c) { return c->compareTag("ground") && !c->destroyed(); }));
+    return static_cast<std::size_t>(std::count_if(
+        column->children().begin(), column->children().end(),
+        [](const SceneObject* c) { return c->compareTag("ground") && !c->destroyed(); }));
 }
 
 }  // namespace ch

@@ -28,8 +28,8 @@ class AutoplayBot {
     enum class AdChoice { Skip, Wait, Watch };
 
     struct Settings {
-        int runs = 1;            ///< runs to play before finished()
-        double mistakes = 0.0;   ///< chance 0..1 of missing a hop on purpose
+        int runs = 1;           ///< runs to play before finished()
+        double mistakes = 0.0;  ///< chance 0..1 of missing a hop on purpose
         AdChoice ads = AdChoice::Skip;
         std::uint64_t seed = 1;  ///< the bot's own dice (the game's random stays untouched)
         long landingLimit = 0;   ///< finished() after this many landings in all; 0: no limit

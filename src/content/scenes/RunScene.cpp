@@ -235,8 +235,8 @@ void buildWorldDressing(Scene& scene, const GameAssets& assets, Player& player) 
 // A round badge with a short caption, for the power-up icons.
 SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char* caption,
                    Vec2 position, Color color) {
-    Image& disc = kit.image(parent, std::move(name), position, {96.0f, 96.0f}, color,
-                            Image::Shape::Circle);
+    Image& disc =
+        kit.image(parent, std::move(name), position, {96.0f, 96.0f}, color, Image::Shape::Circle);
     SceneObject& o = disc.object();
     kit.label(o, o.name() + "Txt", caption, {0.0f, 0.0f}, {96.0f, 60.0f}, 40.0f,
               UiKit::Palette::cover, true);
@@ -266,7 +266,8 @@ void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Playe
 
     // The power-up bar with its two icon slots.
     SceneObject& bar = kit.holder(main, "destroySlider", {0.0f, 700.0f});
-    Slider& slider = kit.slider(bar, "sldr", {80.0f, 0.0f}, {640.0f, 36.0f}, 0.0f, 10.0f, 10.0f);
+    // Empty until a pickup sets its length.
+    Slider& slider = kit.slider(bar, "sldr", {80.0f, 0.0f}, {640.0f, 36.0f}, 0.0f, 10.0f, 0.0f);
     slider.setInteractable(false);
     slider.raycastTarget = false;
     player.sldr = &slider;
@@ -316,8 +317,9 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
                              &board.besinci};
     const char* const rowNames[5] = {"birinci", "ikinci", "ucuncu", "dorduncu", "besinci"};
     for (int i = 0; i < 5; ++i) {
-        *rows[i] = &kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
-                              {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
+        *rows[i] =
+            &kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
+                       {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
     }
 
     // The second-chance offer: a ring that counts it down, the watch button and the skip button.

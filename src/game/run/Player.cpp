@@ -75,8 +75,8 @@ void Player::onCreate() {
 
     const Store& store = game().store();
     if (nameNScore != nullptr) {
-        nameNScore->text = read(store, kUserName) + " (" +
-                           formatGeneral(read(store, kCurrentHighScore)) + ")";
+        nameNScore->text =
+            read(store, kUserName) + " (" + formatGeneral(read(store, kCurrentHighScore)) + ")";
     }
 
     const SkyMaterial* skies[] = {skybox1, skybox2, skybox3};
@@ -93,7 +93,8 @@ void Player::onCreate() {
         setActive(balls[ball - 1], true);
     }
 
-    SceneObject* const flags[] = {trailTr, trailUS, trailRussia, trailChina, trailIndia, trailItaly};
+    SceneObject* const flags[] = {trailTr,    trailUS,    trailRussia,
+                                  trailChina, trailIndia, trailItaly};
     switch (read(store, kCurrentTrail)) {
         case 0:
         case 1:
