@@ -5,12 +5,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/DataPaths.h"
 #include "app/ScenarioRunner.h"
 #include "app/SystemLocale.h"
+#include "engine/ads/LocalAdService.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/store/SqliteStore.h"
+#include "platform/HttpClient.h"
 
 namespace ch {
 
@@ -38,13 +43,107 @@ std::string setting(const char* env, const std::string& flag, const char* built)
     }
     return built;
 }
+
+// Rewarded videos: nobody is there to press close in a headless run or a scenario, so videos end
+// by themselves (watched through unless --ad-outcome says otherwise); in a window the player
+// closes them or waits, unless --ad-outcome is given.
+LocalAdSettings adSettings(const Options& options) {
+    LocalAdSettings settings;
+    if (options.adOutcome == "watch") {
+        settings.automatic = AdOutcome::Watch;
+    } else if (options.adOutcome == "close") {
+        settings.automatic = AdOutcome::Close;
+    } else if (options.adOutcome == "fail") {
+        settings.automatic = AdOutcome::Fail;
+    } else if (options.headless || !options.scenarioPath.empty()) {
+        settings.automatic = AdOutcome::Watch;
+    }
+    settings.seed = options.seed;
+    return settings;
+}
+
+// The web client when there is no score server to talk to (a scenario run without one, or a
+// refused endpoint): every post fails at the next poll with no reply, as without a network, so
+// a scenario's frames do not depend on how fast a server answers.
+class NoScoreServer final : public HttpClient {
+  public:
+    std::shared_ptr<const HttpReply> postForm(const std::string&,
+                                              const std::vector<FormField>&) override {
+        auto reply = std::make_shared<HttpReply>();
+        pending_.push_back(reply);
+        return reply;
+    }
+    void poll() override {
+        for (auto& reply : pending_) {
+            reply->finish(0, "", "no score server in this run");
+        }
+        pending_.clear();
+    }
+
+  private:
+    std::vector<std::shared_ptr<HttpReply>> pending_;
+};
+
+// The install's secret travels with every post, so a remote score server must be reached over
+// HTTPS; plain HTTP is only for a server on this machine.
+bool isSafeEndpoint(std::string_view url) {
+    if (url.starts_with("https://")) {
+        return true;
+    }
+    for (std::string_view host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        if (url.starts_with(host) && url.size() > host.size() &&
+            (url[host.size()] == ':' || url[host.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The in-process score server's leaderboard lives beside the save file: in the data folder for
+// the player's own store, and beside a store given with --store, so that a scripted run keeps
+// its leaderboard with its save and never touches the player's.
+std::filesystem::path localScoresPath(const Options& options) {
+    if (options.storePath.empty()) {
+        return dataDirectory() / "scores.db";
+    }
+    return std::filesystem::absolute(options.storePath).parent_path() / "scores.db";
+}
 }  // namespace
+
+std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string& url) {
+    server::ServerOptions serverOptions;
+    serverOptions.host = "127.0.0.1";
+    serverOptions.port = 0;
+    const std::filesystem::path db = localScoresPath(options_);
+    std::error_code ignored;
+    std::filesystem::create_directories(db.parent_path(), ignored);
+    serverOptions.dbPath = db.string();
+    // Only this game talks to it, over loopback: a few connections are plenty, and no rate limit
+    // (a fast headless run posts many runs a second).
+    serverOptions.threads = 4;
+    serverOptions.rateLimit = 0.0;
+    serverOptions.log = [this](std::string_view line) { log_.write(line); };
+    std::string why;
+    auto server = server::ScoreServer::start(serverOptions, &why);
+    if (!server) {
+        log_.report("score server: cannot run the local one (" + why +
+                    "); the leaderboard stays empty");
+        url.clear();
+        return nullptr;
+    }
+    url = server->url();
+    return server;
+}
 
 GameApp::GameApp(Options options) : options_(std::move(options)), log_(options_.echoLog) {}
 
 GameApp::~GameApp() {
     bot_.reset();
+    // The web client closes its connections first, so the local server stops at once.
     engine_.reset();
+    if (scoreServer_) {
+        scoreServer_->stop();
+    }
 }
 
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error) {
@@ -61,11 +160,34 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     EngineServices services;
     services.store = std::move(store);
-    services.http = std::make_unique<CurlHttpClient>(app->log_);
+    auto ads = std::make_unique<LocalAdService>(adSettings(options));
+    LocalAdService& adService = *ads;
+    services.ads = std::move(ads);
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl =
         setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
+    std::string& endpoint = engineOptions.config.scoreServerUrl;
+    if (!endpoint.empty() && !isSafeEndpoint(endpoint)) {
+        app->log_.report("score server: refusing " + endpoint +
+                         " (plain HTTP to another machine); use https:// - the leaderboard "
+                         "stays offline");
+        endpoint.clear();
+        services.http = std::make_unique<NoScoreServer>();
+    } else if (!endpoint.empty()) {
+        services.http = std::make_unique<CurlHttpClient>(app->log_);
+    } else if (!options.scenarioPath.empty()) {
+        // A scenario talks to a score server only when it is given one.
+        services.http = std::make_unique<NoScoreServer>();
+    } else {
+        // No remote host: the game runs its own on loopback and talks to it over HTTP.
+        app->scoreServer_ = app->startLocalScoreServer(endpoint);
+        if (app->scoreServer_) {
+            services.http = std::make_unique<CurlHttpClient>(app->log_);
+        } else {
+            services.http = std::make_unique<NoScoreServer>();
+        }
+    }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;
     engineOptions.language =
@@ -81,6 +203,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     app->engine_ = std::make_unique<Engine>(
         std::move(services), [catalog](int index, Scene& scene) { catalog->build(index, scene); },
         app->log_, engineOptions);
+    // The ad service draws its videos as an overlay and hands its events over in its update.
+    app->engine_->addOverlay(adService);
     return app;
 }
 

@@ -8,6 +8,7 @@
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/log/EngineLog.h"
+#include "server/ScoreServer.h"
 
 namespace ch {
 
@@ -30,9 +31,16 @@ class GameApp {
     /// The bot when --autoplay is on, else nullptr. A frame loop calls its beforeFrame() and
     /// afterFrame() around every engine frame.
     AutoplayBot* bot() { return bot_.get(); }
+    /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
+    const std::string& scoreServerUrl() const { return engine_->config().scoreServerUrl; }
+    /// The in-process score server, or nullptr when a remote one is configured.
+    const server::ScoreServer* localScoreServer() const { return scoreServer_.get(); }
 
   private:
     explicit GameApp(Options options);
+    /// Starts the in-process score server and sets `url` to its endpoint; on a failure logs why
+    /// and gives nullptr (and "" as the endpoint).
+    std::unique_ptr<server::ScoreServer> startLocalScoreServer(std::string& url);
     int runHeadless();
     int runScenario();
     void startBot();
@@ -40,6 +48,9 @@ class GameApp {
 
     Options options_;
     EngineLog log_;
+    /// The score server run in-process when no remote one is configured; stops after the
+    /// engine (and its web client) has gone.
+    std::unique_ptr<server::ScoreServer> scoreServer_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoplayBot> bot_;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
@@ -231,6 +232,11 @@ std::string ScenarioRunner::snapshot(const std::vector<std::string>& names) cons
         {"sky", render.sky() != nullptr ? SnapJson(render.sky()->name) : SnapJson(nullptr)}};
     SnapJson store = SnapJson::object();
     for (const auto& entry : engine_.store().entries()) {
+        if (entry.key == kInstallKey.name) {
+            // The install's secret for the score server is never printed.
+            store[entry.key] = "(secret)";
+            continue;
+        }
         std::visit([&](const auto& v) { store[entry.key] = v; }, entry.value);
     }
     snap["store"] = store;

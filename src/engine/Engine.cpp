@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ads/NoFillAds.h"
+#include "engine/secure/SystemSecureRandom.h"
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
@@ -37,6 +38,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
     }
     if (!services_.ads) {
         services_.ads = std::make_unique<NoFillAds>();
+    }
+    if (!services_.secureRandom) {
+        services_.secureRandom = std::make_unique<SystemSecureRandom>(log_);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Random.h"
 #include "platform/RenderSettings.h"
 #include "platform/RewardedAds.h"
+#include "platform/SecureRandom.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -43,6 +44,8 @@ struct EngineServices {
     std::unique_ptr<RewardedAds> ads;
     std::unique_ptr<AudioOut> audio;
     std::unique_ptr<EffectsOut> effects;
+    /// Missing: the operating system's source.
+    std::unique_ptr<SecureRandom> secureRandom;
 };
 
 struct EngineOptions {
@@ -78,6 +81,7 @@ class Engine final : public Game {
     RewardedAds& ads() override { return *services_.ads; }
     AudioOut& audio() override { return *services_.audio; }
     EffectsOut& effects() override { return *services_.effects; }
+    SecureRandom& secureRandom() override { return *services_.secureRandom; }
     const Config& config() const override { return options_.config; }
     Scene& scene() override { return *scene_; }
     int sceneIndex() const override { return scene_ ? scene_->index() : -1; }

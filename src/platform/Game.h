@@ -16,6 +16,7 @@ class HttpClient;
 class RewardedAds;
 class AudioOut;
 class EffectsOut;
+class SecureRandom;
 class Scene;
 
 /// Everything of the engine a behaviour reaches: the services, the loaded scene and scene
@@ -36,6 +37,8 @@ class Game {
     virtual RewardedAds& ads() = 0;
     virtual AudioOut& audio() = 0;
     virtual EffectsOut& effects() = 0;
+    /// The system's strong random source, for secrets (never for game play).
+    virtual SecureRandom& secureRandom() = 0;
     virtual const Config& config() const = 0;
 
     /// The loaded scene and its index (0 main menu, 1 run, 2 market, 3 leaderboard, 4 shop).

@@ -98,9 +98,8 @@ TEST(Loss, TheOfferLasts201FramesThenTheInfoMenuAndTheMenuScene) {
 
     const auto arrived = [&] { return roundToInt(f.p().infoMenu->position().x) == 0; };
     f.until(arrived);
-    // Three game seconds: the wait ends on the first frame that completes them (180 frames of
-    // 1/60 s add up to a hair under 3 in single precision).
-    EXPECT_EQ(f.until([&] { return f.p().fadePanel->opacity() > 0.0f; }), 181);
+    // Three game seconds: 180 frames at a time scale of 1.
+    EXPECT_EQ(f.until([&] { return f.p().fadePanel->opacity() > 0.0f; }), 180);
     // Then 101 frames of fade from transparent, and the menu scene.
     EXPECT_EQ(1 + f.until([&] { return f.w.engine().sceneIndex() == 0; }), 101);
 }

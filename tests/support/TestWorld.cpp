@@ -7,7 +7,9 @@
 
 namespace ch::test {
 
-TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed) {
+TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed,
+                     std::unique_ptr<RewardedAds> ads) {
+    auto* overlay = dynamic_cast<Overlay*>(ads.get());
     EngineServices services;
     auto store = std::make_unique<MemoryStore>();
     auto http = std::make_unique<RecordingHttp>();
@@ -15,7 +17,7 @@ TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed) {
     http_ = http.get();
     services.store = std::move(store);
     services.http = std::move(http);
-    services.ads = std::make_unique<IdleAds>();
+    services.ads = ads ? std::move(ads) : std::make_unique<IdleAds>();
     EngineOptions options;
     options.language = language;
     options.seed = seed;
@@ -23,6 +25,9 @@ TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed) {
     options.config.adUnitId = "test-unit";
     options.config.giftCode = "Korvune";
     engine_ = std::make_unique<Engine>(std::move(services), std::move(build), log_, options);
+    if (overlay != nullptr) {
+        engine_->addOverlay(*overlay);
+    }
 }
 
 void TestWorld::frames(int n) {

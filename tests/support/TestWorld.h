@@ -16,8 +16,10 @@ class TestWorld {
   public:
     using Build = std::function<void(int index, Scene& scene)>;
 
+    /// `ads`: the ad service (an idle one when null); one that is also an Overlay is registered
+    /// with the engine, as the game registers its own.
     explicit TestWorld(Build build, SystemLanguage language = SystemLanguage::English,
-                       std::uint64_t seed = 1);
+                       std::uint64_t seed = 1, std::unique_ptr<RewardedAds> ads = nullptr);
 
     Engine& engine() { return *engine_; }
     Scene& scene() { return engine_->scene(); }

@@ -18,7 +18,9 @@ void initCurlOnce() {
     (void)ready;
 }
 
-CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+CURLM* multiOf(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
 
 // The URL as it may stand in the log: without user name, password or query.
 std::string loggableUrl(const std::string& url) {

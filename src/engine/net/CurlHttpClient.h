@@ -34,7 +34,7 @@ struct HttpClientOptions {
 /// completes with whatever body came and the reason, and writes one line to the log naming the
 /// reason and the URL; the body sent, which may carry secrets, is never logged.
 class CurlHttpClient final : public HttpClient {
-public:
+  public:
     /// `log` must outlive the client.
     explicit CurlHttpClient(Log& log, HttpClientOptions options = {});
     /// Aborts every transfer still in flight; their replies complete as failed ("cancelled").
@@ -49,7 +49,7 @@ public:
     /// Transfers started and not yet completed.
     std::size_t inFlight() const { return transfers_.size(); }
 
-private:
+  private:
     struct Transfer;
     void complete(Transfer& transfer, int result);
 

@@ -25,7 +25,7 @@ void TaskScheduler::run(Record& record, std::int64_t frame) {
     record.handle.resume();
     record.running = false;
     record.suspendedFrame = frame;
-    record.waited = 0.0f;
+    record.waited = 0.0;
     if (record.dead || record.handle.done()) {
         finish(record);
     }
@@ -76,7 +76,7 @@ void TaskScheduler::resumePass(float gameSeconds, std::int64_t frame) {
                 break;
             case TaskWait::Kind::GameSeconds:
                 r.waited += gameSeconds;
-                ready = r.waited >= w.seconds;
+                ready = r.waited >= static_cast<double>(w.seconds);
                 break;
             case TaskWait::Kind::Completion:
                 ready = !w.completion || w.completion->done();

@@ -38,7 +38,9 @@ class TaskScheduler {
         const Behaviour* owner = nullptr;
         Task::Handle handle;
         std::int64_t suspendedFrame = 0;
-        float waited = 0.0f;  // game seconds since the current wait began
+        // Game seconds since the current wait began. Kept in double so that sixty frames of a
+        // single-precision 1/60 s make a whole second, not a hair less.
+        double waited = 0.0;
         bool running = false;
         bool dead = false;
     };

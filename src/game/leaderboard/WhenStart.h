@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/HttpClient.h"
 #include "platform/Label.h"
 
 namespace ch {
@@ -30,10 +32,15 @@ class WhenStart : public Behaviour {
   public:
     Label* usernameTxt = nullptr;  ///< the user name in the main menu
 
+  private:
+    /// The score server's endpoint (…/LeaderBoard.php), a setting of the build.
+    std::string PHP_path;
+
+  public:
     void onCreate() override;
 
     /// Posts the stored best score under `_username`, then fetches the table. The caller
-    /// starts the task on an object of its choice.
+    /// starts the task on an object of its choice; the post goes out as it starts.
     Task ReportScore(std::string _username);
     /// Fetches the table and shows it.
     Task GetScores();
@@ -41,6 +48,13 @@ class WhenStart : public Behaviour {
     Task DeleteScore(std::string _username);
     /// Adds `_value` to the running total and stores it under "score".
     void AddScore(std::int32_t _value);
+
+  private:
+    /// Sends one form to the endpoint.
+    std::shared_ptr<const HttpReply> post(std::vector<FormField> form);
+    /// Shows the reply to "GetScores" in the rows this scene has.
+    void showScores(const std::string& reply);
+    std::array<Label*, 10> rows() const;
 };
 
 }  // namespace ch

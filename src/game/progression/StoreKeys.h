@@ -68,10 +68,16 @@ inline constexpr IntKey kKorvune{"Korvune"};
 /// Running total kept by the menu controller's AddScore; nothing reads it.
 inline constexpr IntKey kScore{"score"};
 
+/// This install's secret for the score server (hex digits): proves that a leaderboard name is
+/// this player's when posting or deleting under it. Made on first need from the system's strong
+/// random source; never logged or shown, and kept out of kAllKeys so that tools walking the
+/// keys do not print it.
+inline constexpr StringKey kInstallKey{"InstallKey"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 
-/// All keys of the store, in the order listed above.
+/// All keys of the game's state, in the order listed above (the install secret is not one).
 inline constexpr std::array<AnyKey, 20> kAllKeys{
     kCurrentMoney,      kCurrentHighScore, kCurrentBall,   kCurrentTrail,
     kCurrentPlatform,   kTrailCountry,     kCurrentSkybox, kCurrentJetpack,

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ch::server {
+
+/// Longest user name the leaderboard takes, in bytes of UTF-8.
+inline constexpr std::size_t kMaxUserNameBytes = 32;
+/// Highest score the leaderboard takes (points).
+inline constexpr std::int64_t kMaxScore = 1'000'000'000;
+/// Lengths of an install's key, in bytes: long enough not to be guessed, short enough to hash
+/// cheaply.
+inline constexpr std::size_t kMinKeyBytes = 16;
+inline constexpr std::size_t kMaxKeyBytes = 256;
+
+/// A name that cannot break the comma-separated reply or a label: 1 to 32 bytes of valid UTF-8
+/// with no "," and no control characters (C0, DEL, C1).
+bool isValidUserName(std::string_view name);
+
+/// The score as the game posts it, a float in the general number format ("57", "57.0",
+/// "1E+09"): it must be finite, whole and from 0 to kMaxScore. Anything else gives nothing.
+std::optional<std::int64_t> parseScore(std::string_view text);
+
+/// An install's key of acceptable length.
+bool isValidKey(std::string_view key);
+
+/// The SHA-256 of a key as 64 lower-case hex digits; only this is ever stored.
+std::string hashKey(std::string_view key);
+
+}  // namespace ch::server

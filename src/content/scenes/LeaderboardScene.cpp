@@ -1,0 +1,106 @@
+#include "content/scenes/LeaderboardScene.h"
+
+#include <array>
+#include <string>
+
+#include "content/UiKit.h"
+#include "content/assets/GameAssets.h"
+#include "content/scenes/MainMenuScene.h"
+#include "game/leaderboard/WhenStart.h"
+#include "platform/Camera.h"
+#include "platform/Game.h"
+#include "platform/RenderSettings.h"
+#include "platform/Scene.h"
+
+namespace ch {
+
+namespace {
+using Palette = UiKit::Palette;
+
+constexpr int kRows = 10;
+constexpr float kFirstRowY = 545.0f;  // canvas units
+constexpr float kRowStep = 118.0f;    // canvas units between rows
+
+// Gold, silver and bronze for the podium; the rest in the house cyan.
+Color rankColour(int rank) {
+    switch (rank) {
+        case 1:
+            return Palette::gold;
+        case 2:
+            return Color::rgba8(200, 215, 235);
+        case 3:
+            return Color::rgba8(230, 140, 70);
+        default:
+            return Palette::accent;
+    }
+}
+}  // namespace
+
+void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
+    Game& game = scene.game();
+    game.render().setSky(&assets.sky(0));
+
+    SceneObject& camera = scene.create("Main Camera");
+    camera.setPosition({0.0f, 1.0f, -6.0f});
+    camera.add<Camera>();
+    buildMenuBackdrop(scene, assets);
+
+    UiKit ui(scene);
+    const MenuLayers layers = buildMenuLayers(ui, "LeaderboardGUI");
+    SceneObject& gui = *layers.gui;
+
+    ui.label(gui, "Title", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"), {0.0f, 810.0f},
+             {1040.0f, 130.0f}, 96.0f, Palette::accent, true)
+        .wrap = false;
+    ui.label(gui, "Subtitle", menuText(scene, "TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f},
+             40.0f, Palette::textDim, true)
+        .wrap = false;
+
+    SceneObject& board = ui.panel(gui, "Board", {0.0f, 0.0f}, {940.0f, 1290.0f});
+    ui.image(board, "BoardEdge", {0.0f, 0.0f}, {940.0f, 1290.0f}, Palette::accentSoft,
+             Image::Shape::Ring)
+        .ringWidth = 3.0f;
+
+    // The rows: a rank badge and the label the controller writes "name(score)" into. Until the
+    // table arrives (or when the server cannot be reached) they show a dash.
+    static constexpr std::array<const char*, kRows> kRowNames = {
+        "birinci", "ikinci",  "ucuncu",    "dorduncu",  "besinci",
+        "altinci", "yedinci", "sekizinci", "dokuzuncu", "onuncu"};
+    std::array<Label*, kRows> rows{};
+    for (int k = 0; k < kRows; ++k) {
+        const float y = kFirstRowY - kRowStep * static_cast<float>(k);
+        const int rank = k + 1;
+        if (k % 2 == 0) {
+            ui.image(board, "RowBack" + std::to_string(rank), {0.0f, y}, {880.0f, 104.0f},
+                     Color::rgba8(20, 40, 70, 140));
+        }
+        ui.image(board, "RankBadge" + std::to_string(rank), {-370.0f, y}, {84.0f, 84.0f},
+                 rankColour(rank).withAlpha(0.25f), Image::Shape::Circle);
+        ui.label(board, "Rank" + std::to_string(rank), std::to_string(rank), {-370.0f, y},
+                 {84.0f, 84.0f}, 44.0f, rankColour(rank), true)
+            .wrap = false;
+        Label& row = ui.label(board, kRowNames[static_cast<std::size_t>(k)], "—", {60.0f, y},
+                              {720.0f, 96.0f}, 46.0f, rank <= 3 ? rankColour(rank) : Palette::text,
+                              rank <= 3, Label::Align::Left);
+        row.wrap = false;
+        rows[static_cast<std::size_t>(k)] = &row;
+    }
+
+    SceneObject& controllerObject = scene.create("WhenStart");
+    auto& controller = controllerObject.add<WhenStart>();
+    controller.birinci = rows[0];
+    controller.ikinci = rows[1];
+    controller.ucuncu = rows[2];
+    controller.dorduncu = rows[3];
+    controller.besinci = rows[4];
+    controller.altinci = rows[5];
+    controller.yedinci = rows[6];
+    controller.sekizinci = rows[7];
+    controller.dokuzuncu = rows[8];
+    controller.onuncu = rows[9];
+
+    sceneChangeButton(ui, layers, "goMenu", menuText(scene, "BACK", "GERİ"), {0.0f, -780.0f},
+                      {420.0f, 130.0f}, 0);
+}
+
+}  // namespace ch

@@ -1,0 +1,341 @@
+#include "content/scenes/MainMenuScene.h"
+
+#include <algorithm>
+#include <array>
+
+#include "content/UiKit.h"
+#include "content/assets/GameAssets.h"
+#include "game/leaderboard/GetScore.h"
+#include "game/leaderboard/SetUserName.h"
+#include "game/leaderboard/WhenStart.h"
+#include "game/menus/ClickPlay.h"
+#include "game/menus/ExamineBall.h"
+#include "game/menus/ExitScript.h"
+#include "game/menus/FadeOut.h"
+#include "game/menus/GetMoneyTxt.h"
+#include "game/menus/MenuTransmission.h"
+#include "game/menus/RotCam.h"
+#include "game/progression/StoreKeys.h"
+#include "game/settings/GraphicsTables.h"
+#include "game/settings/SettingsScript.h"
+#include "platform/Camera.h"
+#include "platform/Game.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RenderSettings.h"
+#include "platform/Scene.h"
+
+namespace ch {
+
+namespace {
+using Palette = UiKit::Palette;
+
+// The sensitivity slider's range; the column turns at half the value (degrees per second per
+// unit of drag), so 10 is sluggish and 100 twitchy. 50 is the default.
+constexpr float kSensitivityMin = 10.0f;
+constexpr float kSensitivityMax = 100.0f;
+constexpr float kSensitivityDefault = 50.0f;
+// Characters a user name holds at most; "," would split the leaderboard's reply.
+constexpr int kNameLimit = 16;
+
+// Stored item numbers 1 to 5; 0 (nothing stored yet) shows item 1.
+int equipped(const Store& store, IntKey key) {
+    return std::clamp(read(store, key), 1, 5);
+}
+
+// A settings row: its caption at the left, the control at the right.
+constexpr float kRowCaptionX = -230.0f;
+constexpr float kRowControlX = 200.0f;
+constexpr Vec2 kRowControlSize{460.0f, 96.0f};
+
+void rowCaption(UiKit& ui, SceneObject& parent, std::string name, std::string text, float y) {
+    ui.label(parent, std::move(name), std::move(text), {kRowCaptionX, y}, {420.0f, 90.0f}, 40.0f,
+             Palette::textDim, true, Label::Align::Left);
+}
+
+// The ball on show, on a pedestal, with the camera on its rotor looking at it.
+void buildStage(Scene& scene, const GameAssets& assets) {
+    const Store& store = scene.game().store();
+
+    SceneObject& rotor = scene.create("CamRotator");
+    SceneObject& camera = scene.create("Main Camera", &rotor);
+    camera.setLocalPosition({0.0f, 1.5f, -6.2f});
+    camera.setLocalRotation(eulerDegrees(12.0f, 0.0f, 0.0f));
+    camera.add<Camera>();
+    // The slow orbit about the ball, easing the rotor to where it settles in the menu.
+    auto& orbit = rotor.add<RotCam>();
+    orbit.speed = 12.0f;  // degrees per game second
+    orbit.camPos = &scene.create("CamPos");
+
+    SceneObject& ball = scene.create("MenuBall");
+    ball.setLocalScale(Vec3(1.6f));
+    ball.add<MeshRenderer>(assets.ballMesh(), assets.ballMaterial(equipped(store, kCurrentBall)));
+
+    const int skin = equipped(store, kCurrentPlatform);
+    SceneObject& pedestal = scene.create("MenuPedestal");
+    pedestal.setPosition({0.0f, -0.8f - GameAssets::kPlatformHalfExtents.z, 0.0f});
+    // Platforms are modelled with their thickness along z; this one lies flat.
+    pedestal.setRotation(angleAxisDegrees(-90.0f, {1.0f, 0.0f, 0.0f}));
+    pedestal.add<MeshRenderer>(assets.platformMesh(skin), assets.platformMaterial(skin));
+}
+
+void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const GameAssets& assets,
+                         SceneObject& gui, Label& cardName) {
+    SceneObject& screen =
+        ui.panel(canvas, "SettingsScreen", {0.0f, 0.0f}, {1000.0f, 1800.0f}, 1.0f, true);
+    screen.get<Image>()->color = Palette::panel.withAlpha(0.96f);
+    ui.image(screen, "SettingsEdge", {0.0f, 0.0f}, {1000.0f, 1800.0f}, Palette::accentSoft,
+             Image::Shape::Ring)
+        .ringWidth = 4.0f;
+    ui.label(screen, "SettingsTitle", menuText(scene, "SETTINGS", "AYARLAR"), {0.0f, 800.0f},
+             {900.0f, 110.0f}, 76.0f, Palette::accent, true)
+        .wrap = false;
+
+    // The player's leaderboard name.
+    rowCaption(ui, screen, "NameCaption", menuText(scene, "PLAYER NAME", "OYUNCU ADI"), 670.0f);
+    Label& current = ui.label(screen, "userNameTxt", "", {kRowControlX, 670.0f}, {460.0f, 90.0f},
+                              42.0f, Palette::text, true, Label::Align::Right);
+    current.wrap = false;
+    TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
+                                    menuText(scene, "New name", "Yeni ad"));
+    entry.characterLimit = kNameLimit;
+    entry.forbiddenCharacters = ",";
+
+    SceneObject& renamer = scene.create("SetUserName", &screen);
+    auto& setName = renamer.add<SetUserName>();
+    setName.inp = &entry;
+    setName.userNameTxt = &current;
+    Button& save =
+        ui.button(screen, "setUserName", menuText(scene, "SAVE", "KAYDET"), {345.0f, 560.0f},
+                  {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
+    // The name on the menu's card follows a change made here.
+    save.onClick([&cardName, &current] { cardName.text = current.text; });
+    save.normalColor = Color::rgba8(0, 120, 150, 235);
+
+    ui.image(screen, "SettingsRule", {0.0f, 480.0f}, {880.0f, 3.0f}, Palette::accentSoft,
+             Image::Shape::Rect);
+
+    // Graphics. The drop-downs list the tables' captions, which is what the screen matches.
+    auto& settings = screen.add<SettingsScript>();
+    rowCaption(ui, screen, "GraphicsCaption", menuText(scene, "GRAPHICS", "GRAFİK"), 390.0f);
+    settings.graphics = &ui.dropdown(screen, "graphics", {kRowControlX, 390.0f}, kRowControlSize,
+                                     captionsOf(kQualityTable));
+    rowCaption(ui, screen, "VSyncCaption", menuText(scene, "VSYNC", "DİKEY SENKRON"), 270.0f);
+    settings.vsync = &ui.dropdown(screen, "vsync", {kRowControlX, 270.0f}, kRowControlSize,
+                                  captionsOf(kVSyncTable));
+    rowCaption(ui, screen, "AntiAliasingCaption",
+               menuText(scene, "ANTI-ALIASING", "KENAR YUMUŞATMA"), 150.0f);
+    settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 150.0f},
+                                         kRowControlSize, captionsOf(kAntiAliasingTable));
+    rowCaption(ui, screen, "ParticlesCaption", menuText(scene, "PARTICLES", "PARÇACIKLAR"), 30.0f);
+    settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
+                                      captionsOf(kParticleTable));
+
+    rowCaption(ui, screen, "SensitivityCaption", menuText(scene, "SENSITIVITY", "HASSASİYET"),
+               -100.0f);
+    Slider& sensitivity =
+        ui.slider(screen, "sensitivityS", {kRowControlX, -100.0f}, {460.0f, 60.0f}, kSensitivityMin,
+                  kSensitivityMax, kSensitivityDefault);
+    settings.sensitivityS = &sensitivity;
+    sensitivity.onValueChanged([&settings](float) { settings.sensAmountSettings(); });
+
+    ui.image(screen, "SkyRule", {0.0f, -190.0f}, {880.0f, 3.0f}, Palette::accentSoft,
+             Image::Shape::Rect);
+    ui.label(screen, "SkyCaption", menuText(scene, "SKY", "GÖKYÜZÜ"), {0.0f, -250.0f},
+             {880.0f, 80.0f}, 40.0f, Palette::textDim, true);
+    settings.skybox1 = &assets.sky(0);
+    settings.skybox2 = &assets.sky(1);
+    settings.skybox3 = &assets.sky(2);
+    const std::array<std::string, 3> skyNames = {
+        menuText(scene, "NEON NIGHT", "NEON GECE"),
+        menuText(scene, "SUNSET GRID", "GÜN BATIMI"),
+        menuText(scene, "DEEP SPACE", "DERİN UZAY"),
+    };
+    const std::array<void (SettingsScript::*)(), 3> pick = {&SettingsScript::SelectedSkybox1,
+                                                            &SettingsScript::SelectedSkybox2,
+                                                            &SettingsScript::SelectedSkybox3};
+    for (int k = 0; k < 3; ++k) {
+        const SkyMaterial& sky = assets.sky(k);
+        const auto op = pick[static_cast<std::size_t>(k)];
+        Button& b = ui.button(screen, "SelectedSkybox" + std::to_string(k + 1),
+                              skyNames[static_cast<std::size_t>(k)],
+                              {-300.0f + 300.0f * static_cast<float>(k), -390.0f}, {270.0f, 170.0f},
+                              [&settings, op] { (settings.*op)(); });
+        // Each button wears its sky: the horizon's colour, edged with the glow band.
+        b.normalColor = sky.horizon.withAlpha(0.85f);
+        b.borderColor = sky.glow;
+        if (Label* caption = UiKit::captionOf(b)) {
+            caption->fontSize = 34.0f;
+            caption->outline = true;
+        }
+    }
+
+    ui.button(screen, "closeSettings", menuText(scene, "CLOSE", "KAPAT"), {0.0f, -780.0f},
+              {420.0f, 120.0f}, [&screen, &gui] {
+                  screen.setActive(false);
+                  gui.setActive(true);
+              });
+
+    // Hidden until the menu's settings button opens it.
+    screen.setActive(false);
+}
+}  // namespace
+
+std::string menuText(const Scene& scene, const char* english, const char* turkish) {
+    return scene.game().language() == SystemLanguage::Turkish ? turkish : english;
+}
+
+void buildMenuBackdrop(Scene& scene, const GameAssets& assets) {
+    SceneObject& sun = scene.create("Directional Light");
+    sun.setRotation(eulerDegrees(45.0f, -35.0f, 0.0f));
+    auto& light = sun.add<Light>();
+    light.ambient = Color{0.2f, 0.2f, 0.32f, 1.0f};
+
+    // Platforms floating far behind the stage, each turned its own way, so the dark has depth.
+    const int skin = equipped(scene.game().store(), kCurrentPlatform);
+    const struct {
+        Vec3 position;
+        Vec3 euler;  // degrees
+    } drift[] = {
+        {{-5.5f, 2.8f, 14.0f}, {-70.0f, 25.0f, 10.0f}},
+        {{6.0f, 1.5f, 17.0f}, {-100.0f, -30.0f, 0.0f}},
+        {{-3.5f, -3.0f, 11.0f}, {-80.0f, 60.0f, 0.0f}},
+        {{4.5f, -2.6f, 12.5f}, {-95.0f, -50.0f, 15.0f}},
+        {{0.0f, 4.8f, 22.0f}, {-60.0f, 0.0f, 0.0f}},
+        {{-8.0f, -0.5f, 24.0f}, {-90.0f, 80.0f, 0.0f}},
+        {{9.0f, 4.0f, 26.0f}, {-75.0f, -70.0f, 20.0f}},
+    };
+    int n = 0;
+    for (const auto& d : drift) {
+        SceneObject& p = scene.create("Drift" + std::to_string(++n));
+        p.setPose(d.position, eulerDegrees(d.euler));
+        p.add<MeshRenderer>(assets.platformMesh(skin), assets.platformMaterial(skin));
+    }
+}
+
+MenuLayers buildMenuLayers(UiKit& ui, const char* guiName) {
+    SceneObject& canvas = ui.canvas();
+    SceneObject& gui = ui.holder(canvas, guiName, {0.0f, 0.0f});
+    auto& guiGroup = gui.add<PanelGroup>(1.0f, true);
+
+    // The covers draw over everything of the scene, whatever is made after them.
+    SceneObject& covers = ui.canvas("CoverCanvas", 10);
+    SceneObject& enter = ui.cover(covers, "EnterCover", 1.0f);
+    auto& fade = enter.add<FadeOut>();
+    fade.panel = &enter;
+    fade.cg = enter.get<PanelGroup>();
+    fade.bolumSayisi = canvas.scene().index();
+    SceneObject& leave = ui.cover(covers, "FadePanel", 0.0f);
+    leave.setActive(false);
+    return {&canvas, &gui, &guiGroup, &leave, leave.get<PanelGroup>()};
+}
+
+Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
+                          std::string caption, Vec2 position, Vec2 size, int loadLevel) {
+    Button& button = ui.button(*layers.gui, std::move(name), std::move(caption), position, size);
+    auto& change = button.object().add<MenuTransmission>();
+    change.loadLevel = loadLevel;
+    change.panel = layers.leaveCover;
+    change.guiGroup = layers.guiGroup;
+    change.fadeGroup = layers.leaveGroup;
+    button.onClick([&change] { change.Click(); });
+    return button;
+}
+
+void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
+    Game& game = scene.game();
+    game.render().setSky(&assets.sky(0));
+    buildStage(scene, assets);
+    buildMenuBackdrop(scene, assets);
+
+    UiKit ui(scene);
+    const MenuLayers layers = buildMenuLayers(ui, "MenuGUI");
+    SceneObject& gui = *layers.gui;
+
+    // The menu controller's creation step runs before those of the name entry, the best-score
+    // label and the settings screen: it makes the first name and applies the stored graphics.
+    SceneObject& controllerObject = scene.create("WhenStart");
+    auto& controller = controllerObject.add<WhenStart>();
+
+    // Crystal balance, top right.
+    SceneObject& balance = ui.holder(gui, "Balance", {300.0f, 855.0f});
+    ui.image(balance, "BalanceBack", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::panel);
+    ui.image(balance, "BalanceEdge", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::accentSoft,
+             Image::Shape::Ring)
+        .ringWidth = 3.0f;
+    ui.image(balance, "CrystalIcon", {-140.0f, 0.0f}, {54.0f, 54.0f}, Palette::accent,
+             Image::Shape::Circle);
+    Label& money = ui.label(balance, "GetMoneyTxt", "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
+                            Palette::text, true, Label::Align::Left);
+    money.wrap = false;
+    money.object().add<GetMoneyTxt>();
+
+    // Title.
+    Label& title = ui.label(gui, "Title", "COLUMN HOP", {0.0f, 650.0f}, {1040.0f, 170.0f}, 132.0f,
+                            Palette::accent, true);
+    title.wrap = false;
+    title.outline = true;
+    ui.label(gui, "Subtitle",
+             menuText(scene, "HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
+             {0.0f, 545.0f}, {1000.0f, 60.0f}, 36.0f, Palette::textDim, true)
+        .wrap = false;
+
+    // The player's card: name and best score.
+    SceneObject& card = ui.panel(gui, "PlayerCard", {0.0f, 385.0f}, {780.0f, 180.0f});
+    ui.image(card, "PlayerCardEdge", {0.0f, 0.0f}, {780.0f, 180.0f}, Palette::accentSoft,
+             Image::Shape::Ring)
+        .ringWidth = 3.0f;
+    // WhenStart names a first player; later starts show the stored name from the scene.
+    Label& name = ui.label(card, "usernameTxt", read(game.store(), kUserName), {0.0f, 35.0f},
+                           {740.0f, 80.0f}, 54.0f, Palette::text, true);
+    name.wrap = false;
+    controller.usernameTxt = &name;
+    Label& best =
+        ui.label(card, "GetScore", "", {0.0f, -45.0f}, {740.0f, 64.0f}, 40.0f, Palette::gold, true);
+    best.wrap = false;
+    best.object().add<GetScore>();
+
+    // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
+    // the run; the others fade to their scenes.
+    SceneObject& rotor = *scene.find("CamRotator");
+    Button& play = ui.button(gui, "FadeSt", menuText(scene, "PLAY", "OYNA"), {0.0f, -330.0f},
+                             {660.0f, 180.0f});
+    auto& clickPlay = play.object().add<ClickPlay>();
+    clickPlay.camRotor = &rotor;
+    clickPlay.panel = layers.leaveCover;
+    clickPlay.guiGroup = layers.guiGroup;
+    clickPlay.fadeGroup = layers.leaveGroup;
+    play.onClick([&clickPlay] { clickPlay.FadeSt(); });
+    play.normalColor = Color::rgba8(0, 150, 180, 240);
+    play.cornerRadius = 48.0f;
+    if (Label* caption = UiKit::captionOf(play)) {
+        caption->fontSize = 76.0f;
+    }
+    const Vec2 wide{450.0f, 130.0f};
+    sceneChangeButton(ui, layers, "goMarket", menuText(scene, "MARKET", "MARKET"),
+                      {-245.0f, -530.0f}, wide, 2);
+    sceneChangeButton(ui, layers, "goShop", menuText(scene, "UPGRADES", "GELİŞTİR"),
+                      {245.0f, -530.0f}, wide, 4);
+    sceneChangeButton(ui, layers, "goLeaderboard", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"),
+                      {-245.0f, -680.0f}, wide, 3);
+    Button& quit = ui.button(gui, "exitGame", menuText(scene, "QUIT", "ÇIKIŞ"), {0.0f, -835.0f},
+                             {320.0f, 100.0f});
+    auto& exit = quit.object().add<ExitScript>();
+    quit.onClick([&exit] { exit.exitGame(); });
+    quit.borderColor = Palette::warning;
+
+    // Dragging over the menu turns the camera about the ball (not while the settings are open).
+    gui.add<ExamineBall>().camRotator = &rotor;
+
+    // The settings screen stands over the menu; the controls below hide while it is open.
+    ui.button(gui, "openSettings", menuText(scene, "SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
+              [&scene, &gui] {
+                  if (SceneObject* s = scene.find("SettingsScreen")) {
+                      s->setActive(true);
+                      gui.setActive(false);
+                  }
+              });
+    buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
+}
+
+}  // namespace ch

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Math.h"
+
+namespace ch {
+
+class Scene;
+class SceneObject;
+class GameAssets;
+class UiKit;
+class Button;
+class PanelGroup;
+
+/// Scene 0: the main menu, with the user-name entry and the settings screen.
+void buildMainMenuScene(Scene& scene, const GameAssets& assets);
+
+// Shared by the menu-like scenes (the main menu and the leaderboard).
+
+/// The game's own text in the display language: Turkish for Turkish, English otherwise.
+std::string menuText(const Scene& scene, const char* english, const char* turkish);
+
+/// The 3D stage behind a menu: the light and a few glowing platforms drifting in the dark, all
+/// in the equipped platform skin.
+void buildMenuBackdrop(Scene& scene, const GameAssets& assets);
+
+/// The user interface of a menu-like scene: its controls under one fading group (the fades'
+/// guiGroup), and above them, on a canvas of their own, the cover that fades out on entering
+/// ("EnterCover", with its FadeOut) and the one that fades in on leaving ("FadePanel", switched
+/// off and clear until a scene change uses it).
+struct MenuLayers {
+    SceneObject* canvas;
+    SceneObject* gui;
+    PanelGroup* guiGroup;
+    SceneObject* leaveCover;
+    PanelGroup* leaveGroup;
+};
+MenuLayers buildMenuLayers(UiKit& ui, const char* guiName);
+
+/// A button that fades the scene out and changes to scene `loadLevel` (a MenuTransmission on
+/// the button's object).
+Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
+                          std::string caption, Vec2 position, Vec2 size, int loadLevel);
+
+}  // namespace ch

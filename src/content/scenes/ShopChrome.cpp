@@ -1,0 +1,84 @@
+#include "content/scenes/ShopChrome.h"
+
+#include <string>
+
+#include "game/market/MarketCatalogue.h"
+#include "game/menus/FadeOut.h"
+#include "game/menus/GetMoneyTxt.h"
+#include "game/menus/MenuTransmission.h"
+#include "game/menus/SkipTutorial.h"
+#include "game/progression/StoreKeys.h"
+#include "platform/Game.h"
+#include "platform/Light.h"
+#include "platform/RenderSettings.h"
+#include "platform/Scene.h"
+
+namespace ch {
+
+void ShopChrome::stage(const GameAssets& assets) {
+    Game& game = scene_.game();
+    game.render().setSky(&assets.sky(read(game.store(), kCurrentSkybox)));
+    SceneObject& sun = scene_.create("Directional Light");
+    sun.setRotation(eulerDegrees(40.0f, -25.0f, 0.0f));
+    sun.add<Light>().ambient = Color{0.3f, 0.3f, 0.42f, 1.0f};
+}
+
+SceneObject& ShopChrome::gui() {
+    canvas_ = &ui_.canvas();
+    gui_ = &ui_.holder(*canvas_, "GUI", Vec2(0.0f));
+    gui_->add<PanelGroup>();
+    return *gui_;
+}
+
+Label& ShopChrome::topBar(std::string_view title) {
+    using P = UiKit::Palette;
+    const SystemLanguage language = scene_.game().language();
+    SceneObject& bar = ui_.panel(*gui_, "TopBar", {0.0f, 870.0f}, {1060.0f, 150.0f});
+    Button& back =
+        ui_.button(bar, "backToMenu", std::string(MarketText{"BACK", "GERİ"}.shown(language)),
+                   {-395.0f, 0.0f}, {230.0f, 100.0f});
+    UiKit::captionOf(back)->fontSize = 40.0f;
+    back_ = &back.object().add<MenuTransmission>();
+    back_->loadLevel = 0;
+    back.onClick([t = back_] { t->Click(); });
+    ui_.label(bar, "Title", std::string(title), {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent,
+              true);
+    ui_.image(bar, "CrystalIcon", {250.0f, 0.0f}, {52.0f, 52.0f}, P::accent, Image::Shape::Circle);
+    ui_.image(bar, "CrystalCore", {250.0f, 0.0f}, {26.0f, 26.0f}, P::text, Image::Shape::Circle);
+    Label& balance = ui_.label(bar, "GetMoneyTxt", "0", {390.0f, 0.0f}, {220.0f, 80.0f}, 52.0f,
+                               P::gold, true, Label::Align::Left);
+    balance.object().add<GetMoneyTxt>();
+    return balance;
+}
+
+SceneObject& ShopChrome::tutorial(Vec2 position, std::string_view heading, std::string_view text) {
+    using P = UiKit::Palette;
+    const SystemLanguage language = scene_.game().language();
+    SceneObject& card = ui_.panel(*gui_, "SkipTutorial", position, {920.0f, 420.0f});
+    ui_.image(card, "TutorialEdge", {0.0f, 190.0f}, {860.0f, 6.0f}, P::accent, Image::Shape::Rect);
+    ui_.label(card, "TutorialTitle", std::string(heading), {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f,
+              P::accent, true);
+    ui_.label(card, "TutorialText", std::string(text), {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f,
+              P::text);
+    auto& skip = card.add<SkipTutorial>();
+    skip.panel = &card;
+    skip.panelGroup = card.get<PanelGroup>();
+    ui_.button(card, "skipTutorial", std::string(MarketText{"GOT IT", "ANLADIM"}.shown(language)),
+               {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
+    return card;
+}
+
+void ShopChrome::cover() {
+    SceneObject& cover = ui_.cover(*canvas_, "FadeOut", 1.0f);
+    auto& fade = cover.add<FadeOut>();
+    fade.panel = &cover;
+    fade.cg = cover.get<PanelGroup>();
+    fade.bolumSayisi = scene_.index();
+    if (back_ != nullptr) {
+        back_->panel = &cover;
+        back_->guiGroup = gui_->get<PanelGroup>();
+        back_->fadeGroup = fade.cg;
+    }
+}
+
+}  // namespace ch

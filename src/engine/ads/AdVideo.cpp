@@ -1,0 +1,88 @@
+#include "engine/ads/AdVideo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ch {
+
+namespace {
+constexpr Color kBackdrop = Color::rgba8(3, 4, 12, 245);
+constexpr Color kScreen = Color::rgba8(14, 18, 40, 255);
+constexpr Color kEdge = Color::rgba8(0, 220, 255, 255);
+constexpr Color kText = Color::rgba8(235, 245, 255, 255);
+constexpr Color kDim = Color::rgba8(150, 170, 200, 255);
+constexpr Color kTrack = Color::rgba8(40, 48, 80, 255);
+constexpr Color kCloseBack = Color::rgba8(235, 245, 255, 60);
+
+constexpr Vec2 kScreenCenter{0.0f, 120.0f};
+constexpr Vec2 kScreenSize{940.0f, 540.0f};
+constexpr float kBarY = -260.0f;
+constexpr Vec2 kBarSize{860.0f, 18.0f};
+}  // namespace
+
+AdVideo::State AdVideo::update(float realSeconds, std::span<const PointerEvent> events) {
+    for (const PointerEvent& e : events) {
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                downOnClose_[e.pointerId] = onClose(e.position);
+                break;
+            case PointerEvent::Kind::Up:
+                if (downOnClose_[e.pointerId] && onClose(e.position)) {
+                    return State::Closed;
+                }
+                downOnClose_.erase(e.pointerId);
+                break;
+            case PointerEvent::Kind::Cancel:
+                downOnClose_.erase(e.pointerId);
+                break;
+            case PointerEvent::Kind::Move:
+                break;
+        }
+    }
+    elapsed_ += std::max(0.0f, realSeconds);
+    if (closeAt_ >= 0.0f && elapsed_ >= closeAt_ && closeAt_ < seconds_) {
+        return State::Closed;
+    }
+    return elapsed_ >= seconds_ ? State::Watched : State::Playing;
+}
+
+int AdVideo::secondsLeft() const {
+    return static_cast<int>(std::ceil(std::max(0.0f, seconds_ - elapsed_)));
+}
+
+bool AdVideo::onClose(Vec2 p) {
+    const Vec2 d = glm::abs(p - kCloseCenter);
+    return d.x <= kCloseSize.x * 0.5f && d.y <= kCloseSize.y * 0.5f;
+}
+
+void AdVideo::draw(OverlayDraw& out) const {
+    out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kBackdrop, 0.0f});
+    // The "video": a framed screen with a slow pulse, so it reads as playing.
+    out.quads.push_back({kScreenCenter, kScreenSize + Vec2(8.0f), kEdge, 30.0f});
+    const float pulse = 0.5f + 0.5f * std::sin(elapsed_ * 3.0f);
+    Color screen = kScreen;
+    screen.b += 0.08f * pulse;
+    out.quads.push_back({kScreenCenter, kScreenSize, screen, 26.0f});
+    out.texts.push_back({"Ad", kScreenCenter + Vec2(0.0f, 40.0f), 200.0f, kEdge, true});
+    out.texts.push_back(
+        {"Rewarded video", kScreenCenter + Vec2(0.0f, -140.0f), 52.0f, kDim, false});
+
+    // Seconds left, top left, and the progress bar under the screen.
+    const Vec2 countdown{-430.0f, 840.0f};
+    out.quads.push_back({countdown, Vec2(120.0f), kEdge, 60.0f});
+    out.quads.push_back({countdown, Vec2(108.0f), kScreen, 54.0f});
+    out.texts.push_back({std::to_string(secondsLeft()), countdown, 60.0f, kText, true});
+    const float progress = seconds_ > 0.0f ? std::clamp(elapsed_ / seconds_, 0.0f, 1.0f) : 1.0f;
+    out.quads.push_back({Vec2(0.0f, kBarY), kBarSize, kTrack, kBarSize.y * 0.5f});
+    if (progress > 0.0f) {
+        const float width = kBarSize.x * progress;
+        out.quads.push_back({Vec2(-kBarSize.x * 0.5f + width * 0.5f, kBarY),
+                             Vec2(width, kBarSize.y), kEdge, kBarSize.y * 0.5f});
+    }
+
+    out.quads.push_back({kCloseCenter, kCloseSize, kCloseBack, kCloseSize.x * 0.5f});
+    out.texts.push_back({"X", kCloseCenter, 64.0f, kText, true});
+}
+
+}  // namespace ch

@@ -1,0 +1,22 @@
+#include "game/leaderboard/GetScore.h"
+
+#include <string>
+
+#include "game/progression/StoreKeys.h"
+#include "platform/Game.h"
+#include "platform/Label.h"
+#include "platform/Math.h"
+
+namespace ch {
+
+void GetScore::onCreate() {
+    Label* label = object().get<Label>();
+    if (label == nullptr) {
+        return;
+    }
+    const std::string caption =
+        game().language() == SystemLanguage::Turkish ? "SENİN SKORUN: " : "YOUR SCORE: ";
+    label->text = caption + formatGeneral(read(game().store(), kCurrentHighScore));
+}
+
+}  // namespace ch

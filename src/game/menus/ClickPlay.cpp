@@ -1,0 +1,49 @@
+#include "game/menus/ClickPlay.h"
+
+#include "game/menus/RotCam.h"
+#include "platform/Game.h"
+#include "platform/Time.h"
+
+namespace ch {
+
+void ClickPlay::FadeSt() {
+    basladimi = true;
+    log("calisti");
+    start(DoFade());
+}
+
+Task ClickPlay::DoFade() {
+    co_await wait(1.5f);
+    fade = true;
+    co_await wait(1.0f);
+    oyunagec = true;
+}
+
+void ClickPlay::onFrame() {
+    if (basladimi) {
+        if (panel != nullptr) {
+            panel->setActive(true);
+        }
+        if (auto* orbit = findComponent<RotCam>("CamRotator")) {
+            orbit->setEnabled(false);
+        }
+        if (camRotor != nullptr) {
+            const float t = 3.0f * game().time().deltaTime();
+            camRotor->setRotation(nlerpClamped(camRotor->rotation(), Quat(1, 0, 0, 0), t));
+        }
+        if (guiGroup != nullptr) {
+            guiGroup->setOpacity(guiGroup->opacity() - 0.05f);
+        }
+        if (fade && fadeGroup != nullptr) {
+            fadeGroup->setOpacity(fadeGroup->opacity() + 0.01f);
+        }
+    }
+    // Asked again every frame until the run scene has replaced the menu.
+    if (oyunagec) {
+        game().loadScene(1);
+        basladimi = false;
+        fade = false;
+    }
+}
+
+}  // namespace ch

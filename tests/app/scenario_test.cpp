@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "content/SceneCatalog.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "support/TestWorld.h"
+
+namespace ch {
+namespace {
+
+struct ScenarioFixture : ::testing::Test {
+    SceneCatalog catalog;
+    int presses = 0;
+    test::TestWorld world{[this](int index, Scene& scene) {
+        catalog.build(index, scene);
+        auto& b = scene.create("ping");
+        b.add<Button>().onClick([this] { ++presses; });
+        scene.create("caption").add<Label>("hello");
+    }};
+    std::ostringstream out;
+    ScenarioRunner runner{world.engine(), out};
+    ScenarioFixture() { world.start(1); }
+
+    bool run(const std::string& script, std::string& error) {
+        std::istringstream in(script);
+        return runner.run(in, error);
+    }
+};
+
+TEST_F(ScenarioFixture, RunsCommandsAndPrintsSnapshots) {
+    std::string error;
+    ASSERT_TRUE(
+        run("{\"set\":\"CurrentMoney\",\"float\":12.5}\n"
+            "{\"set\":\"UserName\",\"string\":\"Çağrı\"}\n"
+            "{\"press\":\"ping\"}\n"
+            "\n"
+            "{\"frames\":3}\n"
+            "{\"snapshot\":[\"caption\",\"PlatformRotator\",\"missing\"]}\n",
+            error))
+        << error;
+    EXPECT_EQ(presses, 1);
+    const auto snap = nlohmann::json::parse(out.str());
+    EXPECT_EQ(snap["frame"], 3);
+    EXPECT_EQ(snap["scene"], 1);
+    EXPECT_EQ(snap["store"]["CurrentMoney"], 12.5);
+    EXPECT_EQ(snap["store"]["UserName"], "Çağrı");
+    EXPECT_EQ(snap["objects"]["caption"]["text"], "hello");
+    EXPECT_EQ(snap["objects"]["PlatformRotator"]["children"], 101);
+    EXPECT_TRUE(snap["objects"]["missing"].is_null());
+    EXPECT_TRUE(snap["render"].contains("sky"));
+}
+
+TEST_F(ScenarioFixture, ABadLineStopsTheRunNamingIt) {
+    const struct {
+        const char* script;
+        const char* mentions;
+    } cases[] = {{"{\"frames\":1}\nnot json\n", "line 2"},
+                 {"{\"dance\":true}\n", "line 1"},
+                 {"{\"press\":\"nobody\"}\n", "nobody"},
+                 {"{\"load\":9}\n", "scene 9"},
+                 {"{\"set\":\"X\"}\n", "set"}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(run(c.script, error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace ch

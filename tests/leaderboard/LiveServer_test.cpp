@@ -1,0 +1,167 @@
+// The leaderboard end to end: the real behaviours in headless engines, the real libcurl client
+// and the real score server on a loopback port.
+// First: its socket calls must not see the store's read() and write() of namespace ch.
+#include "server/ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/SceneCatalog.h"
+#include "engine/Engine.h"
+#include "engine/net/CurlHttpClient.h"
+#include "engine/store/MemoryStore.h"
+#include "game/leaderboard/WhenStart.h"
+#include "game/progression/StoreKeys.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/TextEntry.h"
+#include "server/ScoreServer.h"
+#include "support/TestServices.h"
+
+namespace ch {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;  // real seconds of one headless frame
+
+// One install of the game: its own store (so its own secret) and its own web client.
+struct Install {
+    SceneCatalog catalog;
+    EngineLog log;
+    MemoryStore* store = nullptr;
+    std::unique_ptr<Engine> engine;
+
+    explicit Install(const std::string& url) {
+        EngineServices services;
+        auto s = std::make_unique<MemoryStore>();
+        store = s.get();
+        services.store = std::move(s);
+        services.http = std::make_unique<CurlHttpClient>(log);
+        services.ads = std::make_unique<test::IdleAds>();
+        EngineOptions options;
+        options.config.scoreServerUrl = url;
+        options.config.giftCode = "Korvune";
+        engine = std::make_unique<Engine>(
+            std::move(services), [this](int index, Scene& scene) { catalog.build(index, scene); },
+            log, options);
+    }
+
+    // Runs frames until `done` holds; false after ten real seconds (a stuck exchange).
+    bool until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine->frame(kFrame);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    long count(const std::string& line) const {
+        const auto lines = log.lines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    bool logged(const std::string& line) const { return count(line) > 0; }
+    std::string row(const char* name) const {
+        return engine->scene().find(name)->get<Label>()->text;
+    }
+    WhenStart& board() const { return *engine->scene().find("WhenStart")->get<WhenStart>(); }
+    // Shows the leaderboard scene and waits for its table to come in.
+    bool openLeaderboard(const std::string& firstRow) {
+        engine->startScene(3);
+        return until([&] { return row("birinci") == firstRow; });
+    }
+    // Posts `name` with the stored best and waits for one more `expectedReply`.
+    bool report(const std::string& name, const std::string& expectedReply) {
+        const long before = count(expectedReply);
+        WhenStart& b = board();
+        b.start(b.ReportScore(name));
+        return until([&] { return count(expectedReply) > before; });
+    }
+};
+
+struct LiveFixture : ::testing::Test {
+    test::TempDir dir;
+    std::unique_ptr<server::ScoreServer> server;
+    LiveFixture() {
+        server::ServerOptions options;
+        options.dbPath = dir.file("scores.db");
+        options.rateLimit = 0;
+        options.threads = 4;
+        std::string why;
+        server = server::ScoreServer::start(options, &why);
+        if (!server) {
+            ADD_FAILURE() << why;
+        }
+    }
+};
+
+TEST_F(LiveFixture, FirstNameThenBestScoreThenRename) {
+    ASSERT_TRUE(server);
+    Install a(server->url());
+    a.engine->startScene(0);
+    const std::string first = read(*a.store, kUserName);
+    ASSERT_TRUE(a.until([&] { return a.logged("score added"); }));
+
+    ASSERT_TRUE(a.openLeaderboard(first + "(0)"));
+    write(*a.store, kCurrentHighScore, 57.0f);
+    ASSERT_TRUE(a.report(first, "score raised"));
+    ASSERT_TRUE(a.until([&] { return a.row("birinci") == first + "(57)"; }));
+
+    // Rename in the menu: the old row goes, the new one comes with the best score.
+    a.engine->startScene(0);
+    a.engine->ui().press(*a.engine->scene().find("openSettings")->get<Button>());
+    a.engine->frame(kFrame);
+    a.engine->scene().find("inp")->get<TextEntry>()->setText("Çağrı");
+    a.engine->ui().press(*a.engine->scene().find("setUserName")->get<Button>());
+    ASSERT_TRUE(a.until([&] { return a.logged("name deleted"); }));
+    ASSERT_TRUE(a.until([&] { return a.count("score added") == 2; }));
+    ASSERT_TRUE(a.openLeaderboard("Çağrı(57)"));
+    EXPECT_EQ(a.row("ikinci"), "—");  // the old name is gone
+}
+
+TEST_F(LiveFixture, AnotherInstallCannotTakeOrDeleteAName) {
+    ASSERT_TRUE(server);
+    Install owner(server->url());
+    write(*owner.store, kUserName, "ada");
+    write(*owner.store, kCurrentHighScore, 57.0f);
+    owner.engine->startScene(3);
+    ASSERT_TRUE(owner.report("ada", "score added"));
+    ASSERT_TRUE(owner.until([&] { return owner.row("birinci") == "ada(57)"; }));
+
+    Install other(server->url());
+    write(*other.store, kUserName, "ada");
+    write(*other.store, kCurrentHighScore, 999.0f);
+    ASSERT_TRUE(other.openLeaderboard("ada(57)"));
+    ASSERT_TRUE(other.report("ada", "name held by another player"));
+    WhenStart& b = other.board();
+    b.start(b.DeleteScore("ada"));
+    ASSERT_TRUE(other.until([&] { return other.count("name held by another player") == 2; }));
+    // Each refusal was followed by a fetch; the owner's row stands.
+    ASSERT_TRUE(other.openLeaderboard("ada(57)"));
+    EXPECT_EQ(other.row("ikinci"), "—");
+    EXPECT_NE(read(*other.store, kInstallKey), read(*owner.store, kInstallKey));
+}
+
+TEST_F(LiveFixture, BadNamesAreRefused) {
+    ASSERT_TRUE(server);
+    Install a(server->url());
+    write(*a.store, kUserName, "ada");
+    a.engine->startScene(3);
+    const char* refused = "user name must be 1 to 32 bytes, without commas or control characters";
+    ASSERT_TRUE(a.report("evil,1,x", refused));
+    ASSERT_TRUE(a.report(std::string(33, 'x'), refused));
+    ASSERT_TRUE(a.report("", refused));
+    // The scene's own fetch and one after each refusal, all with no rows.
+    ASSERT_TRUE(a.until([&] { return a.count("") == 4; }));
+    EXPECT_EQ(a.row("birinci"), "—");
+}
+
+}  // namespace
+}  // namespace ch

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/progression/StoreKeys.h"
+#include "leaderboard/LeaderboardWorlds.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+
+namespace ch {
+namespace {
+
+using test::actions;
+using test::BoardWorld;
+using test::MenuWorld;
+
+// "p1,1,p2,2,..." with `count` fields.
+std::string pairs(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        const int row = i / 2 + 1;
+        out += i % 2 == 0 ? "p" + std::to_string(row) : std::to_string(row);
+    }
+    return out;
+}
+
+// The ten row texts: `shown` first, the rest untouched ("-").
+std::vector<std::string> rows(std::vector<std::string> shown) {
+    shown.resize(10, "-");
+    return shown;
+}
+
+TEST(WhenStartReply, FillsTheRowsOfTheLoadedScene) {
+    const struct {
+        int scene;
+        std::string reply;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {3, "a,1,b,2,c", rows({"a(1)", "b(2)"})},
+        {3, "a,,b,2", rows({"a()", "b(2)"})},
+        {3, " a ,\"1\"", rows({" a (\"1\")"})},  // verbatim: no trimming, no unquoting
+        {1, pairs(20), rows({"p1(1)", "p2(2)", "p3(3)", "p4(4)", "p5(5)"})},
+        {3, pairs(24),
+         rows({"p1(1)", "p2(2)", "p3(3)", "p4(4)", "p5(5)", "p6(6)", "p7(7)", "p8(8)", "p9(9)",
+               "p10(10)"})},
+        {3, "", rows({})},
+        {3, "lonely", rows({})},
+        {0, pairs(20), rows({})},
+        {2, pairs(20), rows({})},
+    };
+    for (const auto& c : cases) {
+        BoardWorld f;
+        write(f.world.store(), kUserName, "me");
+        f.world.http().replies["GetScores"] = c.reply;
+        f.world.start(c.scene);
+        f.world.frames(1);
+        EXPECT_EQ(f.texts(), c.expected) << "scene " << c.scene << " reply '" << c.reply << "'";
+        EXPECT_TRUE(f.world.logged(c.reply)) << c.reply;
+        EXPECT_EQ(actions(f.world.http()), std::vector<std::string>{"GetScores"});
+    }
+}
+
+TEST(WhenStartReply, LeavingTheSceneDropsTheReplyAndItsFetch) {
+    BoardWorld f;
+    f.world.http().deliver = false;
+    f.world.start(3);  // empty store: a first name is posted, then the table fetched
+    ASSERT_EQ(actions(f.world.http()), (std::vector<std::string>{"AddScore", "GetScores"}));
+    f.world.engine().loadScene(0);
+    f.world.frames(1);
+    f.world.http().deliver = true;
+    f.world.frames(3);
+    // Only the new scene's own fetch; the old post's reply started nothing.
+    EXPECT_EQ(actions(f.world.http()),
+              (std::vector<std::string>{"AddScore", "GetScores", "GetScores"}));
+}
+
+TEST(WhenStart, FirstStartMakesPostsAndShowsAName) {
+    MenuWorld m;
+    auto& w = m.world;
+    w.start(0);
+    const std::string name = read(w.store(), kUserName);
+    EXPECT_TRUE(std::regex_match(name, std::regex("user[1-9][0-9]{8}"))) << name;
+    EXPECT_EQ(m.widget<Label>("usernameTxt").text, name);
+    for (IntKey item : {kCurrentBall, kCurrentTrail, kCurrentPlatform}) {
+        EXPECT_EQ(read(w.store(), item), 1) << item.name;
+    }
+    const auto& sent = w.http().sent;
+    ASSERT_EQ(actions(w.http()), (std::vector<std::string>{"AddScore", "GetScores"}));
+    std::vector<std::string> names;
+    for (const auto& f : sent[0].fields) {
+        names.push_back(f.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"action", "username", "score", "key"}));
+    EXPECT_EQ(sent[0].field("username"), name);
+    EXPECT_EQ(sent[0].field("score"), "0");
+    EXPECT_EQ(sent[0].url, "https://scores.test/LeaderBoard.php");
+    ASSERT_EQ(sent[1].fields.size(), 1u);  // "action" alone
+
+    // The post's reply brings a second fetch.
+    w.frames(2);
+    EXPECT_EQ(actions(w.http()), (std::vector<std::string>{"AddScore", "GetScores", "GetScores"}));
+}
+
+TEST(WhenStart, LaterStartKeepsTheNameAndItems) {
+    MenuWorld m;
+    auto& w = m.world;
+    write(w.store(), kUserName, "alice");
+    write(w.store(), kCurrentBall, 3);
+    write(w.store(), kCurrentTrail, 4);
+    w.start(0);
+    w.frames(2);
+    EXPECT_EQ(read(w.store(), kUserName), "alice");
+    EXPECT_EQ(read(w.store(), kCurrentBall), 3);
+    EXPECT_EQ(read(w.store(), kCurrentTrail), 4);
+    EXPECT_EQ(read(w.store(), kCurrentPlatform), 1);
+    EXPECT_EQ(actions(w.http()), std::vector<std::string>{"GetScores"});
+    EXPECT_EQ(m.widget<Label>("usernameTxt").text, "alice");
+    EXPECT_EQ(m.widget<Label>("userNameTxt").text, "alice");
+}
+
+TEST(WhenStart, ReportsTheStoredBestInTheGeneralFormat) {
+    const struct {
+        float best;
+        const char* text;
+    } cases[] = {{57.0f, "57"}, {12.5f, "12.5"}, {12345678.0f, "1.234568E+07"}};
+    for (const auto& c : cases) {
+        BoardWorld f;
+        write(f.world.store(), kUserName, "me");
+        f.world.start(1);
+        write(f.world.store(), kCurrentHighScore, c.best);
+        f.board->start(f.board->ReportScore("bob"));
+        const auto& last = f.world.http().sent.back();
+        EXPECT_EQ(last.field("action"), "AddScore");
+        EXPECT_EQ(last.field("username"), "bob");
+        EXPECT_EQ(last.field("score"), c.text);
+    }
+}
+
+TEST(WhenStart, AddScoreKeepsARunningTotalFrom100) {
+    BoardWorld f;
+    f.world.start(0);
+    f.board->AddScore(5);
+    EXPECT_EQ(read(f.world.store(), kScore), 105);
+    f.board->AddScore(-7);
+    EXPECT_EQ(read(f.world.store(), kScore), 98);
+}
+
+TEST(LeaderboardScene, ShowsTheTopTenAndGoesBack) {
+    MenuWorld m;
+    auto& w = m.world;
+    write(w.store(), kUserName, "me");
+    w.http().replies["GetScores"] = pairs(24);
+    w.start(3);
+    w.frames(1);
+    const char* names[] = {"birinci", "ikinci",  "ucuncu",    "dorduncu",  "besinci",
+                           "altinci", "yedinci", "sekizinci", "dokuzuncu", "onuncu"};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(m.widget<Label>(names[k]).text,
+                  "p" + std::to_string(k + 1) + "(" + std::to_string(k + 1) + ")");
+    }
+    w.press("goMenu");
+    w.frames(70);  // the fade takes one game second
+    EXPECT_EQ(w.engine().sceneIndex(), 0);
+}
+
+TEST(MainMenuScene, ButtonsLeadToTheirScenes) {
+    const struct {
+        const char* button;
+        int scene;
+    } cases[] = {{"FadeSt", 1}, {"goMarket", 2}, {"goLeaderboard", 3}, {"goShop", 4}};
+    for (const auto& c : cases) {
+        MenuWorld m;
+        m.world.start(0);
+        m.world.press(c.button);
+        // Each fades first: one game second, two and a half for the run.
+        m.world.frames(200);
+        EXPECT_EQ(m.world.engine().sceneIndex(), c.scene) << c.button;
+    }
+    MenuWorld m;
+    m.world.start(0);
+    m.world.press("exitGame");
+    m.world.frames(1);
+    EXPECT_TRUE(m.world.engine().quitRequested());
+}
+
+TEST(GetScore, CaptionFollowsTheLanguage) {
+    const struct {
+        SystemLanguage language;
+        float best;
+        const char* text;
+    } cases[] = {
+        {SystemLanguage::Turkish, 57.0f, "SENİN SKORUN: 57"},
+        {SystemLanguage::English, 57.0f, "YOUR SCORE: 57"},
+        {SystemLanguage::Other, 12.5f, "YOUR SCORE: 12.5"},
+        {SystemLanguage::English, 0.0f, "YOUR SCORE: 0"},
+    };
+    for (const auto& c : cases) {
+        MenuWorld m(c.language);
+        write(m.world.store(), kCurrentHighScore, c.best);
+        m.world.start(0);
+        EXPECT_EQ(m.widget<Label>("GetScore").text, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace ch

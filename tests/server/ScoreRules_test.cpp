@@ -1,0 +1,124 @@
+#include "server/ScoreRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/Endpoint.h"
+#include "server/RateLimiter.h"
+
+namespace ch::server {
+namespace {
+
+TEST(ScoreRules, UserNames) {
+    const struct {
+        std::string name;
+        bool valid;
+    } cases[] = {
+        {"user123456789", true},
+        {"Çağrı Işıl İnönü", true},  // Turkish letters are two bytes each
+        {std::string(32, 'a'), true},
+        {std::string(33, 'a'), false},
+        {std::string(16, '\xC3'), false},  // lead bytes without follow-ups
+        {"", false},
+        {"a,b", false},
+        {"a\nb", false},
+        {"tab\there", false},
+        {std::string("nul\0x", 5), false},
+        {"del\x7F", false},
+        {"c1\xC2\x85", false},    // U+0085, a C1 control
+        {"over\xC0\xAF", false},  // overlong "/"
+        {"surrogate\xED\xA0\x80", false},
+        {"cut\xC4", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUserName(c.name), c.valid) << '"' << c.name << '"';
+    }
+}
+
+TEST(ScoreRules, Scores) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> score;
+    } cases[] = {
+        {"0", 0},
+        {"57", 57},
+        {"57.0", 57},
+        {"9999999", 9999999},
+        {"1.234568E+07", 12345680},  // the general format of a float above seven digits
+        {"1E+09", 1000000000},
+        {"1e9", 1000000000},
+        {"1.000001E+09", std::nullopt},
+        {"1E+10", std::nullopt},
+        {"-1", std::nullopt},
+        {"12.5", std::nullopt},
+        {"", std::nullopt},
+        {" 57", std::nullopt},
+        {"57 ", std::nullopt},
+        {"57abc", std::nullopt},
+        {"abc", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseScore(c.text), c.score) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScoreRules, KeysAreHashedWithSha256) {
+    EXPECT_EQ(hashKey("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_FALSE(isValidKey(""));
+    EXPECT_FALSE(isValidKey(std::string(15, 'k')));
+    EXPECT_TRUE(isValidKey(std::string(16, 'k')));
+    EXPECT_TRUE(isValidKey(std::string(256, 'k')));
+    EXPECT_FALSE(isValidKey(std::string(257, 'k')));
+}
+
+TEST(Endpoint, ParsesAndTellsLoopback) {
+    EXPECT_EQ(parseEndpoint("127.0.0.1:8080")->port, 8080);
+    EXPECT_EQ(parseEndpoint("[::1]:443")->host, "::1");
+    EXPECT_EQ(parseEndpoint("redis.internal:6379")->host, "redis.internal");
+    for (const char* bad :
+         {"127.0.0.1", "::1:80", "[::1]80", ":80", "host:", "h:65536", "h:-1", "h:8o"}) {
+        EXPECT_FALSE(parseEndpoint(bad)) << bad;
+    }
+    EXPECT_EQ((Endpoint{"::1", 80}).toString(), "[::1]:80");
+
+    for (const char* loopback : {"127.0.0.1", "127.255.255.254", "::1", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(isLoopbackAddress(loopback)) << loopback;
+    }
+    for (const char* other : {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "192.168.1.20", "localhost",
+                              "::ffff:10.0.0.1"}) {
+        EXPECT_FALSE(isLoopbackAddress(other)) << other;
+    }
+}
+
+TEST(RateLimiter, BucketEmptiesAndRefills) {
+    using namespace std::chrono_literals;
+    RateLimiter limiter(4.0);  // 4 a second, a burst of 4
+    const auto t0 = RateLimiter::Clock::time_point{} + 100s;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(limiter.allow("10.0.0.1", t0)) << i;
+    }
+    EXPECT_FALSE(limiter.allow("10.0.0.1", t0));
+    EXPECT_TRUE(limiter.allow("10.0.0.2", t0)) << "each address has its own bucket";
+    EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + 200ms)) << "0.8 of a token is not one";
+    EXPECT_TRUE(limiter.allow("10.0.0.1", t0 + 250ms));
+    EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + 250ms));
+    // A long pause refills to the burst, never beyond it.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(limiter.allow("10.0.0.1", t0 + 60s)) << i;
+    }
+    EXPECT_FALSE(limiter.allow("10.0.0.1", t0 + 60s));
+
+    RateLimiter off(0.0);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(off.allow("10.0.0.1", t0));
+    }
+    EXPECT_EQ(RateLimiter::clientKey("2001:db8:1:2:3:4:5:6"), "2001:db8:1:2::/64");
+    EXPECT_EQ(RateLimiter::clientKey("192.0.2.7"), "192.0.2.7");
+}
+
+}  // namespace
+}  // namespace ch::server
