@@ -136,7 +136,11 @@ void AutoplayBot::beforeFrame() {
 }
 
 void AutoplayBot::afterFrame() {
-    if (!inRun_ || engine_.sceneIndex() != 1) {
+    // Frames held under a full-screen video are no frames of the run.
+    const std::int64_t frame = engine_.gameFrames();
+    const bool ran = frame != lastGameFrame_;
+    lastGameFrame_ = frame;
+    if (!inRun_ || engine_.sceneIndex() != 1 || !ran) {
         return;
     }
     ++current_.frames;

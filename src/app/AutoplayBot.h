@@ -99,6 +99,7 @@ class AutoplayBot {
     std::size_t mostLivePlatforms_ = 0;
 
     // What the last frame showed.
+    std::int64_t lastGameFrame_ = -1;
     float lastTarget_ = 0.0f;
     bool lastOffer_ = false;
     float steerTarget_ = 0.0f;  // the target the current hop's aim was chosen for

@@ -22,9 +22,9 @@ TEST(Options, ReadsTheFlags) {
 
 TEST(Options, ReadsTheBotsFlags) {
     std::string error;
-    const auto o = parseOptions({"--autoplay", "--runs", "3", "--mistakes", "0.25", "--ads",
-                                 "wait", "--landings", "20000"},
-                                error);
+    const auto o = parseOptions(
+        {"--autoplay", "--runs", "3", "--mistakes", "0.25", "--ads", "wait", "--landings", "20000"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->autoplay);
     EXPECT_EQ(o->runs, 3);

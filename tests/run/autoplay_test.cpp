@@ -37,6 +37,7 @@ TEST(Autoplay, PlaysARunPastAHundredAndIsPaidWhatTheLosePanelShows) {
     BotSession s(settings);
     write(s.w.store(), kCurrentMoney, 12.0f);
     std::string shownCrystals;
+    bool paidSeen = false;
     for (int i = 0; i < 40000 && !s.bot.finished(); ++i) {
         s.frame();
         Player* p = s.player();
@@ -49,6 +50,12 @@ TEST(Autoplay, PlaysARunPastAHundredAndIsPaidWhatTheLosePanelShows) {
         }
         if (p->losed) {
             shownCrystals = p->loseTakedCrystal->text;
+        }
+        // The falling ball meets the loss zone's trigger first, then comes to rest and is paid.
+        if (read(s.w.store(), kCurrentMoney) != 12.0f && !paidSeen) {
+            paidSeen = true;
+            EXPECT_TRUE(p->losed || p->infoSchema);
+            EXPECT_TRUE(p->rb->isKinematic());
         }
     }
     ASSERT_TRUE(s.bot.finished());
