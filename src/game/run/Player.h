@@ -139,16 +139,24 @@ class Player : public Behaviour {
     void onCollisionEnter(SceneObject& other) override;
     void onTriggerEnter(SceneObject& other) override;
 
-    /// Launches one hop toward `hedef` at the elevation `ballAngle`.
+    /// Launches one hop toward `hedef` at the elevation `ballAngle`: sets the body's velocity
+    /// once, gravity does the rest. Where no arc at that elevation reaches the target (it stands
+    /// far above the ball, or the ball right on it) the body is left as it is.
     void JumpTowardPoint();
     /// The skip button: ends the watch-ad offer.
     void skipFinal1();
 
+    /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
+    /// Every 0.5 game seconds, scoreAmount more points.
     Task gameMeter();
+    /// One step of the power-up bar: 0.1 off it every tenth of a real second.
     Task x2SpeedCountdown();
+    /// Holds the double jump's values, frame by frame, while the bar is not empty.
     Task DoubleJumpToken();
+    /// A timed jetpack; nothing in the game starts it.
     Task JetpackToken();
+    /// Three game seconds, then the closing fade toward the menu.
     Task losePanelIE();
 
   private:
