@@ -553,8 +553,17 @@ void Player::skipFinal1() {
 }
 
 Task Player::losePanelIE() {
+    const std::uint32_t ticket = closingFadeTicket;
     co_await wait(3.0f);
-    fadeToMainMenu = true;
+    if (ticket == closingFadeTicket) {
+        fadeToMainMenu = true;
+    }
+}
+
+void Player::cancelClosingFade() {
+    ++closingFadeTicket;
+    closingFadeRequested = false;
+    fadeToMainMenu = false;
 }
 
 }  // namespace ch

@@ -145,6 +145,9 @@ class Player : public Behaviour {
     void JumpTowardPoint();
     /// The skip button: ends the watch-ad offer.
     void skipFinal1();
+    /// Ends the way back to the main menu: a closing fade already running and the losePanelIE
+    /// delay still counting. A second chance that resumes the run calls it.
+    void cancelClosingFade();
 
     /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
@@ -177,6 +180,8 @@ class Player : public Behaviour {
 
     std::int32_t paidMoney = 0;         ///< crystals of this run already paid into the balance
     bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
+    std::uint32_t closingFadeTicket =
+        0;  ///< a losePanelIE started under another one starts nothing
 };
 
 }  // namespace ch
