@@ -8,6 +8,7 @@
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/market/AdmobShop.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Camera.h"
@@ -372,6 +373,13 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     buildEndPanels(kit, canvas, texts, player, board);
     // Over everything: the scene opens covered and fades in.
     player.fadePanel = kit.cover(canvas, "fadePanel", 1.0f).get<PanelGroup>();
+
+    // A rewarded video watched from the offer gives the run its second chance.
+    auto& ads = scene.create("AdmobShop").add<AdmobShop>(scene.game().config().adUnitId);
+    ads.respawnPlatform = scene.find("respawnPlatform");
+    if (SceneObject* watch = scene.find("WatchAd")) {
+        watch->get<Button>()->onClick([&ads] { ads.WatchAd(); });
+    }
 }
 
 }  // namespace ch
