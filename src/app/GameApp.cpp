@@ -235,6 +235,24 @@ void GameApp::startBot() {
     bot_ = std::make_unique<AutoplayBot>(*engine_, settings, std::cout);
 }
 
+bool GameApp::botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot) {
+    if (bot_->finished() && options_.tour && !tour_) {
+        tour_ = std::make_unique<MenuTour>(*engine_, std::cout, shot);
+    }
+    if (tour_ ? tour_->finished() : bot_->finished()) {
+        return false;
+    }
+    if (tour_) {
+        tour_->beforeFrame();
+        frame();
+    } else {
+        bot_->beforeFrame();
+        frame();
+        bot_->afterFrame();
+    }
+    return true;
+}
+
 void GameApp::reportBot() {
     if (!bot_) {
         return;
@@ -250,19 +268,19 @@ void GameApp::reportBot() {
 
 int GameApp::runHeadless() {
     long frame = 0;
-    while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames) &&
-           !(bot_ && bot_->finished())) {
+    auto step = [this] { engine_->frame(kHeadlessFrame); };
+    while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames)) {
         if (bot_) {
-            bot_->beforeFrame();
-        }
-        engine_->frame(kHeadlessFrame);
-        if (bot_) {
-            bot_->afterFrame();
+            if (!botFrame(step)) {
+                break;
+            }
+        } else {
+            step();
         }
         ++frame;
     }
     reportBot();
-    return 0;
+    return botExitCode();
 }
 
 int GameApp::runScenario() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "app/MenuTour.h"
 #include "app/Options.h"
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
@@ -31,6 +33,10 @@ class GameApp {
     /// The bot when --autoplay is on, else nullptr. A frame loop calls its beforeFrame() and
     /// afterFrame() around every engine frame.
     AutoplayBot* bot() { return bot_.get(); }
+    /// Runs the bot (and its menu tour) around one frame; false once it has nothing left to do.
+    bool botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot = {});
+    /// Exit code of an autoplay session: 1 when the tour failed a step.
+    int botExitCode() const { return tour_ && tour_->failed() ? 1 : 0; }
     /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
     const std::string& scoreServerUrl() const { return engine_->config().scoreServerUrl; }
     /// The in-process score server, or nullptr when a remote one is configured.
@@ -54,6 +60,7 @@ class GameApp {
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoplayBot> bot_;
+    std::unique_ptr<MenuTour> tour_;
 };
 
 }  // namespace ch

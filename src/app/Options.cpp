@@ -28,6 +28,8 @@ std::string usageText() {
   --runs N               runs the bot plays (default 1)
   --mistakes P           chance 0..1 that the bot misses a hop
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --tour                 with --autoplay: after the runs, visit the market (buy an item),
+                         the upgrade shop (buy a level) and the leaderboard
   --landings N           with --autoplay: play as many runs as it takes for N landings in
                          all, then print the most platforms alive at once and the peak memory
   --ad-outcome watch|close|fail
@@ -122,6 +124,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     const std::map<std::string, std::function<void()>> flags = {
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--tour", [&] { o.tour = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},
         {"--log", [&] { o.echoLog = true; }},

@@ -22,6 +22,7 @@ struct Options {
     double mistakes = 0.0;  ///< chance the bot misses a hop
     std::string botAds =
         "skip";             ///< what the bot does at the end-of-run offer: skip | wait | watch
+    bool tour = false;      ///< with autoplay: after the runs, walk the menus and buy things
     long landings = 0;      ///< with autoplay: play until this many landings in all; 0: by runs
     std::string adOutcome;  ///< watch | close | fail ("" -> the default for the mode)
     std::string screenshotPath;
