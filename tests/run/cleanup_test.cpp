@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/course/CreatePlatform.h"
 #include "platform/Collider.h"
 #include "run/RunWorld.h"
 
@@ -24,7 +25,22 @@ TEST(CleanUp, PassedPlatformsLeaveAndTheOnesAheadStay) {
     // The respawn platform as a resumed run leaves it, under the ball.
     SceneObject& respawn = w.object("respawnPlatform");
     respawn.setPosition({0.0f, -2.66f, 10.0f});
+    // Two tokens never picked up: one the ball will leave behind, one still ahead.
+    auto& generator = *w.object("CreatePlatform").get<CreatePlatform>();
+    generator.rotatingToken = 3;
+    for (int z : {20, 200}) {
+        generator.tokenMesafe = z;
+        generator.CreateTokens();
+    }
     carry(w, 120.0f);
+    int tokens = 0;
+    for (SceneObject* c : w.object("PlatformRotator").children()) {
+        if (c->compareTag("token") && !c->destroyed()) {
+            EXPECT_GT(c->position().z, 100.0f);
+            ++tokens;
+        }
+    }
+    EXPECT_GE(tokens, 1);
     const float ballZ = w.object("Balls").position().z;
     int ahead = 0;
     for (SceneObject* c : w.object("PlatformRotator").children()) {

@@ -3,6 +3,7 @@
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
 #include "content/behaviours/FollowTarget.h"
+#include "content/behaviours/TokenSweeper.h"
 #include "content/scenes/CourseTemplates.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
@@ -180,6 +181,9 @@ void buildCourse(Scene& scene, const GameAssets& assets, const CourseTemplates& 
     SceneObject& find = follower(scene, "PlatformFind", ball, {0.0f, kColumnY, 0.0f}, -6.3f);
     find.add<Collider>(Collider::boxShape({1.2f, 1.2f, 3.7f}, true));
     find.add<PlatformFind>();
+    auto& sweeper = destroy.add<TokenSweeper>();
+    sweeper.column = &column;
+    sweeper.ball = &ball;
 
     // The loss zone. A ball that misses its platform drops into the column between the sides:
     // it crosses the trigger volume first and then comes to rest on the core's top. A ball
