@@ -12,8 +12,11 @@
 #include "app/DataPaths.h"
 #include "app/ScenarioRunner.h"
 #include "app/SystemLocale.h"
+#include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/render/EffectsRelay.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/HttpClient.h"
 
@@ -160,6 +163,14 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     EngineServices services;
     services.store = std::move(store);
+    // Sound and drawn effects only with the window: headless and scenario runs never touch the
+    // machine's devices.
+    if (!options.headless && options.scenarioPath.empty()) {
+        services.audio = std::make_unique<SdlAudio>(app->log_);
+        auto relay = std::make_unique<EffectsRelay>();
+        app->effects_ = relay.get();
+        services.effects = std::move(relay);
+    }
     auto ads = std::make_unique<LocalAdService>(adSettings(options));
     LocalAdService& adService = *ads;
     services.ads = std::move(ads);
@@ -209,6 +220,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 }
 
 int GameApp::run() {
+    if (options_.headless && !options_.screenshotPath.empty()) {
+        std::fprintf(stderr, "columnhop: --screenshot needs the window (drop --headless)\n");
+        return 2;
+    }
     if (options_.autoplay && options_.scenarioPath.empty()) {
         startBot();
     }
@@ -216,7 +231,26 @@ int GameApp::run() {
     if (!options_.scenarioPath.empty()) {
         return runScenario();
     }
-    return runHeadless();
+    if (options_.headless) {
+        return runHeadless();
+    }
+    return runWindow();
+}
+
+int GameApp::runWindow() {
+    WindowRunner runner(*engine_, log_, options_, effects_);
+    if (!bot_) {
+        return runner.run();
+    }
+    const MenuTour::Shot shot = [this, &runner](const std::string& name) {
+        if (!options_.shotsDir.empty()) {
+            runner.requestScreenshot((std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
+        }
+    };
+    runner.setDriver([this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
+    const int code = runner.run();
+    reportBot();
+    return code != 0 ? code : botExitCode();
 }
 
 void GameApp::startBot() {

@@ -14,6 +14,8 @@
 
 namespace ch {
 
+class EffectsRelay;
+
 /// The game put together from the command line: the log, the store, the web client, the ad
 /// service, the scenes and the engine, and the mode to run them in.
 class GameApp {
@@ -49,6 +51,7 @@ class GameApp {
     std::unique_ptr<server::ScoreServer> startLocalScoreServer(std::string& url);
     int runHeadless();
     int runScenario();
+    int runWindow();
     void startBot();
     void reportBot();
 
@@ -61,6 +64,7 @@ class GameApp {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
+    EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
 };
 
 }  // namespace ch

@@ -30,6 +30,9 @@ std::string usageText() {
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
   --tour                 with --autoplay: after the runs, visit the market (buy an item),
                          the upgrade shop (buy a level) and the leaderboard
+  --shots DIR            with --tour in a window: write a PNG of each scene into DIR
+  --fixed-step           in a window, every frame advances 1/60 s and nothing waits for the
+                         display (for recorded sessions and tests)
   --landings N           with --autoplay: play as many runs as it takes for N landings in
                          all, then print the most platforms alive at once and the peak memory
   --ad-outcome watch|close|fail
@@ -104,6 +107,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
              o.adOutcome = v;
              return v == "watch" || v == "close" || v == "fail";
          }},
+        {"--shots", [&](const std::string& v) {
+             o.shotsDir = v;
+             return !v.empty();
+         }},
         {"--screenshot",
          [&](const std::string& v) {
              o.screenshotPath = v;
@@ -125,6 +132,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
         {"--tour", [&] { o.tour = true; }},
+        {"--fixed-step", [&] { o.fixedStep = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},
         {"--log", [&] { o.echoLog = true; }},

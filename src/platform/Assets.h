@@ -49,6 +49,9 @@ struct Material {
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
     float emissionFill = 0.0f;
     std::shared_ptr<const TextureData> texture;
+    /// Optional glowing pattern in its own colours, added as light on top of `emission` (black
+    /// adds nothing); uses the mesh's uv like `texture`.
+    std::shared_ptr<const TextureData> emissionMap;
     Vec2 uvScroll{0.0f};  ///< texture units per second
     bool transparent = false;
     bool unlit = false;

@@ -47,6 +47,8 @@ class GameAssets {
     std::array<std::shared_ptr<const MeshData>, 3> tokens_;
     std::array<std::shared_ptr<const TextureData>, 6> flags_;
     std::array<std::shared_ptr<const TextureData>, 5> trailTextures_;
+    std::array<std::shared_ptr<const TextureData>, 5> platformPatterns_;
+    std::array<std::shared_ptr<const TextureData>, 5> ballPatterns_;
     std::array<SkyMaterial, 3> skies_;
     std::array<std::shared_ptr<const SoundClip>, 4> sounds_;
 };

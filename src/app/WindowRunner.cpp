@@ -1,0 +1,205 @@
+#include "app/WindowRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/render/EffectsRelay.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/FpsOverlay.h"
+#include "engine/window/FrameClock.h"
+#include "engine/window/SdlWindow.h"
+
+namespace ch {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double secondsNow() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Paces swaps when the driver does not wait for vertical blanks itself (or says it does and
+// does not, as a virtual display's may).
+class SwapPacer {
+  public:
+    void configure(int count, bool driverWaits, int refreshHz) {
+        count_ = count;
+        interval_ = count > 0 ? static_cast<double>(count) / std::max(refreshHz, 1) : 0.0;
+        self_ = count > 0 && !driverWaits;
+        probeFrames_ = 0;
+        probeStart_ = 0.0;
+    }
+    int count() const { return count_; }
+    /// Call right after each swap.
+    void afterSwap() {
+        if (interval_ <= 0.0) {
+            return;
+        }
+        const double now = secondsNow();
+        if (self_) {
+            next_ = std::max(next_ + interval_, now);
+            if (next_ > now) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(next_ - now));
+            }
+            return;
+        }
+        // Trust the driver only once swaps are seen to take their time.
+        if (probeFrames_ == 0) {
+            probeStart_ = now;
+        }
+        if (++probeFrames_ == 31) {
+            const double average = (now - probeStart_) / 30.0;
+            if (average < interval_ * 0.6) {
+                self_ = true;
+                next_ = now;
+            }
+        }
+    }
+
+  private:
+    int count_ = -1;
+    double interval_ = 0.0;
+    bool self_ = false;
+    double next_ = 0.0;
+    int probeFrames_ = 0;
+    double probeStart_ = 0.0;
+};
+}  // namespace
+
+int WindowRunner::run() {
+    WindowConfig config;
+    config.width = options_.width;
+    config.height = options_.height;
+    config.mouseTouch = options_.mouseTouch;
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+        return 1;
+    }
+    GlRenderer renderer(engine_.renderSettings(), log_, error);
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+        return 1;
+    }
+    engine_.setPresenter(&renderer);
+    if (effects_ != nullptr) {
+        effects_->setTarget(&renderer);
+    }
+    FpsOverlay fps;
+    if (options_.showFps) {
+        engine_.addOverlay(fps);
+    }
+
+    FrameClock clock;
+    SwapPacer pacer;
+    long frames = 0;
+    int exitCode = 0;
+    bool quit = false;
+    while (!quit) {
+        for (const WindowEvent& e : window->poll(clock.holding() ? 0.25 : 0.0)) {
+            switch (e.kind) {
+                case WindowEvent::Kind::Quit:
+                    quit = true;
+                    break;
+                case WindowEvent::Kind::Pointer:
+                    // A held game hears nothing, except that fingers it knew are gone.
+                    if (!clock.holding() || e.pointer.kind == PointerEvent::Kind::Cancel) {
+                        engine_.pushPointer(e.pointer);
+                    }
+                    break;
+                case WindowEvent::Kind::Text:
+                    if (!clock.holding()) {
+                        engine_.ui().textInput(e.text);
+                    }
+                    break;
+                case WindowEvent::Kind::Backspace:
+                    engine_.ui().key(UiSystem::Key::Backspace);
+                    break;
+                case WindowEvent::Kind::Enter:
+                    engine_.ui().key(UiSystem::Key::Enter);
+                    break;
+                case WindowEvent::Kind::Escape:
+                    // The back button: leaves a text field first, the game after.
+                    if (engine_.ui().focused() != nullptr) {
+                        engine_.ui().key(UiSystem::Key::Escape);
+                    } else {
+                        quit = true;
+                    }
+                    break;
+                case WindowEvent::Kind::Minimized:
+                    clock.setMinimized(true);
+                    break;
+                case WindowEvent::Kind::Restored:
+                    clock.setMinimized(false);
+                    break;
+                case WindowEvent::Kind::FocusLost:
+                    clock.setFocused(false);
+                    break;
+                case WindowEvent::Kind::FocusGained:
+                    clock.setFocused(true);
+                    break;
+            }
+        }
+        if (quit || engine_.quitRequested()) {
+            break;
+        }
+        if (clock.holding()) {
+            continue;
+        }
+        const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
+        if (vsync != pacer.count()) {
+            pacer.configure(vsync, window->setSwapInterval(vsync), window->refreshRate());
+        }
+        int dw = 0, dh = 0;
+        window->drawableSize(dw, dh);
+        renderer.setDrawableSize(dw, dh);
+
+        // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
+        // it took: a bot's session then plays the same whatever the machine.
+        const double now = secondsNow();
+        const float realSeconds = clock.beginFrame(now);
+        const auto frame = [&] { engine_.frame(options_.fixedStep ? 1.0f / 60.0f : realSeconds); };
+        bool more = true;
+        if (driver_) {
+            more = driver_(frame);
+        } else {
+            frame();
+        }
+        ++frames;
+        window->setTextInput(engine_.ui().focused() != nullptr);
+        const bool last = !more || (options_.frames && frames >= *options_.frames);
+        if (last && !options_.screenshotPath.empty()) {
+            if (!writeScreenshot(options_.screenshotPath, dw, dh, error)) {
+                std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+                exitCode = 1;
+            }
+        }
+        if (!shotPath_.empty()) {
+            if (!writeScreenshot(shotPath_, dw, dh, error)) {
+                std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+                exitCode = 1;
+            }
+            shotPath_.clear();
+        }
+        window->swap();
+        pacer.afterSwap();
+        if (last || engine_.quitRequested()) {
+            break;
+        }
+    }
+    window->setTextInput(false);
+    if (options_.showFps) {
+        engine_.removeOverlay(fps);
+    }
+    if (effects_ != nullptr) {
+        effects_->setTarget(nullptr);
+    }
+    engine_.setPresenter(nullptr);
+    return exitCode;
+}
+
+}  // namespace ch

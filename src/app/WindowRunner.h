@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Options.h"
+
+namespace ch {
+
+class Engine;
+class EngineLog;
+class EffectsRelay;
+
+/// The real-time mode: opens the window, draws with the OpenGL renderer and runs the engine's
+/// frames at the display's pace until the game quits, the window closes, ESC is pressed outside
+/// a text field or --frames N frames have run. While the window is minimized or unfocused the
+/// game is held and costs nothing.
+class WindowRunner {
+  public:
+    WindowRunner(Engine& engine, EngineLog& log, const Options& options, EffectsRelay* effects)
+        : engine_(engine), log_(log), options_(options), effects_(effects) {}
+
+    /// The process exit code: 0, or 1 when no window could be opened (one line on stderr).
+    int run();
+
+    /// Runs each frame through `driver` (the autoplay bot): it is given the frame to run and
+    /// returns false when it has nothing left to do, which ends the loop.
+    using Driver = std::function<bool(const std::function<void()>& frame)>;
+    void setDriver(Driver driver) { driver_ = std::move(driver); }
+    /// Writes the next frame drawn to `path` as PNG.
+    void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
+
+  private:
+    Engine& engine_;
+    EngineLog& log_;
+    const Options& options_;
+    EffectsRelay* effects_;
+    Driver driver_;
+    std::string shotPath_;
+};
+
+}  // namespace ch

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+#include "engine/log/EngineLog.h"
+#include "platform/AudioOut.h"
+
+namespace ch {
+
+/// Sound through the machine's audio device (SDL2). Without a device it stays silent and says so
+/// once in the log. Clips are converted to the device's rate once and kept.
+class SdlAudio final : public AudioOut {
+  public:
+    explicit SdlAudio(EngineLog& log);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void play(const SoundClip& clip, float volume) override;
+    bool open() const { return device_ != 0; }
+
+  private:
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+    std::shared_ptr<const std::vector<float>> converted(const SoundClip& clip);
+
+    std::uint32_t device_ = 0;
+    int rate_ = 44100;
+    int channels_ = 2;
+    std::mutex mutex_;  // guards mixer_ between the game and the device's thread
+    Mixer mixer_;
+    struct Cached {
+        const float* data;
+        std::size_t size;
+        int rate;
+        std::shared_ptr<const std::vector<float>> samples;
+    };
+    std::unordered_map<const SoundClip*, Cached> clips_;
+};
+
+}  // namespace ch

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace ch {
+
+/// A linked OpenGL shader program. Sources are written for GLSL ES 3.00 and desktop GLSL 3.30
+/// alike: a preamble picks the version line (and default precision on GLES), so the bodies must
+/// stay inside what GLES 3.0 offers. Needs a current context.
+class GlProgram {
+  public:
+    /// Compiles and links; on failure valid() is false and `error` says why.
+    /// `gles` builds the GLES 3.0 preamble instead of the desktop one.
+    GlProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+              std::string_view defines, std::string& error, bool gles = false);
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    bool valid() const { return program_ != 0; }
+    void use() const;
+    /// Location of a uniform (-1 when the linker dropped it); looked up once.
+    int uniform(const char* name);
+    unsigned int id() const { return program_; }
+
+  private:
+    unsigned int program_ = 0;
+    std::unordered_map<std::string, int> uniforms_;
+};
+
+}  // namespace ch

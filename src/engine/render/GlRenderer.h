@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SceneTargets.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UiBatch.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiRenderer.h"
+#include "platform/EffectsOut.h"
+#include "platform/RenderSettings.h"
+
+namespace ch {
+
+/// The game's OpenGL renderer: each presented frame draws the 3D view at the quality level's
+/// resolution into offscreen buffers (multisampled when asked), adds the bloom, composes it into
+/// the canvas's letterbox of the window and draws the user interface and the overlays on top at
+/// the window's own resolution. Quality, multisampling and the sky are read from the render
+/// settings every frame, so a change shows in the next frame. Played particle effects land here.
+/// Needs a current OpenGL 3.3 context for its whole life.
+class GlRenderer final : public Presenter, public EffectsOut {
+  public:
+    /// On failure ok() is false and `error` says why (one line).
+    GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error);
+    ~GlRenderer() override;
+
+    bool ok() const { return ok_; }
+    /// The size of the default framebuffer in pixels; call when it may have changed.
+    void setDrawableSize(int width, int height);
+
+    // Presenter
+    void present(EngineScene& scene, const OverlayDraw& overlays) override;
+    // EffectsOut
+    void play(const ParticleEffect& effect, Vec3 position, Quat rotation) override;
+
+    struct FrameStats {
+        double uiCpuMilliseconds = 0.0;  ///< building the user interface's triangles
+        int uiVertices = 0;
+        int uiDrawCalls = 0;
+        SceneRenderer::Stats scene;
+    };
+    const FrameStats& stats() const { return stats_; }
+    const Letterbox& letterbox() const { return box_; }
+    int sceneSamples() const { return targets_.samples(); }
+    int sceneWidth() const { return targets_.width(); }
+    int sceneHeight() const { return targets_.height(); }
+
+  private:
+    const RenderSettings& settings_;
+    EngineLog& log_;
+    bool ok_ = false;
+    int drawableWidth_ = 540;
+    int drawableHeight_ = 960;
+    Letterbox box_ = Letterbox::fit(540, 960);
+    GpuCache cache_;
+    SceneTargets targets_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<PostProcess> post_;
+    FontAtlas fonts_;
+    std::unique_ptr<UiRenderer> ui_;
+    UiPainter painter_{fonts_};
+    UiBatch batch_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::int64_t lastGameFrame_ = -1;
+    std::int64_t presented_ = 0;
+    bool targetsReported_ = false;
+    FrameStats stats_;
+};
+
+}  // namespace ch

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace ch {
+
+/// What one of the six quality levels (0 lowest .. 5 highest) draws. The game's settings use
+/// levels 1 ("Low"), 3, 4 and 5 ("Ultra").
+struct QualityPreset {
+    float renderScale = 1.0f;     ///< the 3D view's resolution against the window's
+    float particleBudget = 1.0f;  ///< share of each effect's particles that are emitted
+    int maxParticles = 2000;      ///< alive at once
+    float trailLength = 1.0f;     ///< share of a trail's life that is drawn
+    float trailSpacing = 0.08f;   ///< world units between the points of a ribbon
+    bool detailedShading = true;  ///< specular highlights and rim light
+    bool stars = true;            ///< stars in the sky
+    int bloomPasses = 0;          ///< blur passes of the glow (0: no bloom)
+    float bloomStrength = 0.0f;
+    int bloomDownscale = 4;  ///< the glow buffer's size divisor
+
+    /// The preset of `level` (clamped into 0..5).
+    static const QualityPreset& of(int level);
+};
+
+}  // namespace ch

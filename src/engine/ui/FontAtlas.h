@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace ch {
+
+/// The game's two faces (DejaVu Sans and DejaVu Sans Bold) as signed-distance glyphs packed into
+/// one single-channel atlas, so text of any size is drawn from the same pictures, outlines
+/// included. Glyphs are made on first use. CPU only: the renderer uploads the atlas when it is
+/// dirty. Sizes here are in ems (1 em is the font size), y up from the baseline.
+class FontAtlas {
+  public:
+    enum class Face { Regular, Bold };
+
+    struct Glyph {
+        float advance = 0.0f;  ///< ems to the next pen position
+        /// The quad around the pen position at the baseline, in ems.
+        float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+        /// Atlas coordinates (0..1, v down) of the quad's corners.
+        float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+        bool visible = false;  ///< has ink (a space has none)
+    };
+
+    FontAtlas();
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    /// Opens DejaVuSans.ttf and DejaVuSans-Bold.ttf in `directory`. False, with `error` set to
+    /// one line, when either is missing; the atlas then draws nothing.
+    bool load(const std::string& directory, std::string& error);
+    bool loaded() const { return faces_[0] != nullptr && faces_[1] != nullptr; }
+
+    /// The glyph of a code point; one the font lacks shows as U+FFFD's (or '?').
+    const Glyph& glyph(Face face, char32_t codePoint);
+    /// Whether the face has its own glyph for the code point.
+    bool hasGlyph(Face face, char32_t codePoint) const;
+
+    /// Distance between baselines, in ems.
+    float lineHeight() const { return lineHeight_; }
+    /// Height of the ascender above the baseline, in ems.
+    float ascender() const { return ascender_; }
+    /// The atlas value 0..1 at the glyph's edge, and the change of value per em of distance.
+    static constexpr float kEdge = 0.5f;
+    float valuePerEm() const;
+
+    int atlasSize() const { return kAtlasSize; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    /// Rows [dirtyTop, dirtyBottom) changed since the last markClean().
+    bool dirty() const { return dirtyBottom_ > dirtyTop_; }
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }
+    void markClean();
+
+    static constexpr int kAtlasSize = 1024;  ///< pixels on a side
+    static constexpr int kRasterSize = 44;   ///< pixels per em the glyphs are made at
+    static constexpr int kSpread = 6;        ///< pixels of distance on each side of an edge
+
+  private:
+    Glyph make(Face face, char32_t codePoint);
+
+    FT_LibraryRec_* library_ = nullptr;
+    FT_FaceRec_* faces_[2] = {nullptr, nullptr};
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::vector<std::uint8_t> pixels_;
+    int shelfX_ = 1;
+    int shelfY_ = 1;
+    int shelfHeight_ = 0;
+    int dirtyTop_ = 0;
+    int dirtyBottom_ = 0;
+    bool fullReported_ = false;
+    float lineHeight_ = 1.164f;
+    float ascender_ = 0.928f;
+};
+
+}  // namespace ch

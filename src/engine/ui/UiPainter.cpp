@@ -1,0 +1,386 @@
+#include "engine/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiTree.h"
+#include "engine/ui/Utf8.h"
+#include "platform/Button.h"
+#include "platform/Dropdown.h"
+#include "platform/Image.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Slider.h"
+#include "platform/TextEntry.h"
+
+namespace ch {
+
+namespace {
+// The house look of the parts the widgets carry no colours for (night neon, cyan accents).
+constexpr Color kFieldColor = Color::rgba8(10, 16, 36, 235);
+constexpr Color kAccent = Color::rgba8(0, 230, 255, 255);
+constexpr Color kText = Color::rgba8(235, 245, 255, 255);
+constexpr Color kPlaceholder = Color::rgba8(140, 160, 190, 255);
+constexpr Color kListColor = Color::rgba8(8, 14, 32, 245);
+constexpr Color kChosenRow = Color::rgba8(0, 230, 255, 70);
+constexpr Color kOutline = Color::rgba8(0, 0, 8, 230);
+constexpr float kBorder = 3.5f;  // canvas units of a neon border
+
+Color faded(Color c, float opacity) {
+    return c.withAlpha(c.a * opacity);
+}
+
+Color scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+bool ownInteractable(const Widget& w) {
+    if (const auto* b = dynamic_cast<const Button*>(&w)) {
+        return b->interactable();
+    }
+    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
+        return s->interactable();
+    }
+    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
+        return d->interactable();
+    }
+    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
+        return t->interactable();
+    }
+    return true;
+}
+
+bool enabledLook(const Widget& w) {
+    return ownInteractable(w) && ui::groupsInteractable(w.object());
+}
+
+UiRect inset(const UiRect& r, float dx, float dy) {
+    return {r.center,
+            Vec2(std::max(0.0f, r.size.x - 2.0f * dx), std::max(0.0f, r.size.y - 2.0f * dy))};
+}
+}  // namespace
+
+float UiPainter::lineWidth(std::u32string_view s, float fontSize, bool bold) {
+    const float em = fontSize / fonts_.lineHeight();
+    const auto face = bold ? FontAtlas::Face::Bold : FontAtlas::Face::Regular;
+    float w = 0.0f;
+    for (char32_t c : s) {
+        w += fonts_.glyph(face, c).advance * em;
+    }
+    return w;
+}
+
+const std::vector<text::Line>& UiPainter::layout(const void* key, std::string_view utf8,
+                                                 float fontSize, float width, bool bold,
+                                                 bool wrap) {
+    const float em = fontSize / fonts_.lineHeight();
+    const auto face = bold ? FontAtlas::Face::Bold : FontAtlas::Face::Regular;
+    const text::Advance advance = [&](char32_t c) { return fonts_.glyph(face, c).advance * em; };
+    if (key == nullptr) {
+        scratch_ = text::breakLines(utf8::decode(utf8), advance, width, wrap);
+        return scratch_;
+    }
+    CachedLayout& c = layouts_[key];
+    c.used = true;
+    if (c.text != utf8 || c.fontSize != fontSize || c.width != width || c.bold != bold ||
+        c.wrap != wrap || c.lines.empty()) {
+        c.text = std::string(utf8);
+        c.fontSize = fontSize;
+        c.width = width;
+        c.bold = bold;
+        c.wrap = wrap;
+        c.lines = text::breakLines(utf8::decode(utf8), advance, width, wrap);
+    }
+    return c.lines;
+}
+
+void UiPainter::lines(const std::vector<text::Line>& ls, const UiRect& box, const TextStyle& st,
+                      UiBatch& out) {
+    if (!fonts_.loaded() || ls.empty() || st.color.a <= 0.0f) {
+        return;
+    }
+    const float em = st.fontSize / fonts_.lineHeight();
+    const auto face = st.bold ? FontAtlas::Face::Bold : FontAtlas::Face::Regular;
+    const float blockTop = box.center.y + st.fontSize * static_cast<float>(ls.size()) * 0.5f;
+    // The ascender and the descender share the line evenly around the caps' middle.
+    const float baselineDrop = st.fontSize * 0.5f + em * 0.36f;
+    const float left = box.center.x - box.size.x * 0.5f;
+    const float right = box.center.x + box.size.x * 0.5f;
+    // Outline: ink reaching 0.11 em outside the letters, in atlas values.
+    const float outlineOffset = std::min(0.45f, 0.11f * fonts_.valuePerEm());
+    for (int pass = st.outline ? 0 : 1; pass < 2; ++pass) {
+        const Color color = pass == 0 ? kOutline.withAlpha(kOutline.a * st.color.a) : st.color;
+        for (std::size_t i = 0; i < ls.size(); ++i) {
+            const text::Line& line = ls[i];
+            float x = st.align == Label::Align::Left    ? left
+                      : st.align == Label::Align::Right ? right - line.width
+                                                        : box.center.x - line.width * 0.5f;
+            const float baseline = blockTop - st.fontSize * static_cast<float>(i) - baselineDrop;
+            for (char32_t c : line.text) {
+                const FontAtlas::Glyph& g = fonts_.glyph(face, c);
+                if (g.visible) {
+                    out.glyph(Vec2(x + g.left * em, baseline + g.bottom * em),
+                              Vec2(x + g.right * em, baseline + g.top * em), Vec2(g.u0, g.v0),
+                              Vec2(g.u1, g.v1), color, pass == 0 ? outlineOffset : 0.0f);
+                }
+                x += g.advance * em;
+            }
+        }
+    }
+}
+
+void UiPainter::text(std::string_view utf8, const UiRect& box, const TextStyle& style,
+                     UiBatch& out) {
+    lines(layout(nullptr, utf8, style.fontSize, box.size.x, style.bold, style.wrap), box, style,
+          out);
+}
+
+void UiPainter::paint(const Scene& scene, const OverlayDraw& overlays, float realSeconds,
+                      UiBatch& out) {
+    out.clear();
+    for (auto& [key, c] : layouts_) {
+        c.used = false;
+    }
+    std::vector<std::pair<const Dropdown*, float>> openLists;
+    for (const Widget* w : ui::widgetsInDrawOrder(scene)) {
+        const float opacity = ui::effectiveOpacity(w->object());
+        if (opacity <= 0.001f) {
+            continue;
+        }
+        if (const auto* l = dynamic_cast<const Label*>(w)) {
+            const UiRect r = ui::rectOf(*l);
+            TextStyle st{l->fontSize, faded(l->color, opacity), l->align, l->bold, l->wrap,
+                         l->outline};
+            lines(layout(l, l->text, l->fontSize, r.size.x, l->bold, l->wrap), r, st, out);
+        } else if (const auto* i = dynamic_cast<const Image*>(w)) {
+            image(*i, opacity, out);
+        } else if (const auto* b = dynamic_cast<const Button*>(w)) {
+            button(*b, opacity, out);
+        } else if (const auto* s = dynamic_cast<const Slider*>(w)) {
+            slider(*s, opacity, out);
+        } else if (const auto* d = dynamic_cast<const Dropdown*>(w)) {
+            dropdown(*d, opacity, out);
+            if (d->open) {
+                openLists.emplace_back(d, opacity);
+            }
+        } else if (const auto* t = dynamic_cast<const TextEntry*>(w)) {
+            entry(*t, opacity, realSeconds, out);
+        }
+    }
+    for (const auto& [d, opacity] : openLists) {
+        dropdownList(*d, opacity, out);
+    }
+    std::erase_if(layouts_, [](const auto& e) { return !e.second.used; });
+
+    for (const OverlayDraw::Quad& q : overlays.quads) {
+        UiBatch::Shape s;
+        s.radius = q.cornerRadius;
+        out.shape({q.center, q.size}, q.color, s);
+    }
+    for (const OverlayDraw::Text& t : overlays.texts) {
+        TextStyle st;
+        st.fontSize = t.fontSize;
+        st.color = t.color;
+        st.bold = t.bold;
+        st.wrap = false;
+        text(t.text, {t.center, Vec2(kCanvasWidth, t.fontSize)}, st, out);
+    }
+}
+
+void UiPainter::image(const Image& w, float opacity, UiBatch& out) {
+    UiRect r = ui::rectOf(w);
+    UiBatch::Shape s;
+    switch (w.shape) {
+        case Image::Shape::Rect:
+            break;
+        case Image::Shape::RoundedRect:
+            s.radius = w.cornerRadius;
+            break;
+        case Image::Shape::Circle:
+        case Image::Shape::Ring: {
+            const float d = std::min(r.size.x, r.size.y);
+            r.size = Vec2(d);
+            s.radius = d * 0.5f;
+            if (w.shape == Image::Shape::Ring) {
+                s.thickness = std::min(w.ringWidth, d * 0.5f);
+            }
+            break;
+        }
+    }
+    const Color color = faded(w.color, opacity);
+    const float amount = w.fill == Image::Fill::Whole ? 1.0f : w.fillAmount();
+    if (amount <= 0.0f) {
+        return;
+    }
+    if (w.fill == Image::Fill::Radial && amount < 1.0f) {
+        const std::vector<Vec2> fan = ui::radialFillFan(r.size * 0.5f, amount);
+        if (w.sprite) {
+            out.spriteFan(r, fan, w.sprite, color, s);
+        } else {
+            out.shapeFan(r, fan, color, s);
+        }
+        return;
+    }
+    UiRect clip = r;
+    if (w.fill == Image::Fill::Horizontal && amount < 1.0f) {
+        clip.size.x = r.size.x * amount;
+        clip.center.x = r.center.x - r.size.x * 0.5f + clip.size.x * 0.5f;
+    }
+    if (w.sprite) {
+        out.sprite(r, clip, w.sprite, color, s);
+    } else {
+        out.shapeClipped(r, clip, color, s);
+    }
+}
+
+void UiPainter::button(const Button& w, float opacity, UiBatch& out) {
+    const UiRect r = ui::rectOf(w);
+    const bool enabled = enabledLook(w);
+    const bool pressed = enabled && w.held;
+    const Color fill = !enabled ? w.disabledColor : pressed ? w.pressedColor : w.normalColor;
+    const Color border = enabled ? w.borderColor : scaled(w.borderColor, 0.45f).withAlpha(0.45f);
+    if (enabled) {
+        // The neon halo, stronger while held.
+        UiBatch::Shape halo{w.cornerRadius, kBorder, 26.0f, 26.0f};
+        out.shape(r, faded(w.borderColor, opacity * (pressed ? 0.75f : 0.38f)), halo);
+    }
+    out.shape(r, faded(fill, opacity), {w.cornerRadius, 0.0f, 0.0f, 0.0f});
+    if (!pressed) {
+        // A soft sheen on the upper half.
+        UiRect top{r.center + Vec2(0.0f, r.size.y * 0.25f), Vec2(r.size.x, r.size.y * 0.5f)};
+        out.shapeClipped(r, top, faded(Color{1.0f, 1.0f, 1.0f, 0.05f}, opacity),
+                         {w.cornerRadius, 0.0f, 0.0f, 0.0f});
+    }
+    out.shape(r, faded(border, opacity * border.a), {w.cornerRadius, kBorder, 0.0f, 0.0f});
+}
+
+void UiPainter::slider(const Slider& w, float opacity, UiBatch& out) {
+    const UiRect r = ui::rectOf(w);
+    const bool enabled = enabledLook(w);
+    const float k = enabled ? 1.0f : 0.5f;
+    const float trackH = std::max(6.0f, r.size.y * 0.28f);
+    const UiRect track{r.center, Vec2(r.size.x, trackH)};
+    const float f = ui::sliderFraction(w);
+    out.shape(track, faded(w.trackColor, opacity), {trackH * 0.5f, 0.0f, 0.0f, 0.0f});
+    if (f > 0.0f) {
+        const float left = r.center.x - r.size.x * 0.5f;
+        const UiRect filled{Vec2(left + r.size.x * f * 0.5f, r.center.y),
+                            Vec2(r.size.x * f, trackH)};
+        out.shape(filled, faded(w.fillColor, opacity * 0.45f * k),
+                  {trackH * 0.5f, 0.0f, 14.0f, 14.0f});
+        out.shape(filled, faded(scaled(w.fillColor, k), opacity),
+                  {trackH * 0.5f, 0.0f, 0.0f, 0.0f});
+    }
+    const float d = std::min(r.size.y * 0.85f, std::max(trackH * 2.0f, 30.0f));
+    const UiRect handle{Vec2(r.center.x - r.size.x * 0.5f + r.size.x * f, r.center.y), Vec2(d)};
+    out.shape(handle, faded(w.fillColor, opacity * 0.5f * k), {d * 0.5f, 0.0f, 16.0f, 16.0f});
+    out.shape(handle, faded(scaled(w.handleColor, enabled ? 1.0f : 0.6f), opacity),
+              {d * 0.5f, 0.0f, 0.0f, 0.0f});
+    out.shape(handle, faded(scaled(w.fillColor, k), opacity), {d * 0.5f, 4.0f, 0.0f, 0.0f});
+}
+
+void UiPainter::dropdown(const Dropdown& w, float opacity, UiBatch& out) {
+    const UiRect r = ui::rectOf(w);
+    const bool enabled = enabledLook(w);
+    const float radius = std::min(20.0f, r.size.y * 0.3f);
+    out.shape(r, faded(kFieldColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
+    out.shape(r, faded(enabled ? kAccent : kPlaceholder, opacity * (w.open ? 1.0f : 0.75f)),
+              {radius, 3.0f, 0.0f, 0.0f});
+    const float pad = std::min(28.0f, r.size.y * 0.35f);
+    const float arrowSpace = r.size.y * 0.8f;
+    TextStyle st;
+    st.fontSize = w.fontSize;
+    st.color = faded(enabled ? kText : kPlaceholder, opacity);
+    st.align = Label::Align::Left;
+    st.wrap = false;
+    const UiRect captionBox{r.center - Vec2(arrowSpace * 0.5f, 0.0f),
+                            Vec2(r.size.x - 2.0f * pad - arrowSpace, r.size.y)};
+    lines(layout(&w, w.captionText(), w.fontSize, captionBox.size.x, false, false), captionBox, st,
+          out);
+    // The arrow: a small chevron drawn from two rotated bars would need rotation; a glyph
+    // does it crisply.
+    st.align = Label::Align::Center;
+    st.fontSize = w.fontSize * 0.7f;
+    st.color = faded(kAccent, opacity * (enabled ? 1.0f : 0.5f));
+    text(w.open ? "\u25B2" : "\u25BC",
+         {Vec2(r.center.x + r.size.x * 0.5f - pad - arrowSpace * 0.5f, r.center.y),
+          Vec2(arrowSpace, r.size.y)},
+         st, out);
+}
+
+void UiPainter::dropdownList(const Dropdown& w, float opacity, UiBatch& out) {
+    const int n = static_cast<int>(w.options().size());
+    if (n == 0) {
+        return;
+    }
+    const UiRect first = ui::dropdownOptionRect(w, 0);
+    const UiRect last = ui::dropdownOptionRect(w, n - 1);
+    const float top = first.center.y + first.size.y * 0.5f;
+    const float bottom = last.center.y - last.size.y * 0.5f;
+    const UiRect all{Vec2(first.center.x, (top + bottom) * 0.5f), Vec2(first.size.x, top - bottom)};
+    const float radius = std::min(20.0f, first.size.y * 0.3f);
+    out.shape(all, faded(Color{0.0f, 0.0f, 0.0f, 0.5f}, opacity), {radius, 0.0f, 30.0f, 30.0f});
+    out.shape(all, faded(kListColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
+    const float pad = std::min(28.0f, first.size.y * 0.35f);
+    for (int i = 0; i < n; ++i) {
+        const UiRect row = ui::dropdownOptionRect(w, i);
+        if (i == w.value()) {
+            out.shape(inset(row, 6.0f, 5.0f), faded(kChosenRow, opacity),
+                      {radius * 0.7f, 0.0f, 0.0f, 0.0f});
+        } else if (i > 0) {
+            const UiRect line{Vec2(row.center.x, row.center.y + row.size.y * 0.5f),
+                              Vec2(row.size.x - 2.0f * pad, 2.0f)};
+            out.shape(line, faded(kAccent.withAlpha(0.18f), opacity), {});
+        }
+        TextStyle st;
+        st.fontSize = w.fontSize;
+        st.color = faded(i == w.value() ? kAccent : kText, opacity);
+        st.align = Label::Align::Left;
+        st.wrap = false;
+        text(w.options()[static_cast<std::size_t>(i)], inset(row, pad, 0.0f), st, out);
+    }
+    out.shape(all, faded(kAccent, opacity), {radius, 3.0f, 0.0f, 0.0f});
+}
+
+void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBatch& out) {
+    const UiRect r = ui::rectOf(w);
+    const bool enabled = enabledLook(w);
+    const float radius = std::min(20.0f, r.size.y * 0.3f);
+    if (w.focused) {
+        out.shape(r, faded(kAccent, opacity * 0.35f), {radius, kBorder, 22.0f, 22.0f});
+    }
+    out.shape(r, faded(kFieldColor, opacity), {radius, 0.0f, 0.0f, 0.0f});
+    out.shape(r, faded(w.focused ? kAccent : kAccent.withAlpha(enabled ? 0.55f : 0.25f), opacity),
+              {radius, 3.0f, 0.0f, 0.0f});
+    const float pad = std::min(28.0f, r.size.y * 0.3f);
+    const UiRect box = inset(r, pad, 0.0f);
+    TextStyle st;
+    st.fontSize = w.fontSize;
+    st.align = Label::Align::Left;
+    st.wrap = false;
+    float caretX = box.center.x - box.size.x * 0.5f;
+    if (w.text().empty()) {
+        if (!w.placeholder.empty()) {
+            st.color = faded(kPlaceholder, opacity * 0.8f);
+            text(w.placeholder, box, st, out);
+        }
+    } else {
+        // Keep the end of a long text in view, as a phone's field scrolls.
+        std::u32string shown = utf8::decode(w.text());
+        const float caretRoom = w.focused ? w.fontSize * 0.2f : 0.0f;
+        while (shown.size() > 1 && lineWidth(shown, w.fontSize, false) > box.size.x - caretRoom) {
+            shown.erase(shown.begin());
+        }
+        const float width = lineWidth(shown, w.fontSize, false);
+        st.color = faded(enabled ? kText : kPlaceholder, opacity);
+        lines({{shown, width}}, box, st, out);
+        caretX += width;
+    }
+    if (w.focused && std::fmod(realSeconds, 1.0f) < 0.55f) {
+        const float h = w.fontSize * 0.9f;
+        out.shape({Vec2(caretX + 3.0f, r.center.y), Vec2(3.5f, h)}, faded(kAccent, opacity), {});
+    }
+}
+
+}  // namespace ch

@@ -1,0 +1,248 @@
+#include "engine/window/SdlWindow.h"
+
+#include <SDL.h>
+
+namespace ch {
+
+namespace {
+std::string sdlError() {
+    const char* e = SDL_GetError();
+    return e != nullptr && e[0] != '\0' ? e : "unknown reason";
+}
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string& error) {
+    // Touches stay touches and the mouse stays the mouse: the mapper decides what each means.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "cannot open a window: no display (" + sdlError() +
+                "); run with --headless to play without one";
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The scene draws into its own framebuffers; the window's needs neither depth nor samples.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    w->window_ = SDL_CreateWindow(
+        config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+        config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w->window_ == nullptr) {
+        error =
+            "cannot open a window (" + sdlError() + "); run with --headless to play without one";
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ == nullptr) {
+        error = "cannot create an OpenGL 3.3 context (" + sdlError() +
+                "); run with --headless to play without one";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    // SDL starts with text input on; the game asks for it only while an entry has the focus.
+    SDL_StopTextInput();
+    w->mapper_.mouseActsAsTouch = config.mouseTouch && SDL_GetNumTouchDevices() == 0;
+    w->updateWindowSize();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_ != nullptr) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last part of SDL to go takes SDL's own helpers (the desktop bus) with it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
+}
+
+void SdlWindow::updateWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    mapper_.setWindowSize(w, h);
+}
+
+void SdlWindow::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+bool SdlWindow::setSwapInterval(int count) {
+    return SDL_GL_SetSwapInterval(count) == 0;
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+void SdlWindow::setTextInput(bool on) {
+    if (on == textInput_) {
+        return;
+    }
+    textInput_ = on;
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SdlWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateWindowSize();
+}
+
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
+    std::vector<WindowEvent> out;
+    auto pointer = [&](const RawPointer& raw) {
+        if (auto e = mapper_.map(raw)) {
+            WindowEvent w;
+            w.kind = WindowEvent::Kind::Pointer;
+            w.pointer = *e;
+            out.push_back(w);
+        }
+    };
+    auto simple = [&](WindowEvent::Kind kind) {
+        WindowEvent w;
+        w.kind = kind;
+        out.push_back(w);
+    };
+    SDL_Event e;
+    bool have = waitSeconds > 0.0
+                    ? SDL_WaitEventTimeout(&e, static_cast<int>(waitSeconds * 1000.0)) != 0
+                    : SDL_PollEvent(&e) != 0;
+    while (have) {
+        switch (e.type) {
+            case SDL_QUIT:
+                simple(WindowEvent::Kind::Quit);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateWindowSize();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        simple(WindowEvent::Kind::Minimized);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        simple(WindowEvent::Kind::Restored);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        simple(WindowEvent::Kind::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        simple(WindowEvent::Kind::FocusGained);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID) {
+                    pointer({RawPointer::Source::Mouse,
+                             e.type == SDL_MOUSEBUTTONDOWN ? RawPointer::Action::Down
+                                                           : RawPointer::Action::Up,
+                             Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                             static_cast<std::int64_t>(e.button.button)});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    pointer({RawPointer::Source::Mouse, RawPointer::Action::Move,
+                             Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                             1});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                    pointer({RawPointer::Source::Finger,
+                             e.type == SDL_FINGERDOWN ? RawPointer::Action::Down
+                             : e.type == SDL_FINGERUP ? RawPointer::Action::Up
+                                                      : RawPointer::Action::Move,
+                             Vec2(e.tfinger.x, e.tfinger.y),
+                             static_cast<std::int64_t>(e.tfinger.fingerId)});
+                }
+                break;
+            case SDL_TEXTINPUT: {
+                WindowEvent w;
+                w.kind = WindowEvent::Kind::Text;
+                w.text = e.text.text;
+                out.push_back(w);
+                break;
+            }
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_F11:
+                        if (e.key.repeat == 0) {
+                            toggleFullscreen();
+                        }
+                        break;
+                    case SDLK_BACKSPACE:
+                        simple(WindowEvent::Kind::Backspace);
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        if (e.key.repeat == 0) {
+                            simple(WindowEvent::Kind::Enter);
+                        }
+                        break;
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK:
+                        if (e.key.repeat == 0) {
+                            simple(WindowEvent::Kind::Escape);
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+        have = SDL_PollEvent(&e) != 0;
+    }
+    // Pointers that were down when the focus went away will never see their release.
+    for (const WindowEvent& w : std::vector<WindowEvent>(out)) {
+        if (w.kind == WindowEvent::Kind::FocusLost || w.kind == WindowEvent::Kind::Minimized) {
+            for (const PointerEvent& c : mapper_.cancelAll()) {
+                WindowEvent cancel;
+                cancel.kind = WindowEvent::Kind::Pointer;
+                cancel.pointer = c;
+                out.push_back(cancel);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace ch

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window/Letterbox.h"
+#include "engine/window/PointerMapper.h"
+#include "platform/Input.h"
+
+struct SDL_Window;
+
+namespace ch {
+
+/// What the window reports to the frame loop, in the loop's own terms.
+struct WindowEvent {
+    enum class Kind {
+        Quit,         ///< the window was closed
+        Pointer,      ///< `pointer` holds a mapped pointer event (canvas units)
+        Text,         ///< `text` was typed (UTF-8)
+        Backspace,    ///< the backspace key (also repeated while held)
+        Enter,        ///< the Enter key
+        Escape,       ///< the Escape key (the back button of a phone)
+        Minimized,    ///< hidden or minimized
+        Restored,     ///< shown again
+        FocusLost,    ///< another window has the keyboard
+        FocusGained,  ///< the keyboard is back
+    };
+    Kind kind = Kind::Quit;
+    PointerEvent pointer;
+    std::string text;
+};
+
+struct WindowConfig {
+    std::string title = "Column Hop";
+    int width = 540;  ///< pixels
+    int height = 960;
+    /// The mouse acts as the first touch when the machine has no touch device.
+    bool mouseTouch = true;
+};
+
+/// The SDL2 window with its OpenGL 3.3 core context. F11 toggles fullscreen. Made and used on
+/// the main thread only; the context is current from open() until the window is destroyed.
+class SdlWindow {
+  public:
+    /// Opens the window, or returns nullptr and sets `error` to one line saying why.
+    static std::unique_ptr<SdlWindow> open(const WindowConfig& config, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Events since the last call. With `waitSeconds` > 0 and nothing pending, waits that long
+    /// for one (used while the loop holds, so a held game costs no CPU).
+    std::vector<WindowEvent> poll(double waitSeconds = 0.0);
+    void swap();
+
+    /// Size of the default framebuffer in pixels (larger than the window on high-density
+    /// screens).
+    void drawableSize(int& width, int& height) const;
+    /// Asks the driver to wait for `count` vertical blanks (0, 1 or 2) per swap; false when it
+    /// cannot (the caller then limits the frame rate itself).
+    bool setSwapInterval(int count);
+    /// Refresh rate of the window's display in hertz (60 when unknown).
+    int refreshRate() const;
+    /// Starts or stops the system's text input (on-screen keyboard, input methods).
+    void setTextInput(bool on);
+    void toggleFullscreen();
+    bool mouseActsAsTouch() const { return mapper_.mouseActsAsTouch; }
+
+  private:
+    SdlWindow() = default;
+    void updateWindowSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    PointerMapper mapper_;
+    bool textInput_ = false;
+    bool fullscreen_ = false;
+};
+
+}  // namespace ch

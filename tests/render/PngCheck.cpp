@@ -1,0 +1,194 @@
+// render_png_check: region checks on the screenshots of screenshot_test.sh.
+//   render_png_check run FILE         the run scene at 540x960
+//   render_png_check ui FILE          render_gallery's widget page at 540x960
+//   render_png_check letterbox FILE   render_gallery's widget page in an 800x960 window
+// Prints one line per failed check and exits 1 when any failed.
+#include <cstdio>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+class Picture {
+  public:
+    bool load(const char* path) {
+        int n = 0;
+        data_ = stbi_load(path, &w_, &h_, &n, 3);
+        return data_ != nullptr;
+    }
+    ~Picture() { stbi_image_free(data_); }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Rgb at(int x, int y) const {
+        const unsigned char* p = data_ + (static_cast<long>(y) * w_ + x) * 3;
+        return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
+    }
+    // Mean colour of a box given in fractions of the picture (x0, y0 top-left).
+    Rgb mean(double x0, double y0, double x1, double y1) const {
+        Rgb m;
+        long n = 0;
+        for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
+            for (int x = static_cast<int>(x0 * w_); x < static_cast<int>(x1 * w_); ++x) {
+                const Rgb c = at(x, y);
+                m.r += c.r;
+                m.g += c.g;
+                m.b += c.b;
+                ++n;
+            }
+        }
+        if (n > 0) {
+            m.r /= n;
+            m.g /= n;
+            m.b /= n;
+        }
+        return m;
+    }
+    // Share of pixels in a box for which `pred` holds.
+    template <class Pred>
+    double share(double x0, double y0, double x1, double y1, Pred pred) const {
+        long hit = 0, n = 0;
+        for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
+            for (int x = static_cast<int>(x0 * w_); x < static_cast<int>(x1 * w_); ++x) {
+                hit += pred(at(x, y)) ? 1 : 0;
+                ++n;
+            }
+        }
+        return n > 0 ? static_cast<double>(hit) / n : 0.0;
+    }
+
+  private:
+    unsigned char* data_ = nullptr;
+    int w_ = 0, h_ = 0;
+};
+
+int failures = 0;
+
+void expect(bool ok, const std::string& what) {
+    if (!ok) {
+        std::printf("FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+// Canvas units (origin at the centre, +y up, 1080 x 1920) to fractions of a 9:16 picture.
+double fx(double x) {
+    return (x + 540.0) / 1080.0;
+}
+double fy(double y) {
+    return (960.0 - y) / 1920.0;
+}
+
+bool red(const Rgb& c) {
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
+bool green(const Rgb& c) {
+    return c.g > 200 && c.r < 60 && c.b < 60;
+}
+bool white(const Rgb& c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+void checkUi(const Picture& p) {
+    expect(p.width() == 540 && p.height() == 960, "the widget page is 540x960");
+    // Text: white ink on the black card, neither empty nor a filled block.
+    const double ink = p.share(fx(-480), fy(760), fx(480), fy(640), white);
+    expect(ink > 0.08 && ink < 0.6,
+           "the Turkish letters show as text (ink " + std::to_string(ink) + ")");
+    // Radial fill of a quarter: the top-right quadrant only.
+    expect(p.share(fx(-290), fy(440), fx(-160), fy(310), red) > 0.95,
+           "radial fill covers the top-right quadrant");
+    expect(p.share(fx(-440), fy(440), fx(-310), fy(310), red) < 0.02,
+           "radial fill leaves the top-left quadrant");
+    expect(p.share(fx(-440), fy(290), fx(-160), fy(160), red) < 0.02,
+           "radial fill leaves the bottom half");
+    // Horizontal fill of a half: the left half only.
+    expect(p.share(fx(160), fy(440), fx(290), fy(160), green) > 0.95,
+           "horizontal fill covers the left half");
+    expect(p.share(fx(310), fy(440), fx(440), fy(160), green) < 0.02,
+           "horizontal fill leaves the right half");
+    // Panel group opacity 0 hides its children; 0.5 halves them (white over black: mid grey).
+    const Rgb hidden = p.mean(fx(-420), fy(20), fx(-180), fy(-220));
+    expect(hidden.b < hidden.r + 60, "a panel group at opacity 0 hides its square");
+    const Rgb half = p.mean(fx(200), fy(0), fx(400), fy(-200));
+    expect(half.r > 40 && half.r < 200 && std::abs(half.r - half.b) < 30,
+           "a panel group at opacity 0.5 fades its squares");
+    // Draw order: the child's yellow lies over the parent's magenta.
+    const Rgb child = p.mean(fx(-340), fy(-460), fx(-260), fy(-540));
+    expect(child.r > 200 && child.g > 200 && child.b < 60, "a child widget draws over its parent");
+    const Rgb parent = p.mean(fx(-440), fy(-370), fx(-400), fy(-410));
+    expect(parent.r > 200 && parent.g < 60 && parent.b > 200,
+           "the parent widget shows around its child");
+    // The Turkish flag: red with a white crescent and star.
+    const double flagRed = p.share(fx(160), fy(-410), fx(440), fy(-590),
+                                   [](const Rgb& c) { return c.r > 180 && c.g < 70 && c.b < 70; });
+    const double flagWhite = p.share(fx(160), fy(-410), fx(440), fy(-590), white);
+    expect(flagRed > 0.6 && flagWhite > 0.05 && flagWhite < 0.3,
+           "the Turkish flag shows red with white marks");
+}
+
+void checkLetterbox(const Picture& p) {
+    expect(p.width() == 800 && p.height() == 960, "the letterboxed page is 800x960");
+    // 540 wide canvas, centred: bars of 130 pixels each side, filled dark.
+    const Rgb left = p.mean(0.0, 0.0, 120.0 / 800.0, 1.0);
+    const Rgb right = p.mean(680.0 / 800.0, 0.0, 1.0, 1.0);
+    expect(left.r + left.g + left.b < 20 && right.r + right.g + right.b < 20, "the bars are dark");
+    // The red quarter of the radial fill, moved by the bar.
+    auto mapX = [](double canvasX) { return (130.0 + fx(canvasX) * 540.0) / 800.0; };
+    expect(p.share(mapX(-290), fy(440), mapX(-160), fy(310), red) > 0.95,
+           "the canvas sits between the bars");
+}
+
+void checkRun(const Picture& p) {
+    expect(p.width() == 540 && p.height() == 960, "the run scene is 540x960");
+    // Sky at the top: dark, night blue-violet, no grey.
+    const Rgb top = p.mean(0.0, 0.0, 1.0, 0.1);
+    expect(top.b > top.g && top.b > 8 && top.r + top.g + top.b < 200, "a night sky at the top");
+    // The glow band at the horizon: brighter and bluer than the zenith.
+    const Rgb band = p.mean(0.0, 0.2, 1.0, 0.3);
+    expect(band.b > top.b + 40, "the horizon glows");
+    // The ball where the camera puts it: a bright disc in the middle, about 3/5 down.
+    const double ball = p.share(0.45, 0.6, 0.55, 0.66, white);
+    expect(ball > 0.8, "the ball shows in front of the camera (" + std::to_string(ball) + ")");
+    // The column runs down the middle below the ball: neon lines in the lower middle.
+    const double neon = p.share(0.3, 0.75, 0.7, 1.0,
+                                [](const Rgb& c) { return c.b > 150 && c.g > 100 && c.r < 120; });
+    expect(neon > 0.02, "the column's neon lines show below the ball");
+    // The sides stay dark apart from the floor's grid.
+    const Rgb side = p.mean(0.0, 0.8, 0.15, 1.0);
+    expect(side.r + side.g + side.b < 150, "the void beside the column is dark");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_png_check run|ui|letterbox FILE\n");
+        return 2;
+    }
+    Picture p;
+    if (!p.load(argv[2])) {
+        std::printf("FAILED: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    const std::string what = argv[1];
+    if (what == "run") {
+        checkRun(p);
+    } else if (what == "ui") {
+        checkUi(p);
+    } else if (what == "letterbox") {
+        checkLetterbox(p);
+    } else {
+        std::fprintf(stderr, "render_png_check: unknown check '%s'\n", argv[1]);
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}

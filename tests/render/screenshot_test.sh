@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Screenshots through the real window and renderer on a virtual display, checked region by
+# region: the run scene as the game starts it, and the renderer's widget page at the canvas's own
+# aspect and in a wider window (letterbox).
+#   screenshot_test.sh COLUMNHOP RENDER_GALLERY RENDER_PNG_CHECK
+set -euo pipefail
+columnhop=$1
+gallery=$2
+check=$3
+if ! command -v xvfb-run >/dev/null; then
+    echo "xvfb-run is missing (scripts/setup.sh --test installs it)" >&2
+    exit 1
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+# Mesa and the desktop bus keep a few allocations to the end; the renderer's own code is
+# leak-checked by the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+status=0
+run "$columnhop" --scene 1 --seed 7 --frames 30 --screenshot "$tmp/run.png" --store "$tmp/store.db"
+"$check" run "$tmp/run.png" || status=1
+run "$gallery" "$tmp/ui.png" ui --size 540x960
+"$check" ui "$tmp/ui.png" || status=1
+run "$gallery" "$tmp/wide.png" ui --size 800x960 --quality 5 --msaa 4
+"$check" letterbox "$tmp/wide.png" || status=1
+if [ $status -ne 0 ] && [ -n "${KEEP_SCREENSHOTS:-}" ]; then
+    cp "$tmp"/*.png "$KEEP_SCREENSHOTS"/
+fi
+exit $status

@@ -1,0 +1,145 @@
+// The window's pure parts: the letterbox, pointer mapping and the frame clock's hold rule.
+#include <gtest/gtest.h>
+
+#include "engine/window/FrameClock.h"
+#include "engine/window/Letterbox.h"
+#include "engine/window/PointerMapper.h"
+
+namespace ch {
+namespace {
+
+TEST(Letterbox, FitsTheCanvasCentredWithBarsOnTheLongSide) {
+    struct Case {
+        int w, h;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {540, 960, 0, 0, 540, 960},       // the canvas's own aspect
+        {800, 960, 130, 0, 540, 960},     // wider: bars left and right
+        {540, 1200, 0, 120, 540, 960},    // taller: bars top and bottom
+        {1080, 1920, 0, 0, 1080, 1920},   // a phone
+        {1920, 1080, 656, 0, 608, 1080},  // a landscape monitor
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = Letterbox::fit(c.w, c.h);
+        EXPECT_EQ(box.x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(box.y, c.y) << c.w << "x" << c.h;
+        EXPECT_EQ(box.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(box.height, c.height) << c.w << "x" << c.h;
+        EXPECT_EQ(box.bottom(), c.h - c.y - c.height);
+    }
+}
+
+TEST(Letterbox, MapsWindowPixelsToCanvasUnitsAndBack) {
+    const Letterbox box = Letterbox::fit(800, 960);
+    // Centre, corners of the canvas, a point in the left bar.
+    EXPECT_EQ(box.toCanvas({400.0f, 480.0f}), Vec2(0.0f, 0.0f));
+    EXPECT_EQ(box.toCanvas({130.0f, 0.0f}), Vec2(-540.0f, 960.0f));
+    EXPECT_EQ(box.toCanvas({670.0f, 960.0f}), Vec2(540.0f, -960.0f));
+    EXPECT_LT(box.toCanvas({10.0f, 480.0f}).x, -540.0f);
+    const Vec2 p(123.0f, -456.0f);
+    const Vec2 back = box.toCanvas(box.toPixel(p));
+    EXPECT_NEAR(back.x, p.x, 1e-3f);
+    EXPECT_NEAR(back.y, p.y, 1e-3f);
+}
+
+RawPointer mouse(RawPointer::Action a, Vec2 at, int button = 1) {
+    return {RawPointer::Source::Mouse, a, at, button};
+}
+RawPointer finger(RawPointer::Action a, std::int64_t id, Vec2 normalised) {
+    return {RawPointer::Source::Finger, a, normalised, id};
+}
+
+TEST(PointerMapper, TheLeftMouseButtonActsAsTheFirstTouch) {
+    using A = RawPointer::Action;
+    using K = PointerEvent::Kind;
+    PointerMapper m;
+    m.setWindowSize(540, 960);
+    EXPECT_FALSE(m.map(mouse(A::Move, {10, 10})));     // hovering is no touch
+    EXPECT_FALSE(m.map(mouse(A::Down, {10, 10}, 3)));  // nor the right button
+    const auto down = m.map(mouse(A::Down, {270, 480}));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->kind, K::Down);
+    EXPECT_EQ(down->pointerId, 0);
+    EXPECT_EQ(down->position, Vec2(0.0f, 0.0f));
+    const auto move = m.map(mouse(A::Move, {540, 0}));
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->kind, K::Move);
+    EXPECT_EQ(move->position, Vec2(540.0f, 960.0f));
+    EXPECT_FALSE(m.map(mouse(A::Move, {540, 0})));  // no movement, no event
+    const auto up = m.map(mouse(A::Up, {0, 960}));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->kind, K::Up);
+    EXPECT_EQ(up->position, Vec2(-540.0f, -960.0f));
+    EXPECT_FALSE(m.map(mouse(A::Move, {1, 1})));
+
+    m.mouseActsAsTouch = false;
+    EXPECT_FALSE(m.map(mouse(A::Down, {270, 480})));
+}
+
+TEST(PointerMapper, FingersAreTouchesWithSmallStableIds) {
+    using A = RawPointer::Action;
+    using K = PointerEvent::Kind;
+    PointerMapper m;
+    m.mouseActsAsTouch = false;
+    m.setWindowSize(800, 960);  // letterboxed: the canvas is 540 wide from x 130
+    const auto a = m.map(finger(A::Down, 9001, {0.5f, 0.5f}));
+    const auto b = m.map(finger(A::Down, 42, {130.0f / 800.0f, 0.0f}));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->pointerId, 0);
+    EXPECT_EQ(b->pointerId, 1);
+    EXPECT_EQ(a->position, Vec2(0.0f, 0.0f));
+    EXPECT_EQ(b->position, Vec2(-540.0f, 960.0f));
+    const auto moved = m.map(finger(A::Move, 42, {0.5f, 0.25f}));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->pointerId, 1);
+    EXPECT_EQ(moved->kind, K::Move);
+    EXPECT_EQ(moved->position, Vec2(0.0f, 480.0f));
+    // The first finger lifts; a new one takes the freed id.
+    const auto lifted = m.map(finger(A::Up, 9001, {0.5f, 0.5f}));
+    ASSERT_TRUE(lifted);
+    EXPECT_EQ(lifted->kind, K::Up);
+    EXPECT_EQ(lifted->pointerId, 0);
+    const auto again = m.map(finger(A::Down, 7, {0.5f, 0.5f}));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pointerId, 0);
+    // Unknown fingers are ignored.
+    EXPECT_FALSE(m.map(finger(A::Move, 12345, {0.1f, 0.1f})));
+    EXPECT_FALSE(m.map(finger(A::Up, 12345, {0.1f, 0.1f})));
+    // Losing the focus cancels what is down.
+    const auto cancelled = m.cancelAll();
+    ASSERT_EQ(cancelled.size(), 2u);
+    for (const PointerEvent& e : cancelled) {
+        EXPECT_EQ(e.kind, K::Cancel);
+    }
+    EXPECT_EQ(m.activeCount(), 0);
+}
+
+TEST(FrameClock, HoldsWhileHiddenOrUnfocusedAndResumesWithoutAJump) {
+    FrameClock clock;
+    EXPECT_FALSE(clock.holding());
+    EXPECT_FLOAT_EQ(clock.beginFrame(100.0), FrameClock::kFreshDelta);
+    EXPECT_NEAR(clock.beginFrame(100.016), 0.016f, 1e-5f);
+    // A stall is clamped.
+    EXPECT_FLOAT_EQ(clock.beginFrame(102.0), FrameClock::kMaxDelta);
+
+    clock.setMinimized(true);
+    EXPECT_TRUE(clock.holding());
+    clock.setMinimized(false);
+    EXPECT_FALSE(clock.holding());
+    // Ten minutes in the background: the game sees one ordinary frame.
+    EXPECT_FLOAT_EQ(clock.beginFrame(702.0), FrameClock::kFreshDelta);
+    EXPECT_NEAR(clock.beginFrame(702.02), 0.02f, 1e-5f);
+
+    clock.setFocused(false);
+    EXPECT_TRUE(clock.holding());
+    clock.setMinimized(true);
+    clock.setFocused(true);
+    EXPECT_TRUE(clock.holding());  // still minimized
+    clock.setMinimized(false);
+    EXPECT_FALSE(clock.holding());
+    EXPECT_FLOAT_EQ(clock.beginFrame(800.0), FrameClock::kFreshDelta);
+}
+
+}  // namespace
+}  // namespace ch
