@@ -294,12 +294,14 @@ void buildStartPanel(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player&
     SceneObject& start = kit.holder(canvas, "startPanelGUI", {0.0f, 0.0f});
     player.startPanel = &start.add<PanelGroup>(0.0f, false);
     player.startPanelGUI = &start;
-    kit.label(start, "tapToStart", t.tapToStart, {0.0f, -260.0f}, {1000.0f, 120.0f}, 84.0f,
+    // In the sky above the course, clear of the ball (which the camera shows a little below the
+    // middle of the screen).
+    kit.label(start, "tapToStart", t.tapToStart, {0.0f, 480.0f}, {1000.0f, 120.0f}, 84.0f,
               UiKit::Palette::accent, true);
-    kit.label(start, "dragHint", t.dragHint, {0.0f, -380.0f}, {1000.0f, 70.0f}, 42.0f,
+    kit.label(start, "dragHint", t.dragHint, {0.0f, 370.0f}, {1000.0f, 70.0f}, 42.0f,
               UiKit::Palette::textDim);
     player.nameNScore =
-        &kit.label(start, "nameNScore", "", {0.0f, -500.0f}, {1000.0f, 70.0f}, 44.0f);
+        &kit.label(start, "nameNScore", "", {0.0f, 270.0f}, {1000.0f, 70.0f}, 44.0f);
 }
 
 void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player,
