@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "game/progression/StoreKeys.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Button.h"
@@ -243,6 +244,11 @@ void AutoplayBot::steer(Player& player) {
             steerTarget_ = target;
             missThisHop_ =
                 std::uniform_real_distribution<double>(0.0, 1.0)(dice_) < settings_.mistakes;
+            if (settings_.crystalGoal > 0 &&
+                read(engine_.store(), kCurrentMoney) + static_cast<float>(player.takeMoney) >=
+                    static_cast<float>(settings_.crystalGoal)) {
+                missThisHop_ = true;
+            }
         }
     }
     const float turn = turnNeeded(player, missThisHop_);

@@ -33,6 +33,9 @@ class AutoplayBot {
         AdChoice ads = AdChoice::Skip;
         std::uint64_t seed = 1;  ///< the bot's own dice (the game's random stays untouched)
         long landingLimit = 0;   ///< finished() after this many landings in all; 0: no limit
+        /// Once the balance plus the run's crystals reach this, every hop misses so the run
+        /// ends; 0: no goal.
+        int crystalGoal = 0;
     };
 
     struct RunRecord {

@@ -244,10 +244,12 @@ int GameApp::runWindow() {
     }
     const MenuTour::Shot shot = [this, &runner](const std::string& name) {
         if (!options_.shotsDir.empty()) {
-            runner.requestScreenshot((std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
+            runner.requestScreenshot(
+                (std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
         }
     };
-    runner.setDriver([this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
+    runner.setDriver(
+        [this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
     const int code = runner.run();
     reportBot();
     return code != 0 ? code : botExitCode();
@@ -259,6 +261,7 @@ void GameApp::startBot() {
     settings.runs = options_.landings > 0 ? 0 : options_.runs;
     settings.landingLimit = options_.landings;
     settings.mistakes = options_.mistakes;
+    settings.crystalGoal = options_.crystalGoal;
     settings.ads = options_.botAds == "watch"  ? AutoplayBot::AdChoice::Watch
                    : options_.botAds == "wait" ? AutoplayBot::AdChoice::Wait
                                                : AutoplayBot::AdChoice::Skip;

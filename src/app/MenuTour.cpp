@@ -149,7 +149,8 @@ void MenuTour::beforeFrame() {
             break;
         case Step::MarketBuy:
             if (framesInStep_ >= kGlide) {
-                shot("market-item");
+                // The press is handled in this frame, so the picture shows the item bought.
+                shot("market-bought");
                 balanceBefore_ = balance;
                 press("buySystem");
                 go(Step::MarketCheck);

@@ -13,7 +13,7 @@ class Button;
 /// market (buys the cheapest item it can afford and does not own), to the upgrade shop (buys a
 /// jetpack level), to the leaderboard (finds its own row) and back to the main menu. It presses
 /// the same buttons a finger would and reports each step as a line starting with "tour: ".
-/// `shot` is called with a name ("menu", "market", "market-item", "shop", "leaderboard",
+/// `shot` is called with a name ("menu", "market", "market-bought", "shop", "leaderboard",
 /// "menu-end") when a scene stands ready for a screenshot.
 class MenuTour {
   public:

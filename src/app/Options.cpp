@@ -28,6 +28,8 @@ std::string usageText() {
   --runs N               runs the bot plays (default 1)
   --mistakes P           chance 0..1 that the bot misses a hop
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --crystals N           with --autoplay: once the balance and the run's crystals reach N,
+                         the bot misses on purpose and the run ends
   --tour                 with --autoplay: after the runs, visit the market (buy an item),
                          the upgrade shop (buy a level) and the leaderboard
   --shots DIR            with --tour in a window: write a PNG of each scene into DIR
@@ -107,7 +109,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
              o.adOutcome = v;
              return v == "watch" || v == "close" || v == "fail";
          }},
-        {"--shots", [&](const std::string& v) {
+        {"--crystals",
+         [&](const std::string& v) { return parseNumber(v, o.crystalGoal) && o.crystalGoal >= 1; }},
+        {"--shots",
+         [&](const std::string& v) {
              o.shotsDir = v;
              return !v.empty();
          }},
