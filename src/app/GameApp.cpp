@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -26,15 +27,21 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;  // real seconds per headless frame
 
 // The process's peak resident memory (VmHWM), in kB, or -1 where the system does not tell.
-long peakMemoryKb() {
+// A line of /proc/self/status in kB ("VmHWM:" peak, "VmRSS:" now), or -1.
+long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::size_t n = std::strlen(field);
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, n, field) == 0) {
+            return std::strtol(line.c_str() + n, nullptr, 10);
         }
     }
     return -1;
+}
+
+long peakMemoryKb() {
+    return statusKb("VmHWM:");
 }
 
 std::string setting(const char* env, const std::string& flag, const char* built) {
@@ -219,7 +226,25 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     return app;
 }
 
+void GameApp::firstFrameDrawn() {
+    if (options_.stats && !firstFrameReported_) {
+        firstFrameReported_ = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt_)
+                .count();
+        std::cout << "stats: first frame drawn " << static_cast<long>(ms) << " ms after start\n";
+    }
+}
+
 int GameApp::run() {
+    if (options_.stats) {
+        engine_->onSceneStarted = [this](int index) {
+            std::cout << "stats: scene " << index << " ready in "
+                      << formatGeneral(
+                             static_cast<float>(engine_->lastSceneChangeSeconds() * 1000.0))
+                      << " ms\n";
+        };
+    }
     if (options_.headless && !options_.screenshotPath.empty()) {
         std::fprintf(stderr, "columnhop: --screenshot needs the window (drop --headless)\n");
         return 2;
@@ -239,6 +264,7 @@ int GameApp::run() {
 
 int GameApp::runWindow() {
     WindowRunner runner(*engine_, log_, options_, effects_);
+    runner.onFirstFrame([this] { firstFrameDrawn(); });
     if (!bot_) {
         return runner.run();
     }
@@ -286,6 +312,11 @@ bool GameApp::botFrame(const std::function<void()>& frame, const MenuTour::Shot&
         bot_->beforeFrame();
         frame();
         bot_->afterFrame();
+    }
+    if (options_.stats && bot_->runs().size() != runsReported_) {
+        runsReported_ = bot_->runs().size();
+        std::cout << "stats: after run " << runsReported_ << " memory " << statusKb("VmRSS:")
+                  << " kB, peak " << peakMemoryKb() << " kB\n";
     }
     return true;
 }

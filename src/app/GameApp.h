@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ class GameApp {
     AutoplayBot* bot() { return bot_.get(); }
     /// Runs the bot (and its menu tour) around one frame; false once it has nothing left to do.
     bool botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot = {});
+    /// With --stats: one line for the first frame drawn (window mode calls it after its first
+    /// swap).
+    void firstFrameDrawn();
     /// Exit code of an autoplay session: 1 when the tour failed a step.
     int botExitCode() const { return tour_ && tour_->failed() ? 1 : 0; }
     /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
@@ -65,6 +69,9 @@ class GameApp {
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    std::size_t runsReported_ = 0;
+    bool firstFrameReported_ = false;
 };
 
 }  // namespace ch

@@ -28,6 +28,8 @@ std::string usageText() {
   --runs N               runs the bot plays (default 1)
   --mistakes P           chance 0..1 that the bot misses a hop
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --stats                print figures: time to the first drawn frame, each scene change,
+                         memory after each of the bot's runs
   --crystals N           with --autoplay: once the balance and the run's crystals reach N,
                          the bot misses on purpose and the run ends
   --tour                 with --autoplay: after the runs, visit the market (buy an item),
@@ -137,6 +139,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
         {"--tour", [&] { o.tour = true; }},
+        {"--stats", [&] { o.stats = true; }},
         {"--fixed-step", [&] { o.fixedStep = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},

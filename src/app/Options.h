@@ -23,6 +23,7 @@ struct Options {
     std::string botAds =
         "skip";  ///< what the bot does at the end-of-run offer: skip | wait | watch
     bool tour = false;
+    bool stats = false;      ///< print start-up, scene-change and memory figures
     int crystalGoal = 0;     ///< with autoplay: end each run once this many crystals are had
     std::string shotsDir;    ///< with --tour in a window: a PNG of each scene goes here
     bool fixedStep = false;  ///< window frames advance 1/60 s each, at full speed      ///< with

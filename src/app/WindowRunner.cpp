@@ -187,6 +187,10 @@ int WindowRunner::run() {
         }
         window->swap();
         pacer.afterSwap();
+        if (firstFrame_) {
+            firstFrame_();
+            firstFrame_ = nullptr;
+        }
         if (last || engine_.quitRequested()) {
             break;
         }

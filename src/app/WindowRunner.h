@@ -27,6 +27,8 @@ class WindowRunner {
     /// returns false when it has nothing left to do, which ends the loop.
     using Driver = std::function<bool(const std::function<void()>& frame)>;
     void setDriver(Driver driver) { driver_ = std::move(driver); }
+    /// Called once, after the first frame has been drawn and shown.
+    void onFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
     /// Writes the next frame drawn to `path` as PNG.
     void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
 
@@ -37,6 +39,7 @@ class WindowRunner {
     EffectsRelay* effects_;
     Driver driver_;
     std::string shotPath_;
+    std::function<void()> firstFrame_;
 };
 
 }  // namespace ch
