@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "game/course/CreatePlatform.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
@@ -16,11 +17,6 @@
 
 namespace ch::test {
 
-/// Procedural assets are made once for every test.
-inline const SceneCatalog& sharedCatalog() {
-    static const SceneCatalog catalog;
-    return catalog;
-}
 
 class RunWorld {
   public:
