@@ -9,6 +9,7 @@
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/log/EngineLog.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/store/MemoryStore.h"
 #include "game/run/Player.h"
 #include "platform/HttpClient.h"
@@ -17,17 +18,6 @@ namespace ch {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class NoNetwork final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto r = std::make_shared<HttpReply>();
-        r->finish(0, "", "offline");
-        return r;
-    }
-    void poll() override {}
-};
 
 const SceneCatalog& catalog() {
     static const SceneCatalog c;
@@ -40,7 +30,7 @@ struct Game {
     Game() {
         EngineServices s;
         s.store = std::make_unique<MemoryStore>();
-        s.http = std::make_unique<NoNetwork>();
+        s.http = std::make_unique<OfflineHttpClient>();
         EngineOptions o;
         o.seed = 3;
         engine = std::make_unique<Engine>(

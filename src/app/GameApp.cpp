@@ -17,6 +17,7 @@
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/render/EffectsRelay.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/HttpClient.h"
@@ -75,25 +76,6 @@ LocalAdSettings adSettings(const Options& options) {
 // The web client when there is no score server to talk to (a scenario run without one, or a
 // refused endpoint): every post fails at the next poll with no reply, as without a network, so
 // a scenario's frames do not depend on how fast a server answers.
-class NoScoreServer final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto reply = std::make_shared<HttpReply>();
-        pending_.push_back(reply);
-        return reply;
-    }
-    void poll() override {
-        for (auto& reply : pending_) {
-            reply->finish(0, "", "no score server in this run");
-        }
-        pending_.clear();
-    }
-
-  private:
-    std::vector<std::shared_ptr<HttpReply>> pending_;
-};
-
 // The install's secret travels with every post, so a remote score server must be reached over
 // HTTPS; plain HTTP is only for a server on this machine.
 bool isSafeEndpoint(std::string_view url) {
@@ -191,19 +173,19 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
                          " (plain HTTP to another machine); use https:// - the leaderboard "
                          "stays offline");
         endpoint.clear();
-        services.http = std::make_unique<NoScoreServer>();
+        services.http = std::make_unique<OfflineHttpClient>();
     } else if (!endpoint.empty()) {
         services.http = std::make_unique<CurlHttpClient>(app->log_);
     } else if (!options.scenarioPath.empty()) {
         // A scenario talks to a score server only when it is given one.
-        services.http = std::make_unique<NoScoreServer>();
+        services.http = std::make_unique<OfflineHttpClient>();
     } else {
         // No remote host: the game runs its own on loopback and talks to it over HTTP.
         app->scoreServer_ = app->startLocalScoreServer(endpoint);
         if (app->scoreServer_) {
             services.http = std::make_unique<CurlHttpClient>(app->log_);
         } else {
-            services.http = std::make_unique<NoScoreServer>();
+            services.http = std::make_unique<OfflineHttpClient>();
         }
     }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
