@@ -4,23 +4,13 @@
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/log/EngineLog.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/store/MemoryStore.h"
 #include "game/course/CreatePlatform.h"
 #include "platform/HttpClient.h"
 
 namespace ch {
 namespace {
-
-class NoNetwork final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto r = std::make_shared<HttpReply>();
-        r->finish(0, "", "offline");
-        return r;
-    }
-    void poll() override {}
-};
 
 struct Bench {
     EngineLog log;
@@ -29,7 +19,7 @@ struct Bench {
     Bench() {
         EngineServices s;
         s.store = std::make_unique<MemoryStore>();
-        s.http = std::make_unique<NoNetwork>();
+        s.http = std::make_unique<OfflineHttpClient>();
         EngineOptions o;
         engine = std::make_unique<Engine>(
             std::move(s), [this](int i, Scene& sc) { catalog.build(i, sc); }, log, o);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/render/EffectsRelay.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/HttpClient.h"
@@ -23,6 +26,24 @@ namespace ch {
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;  // real seconds per headless frame
+
+// The process's peak resident memory (VmHWM), in kB, or -1 where the system does not tell.
+// A line of /proc/self/status in kB ("VmHWM:" peak, "VmRSS:" now), or -1.
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0) {
+            return std::strtol(line.c_str() + n, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+long peakMemoryKb() {
+    return statusKb("VmHWM:");
+}
 
 std::string setting(const char* env, const std::string& flag, const char* built) {
     if (!flag.empty()) {
@@ -55,25 +76,6 @@ LocalAdSettings adSettings(const Options& options) {
 // The web client when there is no score server to talk to (a scenario run without one, or a
 // refused endpoint): every post fails at the next poll with no reply, as without a network, so
 // a scenario's frames do not depend on how fast a server answers.
-class NoScoreServer final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto reply = std::make_shared<HttpReply>();
-        pending_.push_back(reply);
-        return reply;
-    }
-    void poll() override {
-        for (auto& reply : pending_) {
-            reply->finish(0, "", "no score server in this run");
-        }
-        pending_.clear();
-    }
-
-  private:
-    std::vector<std::shared_ptr<HttpReply>> pending_;
-};
-
 // The install's secret travels with every post, so a remote score server must be reached over
 // HTTPS; plain HTTP is only for a server on this machine.
 bool isSafeEndpoint(std::string_view url) {
@@ -128,6 +130,7 @@ std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string&
 GameApp::GameApp(Options options) : options_(std::move(options)), log_(options_.echoLog) {}
 
 GameApp::~GameApp() {
+    bot_.reset();
     // The web client closes its connections first, so the local server stops at once.
     engine_.reset();
     if (scoreServer_) {
@@ -170,19 +173,19 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
                          " (plain HTTP to another machine); use https:// - the leaderboard "
                          "stays offline");
         endpoint.clear();
-        services.http = std::make_unique<NoScoreServer>();
+        services.http = std::make_unique<OfflineHttpClient>();
     } else if (!endpoint.empty()) {
         services.http = std::make_unique<CurlHttpClient>(app->log_);
     } else if (!options.scenarioPath.empty()) {
         // A scenario talks to a score server only when it is given one.
-        services.http = std::make_unique<NoScoreServer>();
+        services.http = std::make_unique<OfflineHttpClient>();
     } else {
         // No remote host: the game runs its own on loopback and talks to it over HTTP.
         app->scoreServer_ = app->startLocalScoreServer(endpoint);
         if (app->scoreServer_) {
             services.http = std::make_unique<CurlHttpClient>(app->log_);
         } else {
-            services.http = std::make_unique<NoScoreServer>();
+            services.http = std::make_unique<OfflineHttpClient>();
         }
     }
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
@@ -205,10 +208,31 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     return app;
 }
 
+void GameApp::firstFrameDrawn() {
+    if (options_.stats && !firstFrameReported_) {
+        firstFrameReported_ = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt_)
+                .count();
+        std::cout << "stats: first frame drawn " << static_cast<long>(ms) << " ms after start\n";
+    }
+}
+
 int GameApp::run() {
+    if (options_.stats) {
+        engine_->onSceneStarted = [this](int index) {
+            std::cout << "stats: scene " << index << " ready in "
+                      << formatGeneral(
+                             static_cast<float>(engine_->lastSceneChangeSeconds() * 1000.0))
+                      << " ms\n";
+        };
+    }
     if (options_.headless && !options_.screenshotPath.empty()) {
         std::fprintf(stderr, "columnhop: --screenshot needs the window (drop --headless)\n");
         return 2;
+    }
+    if (options_.autoplay && options_.scenarioPath.empty()) {
+        startBot();
     }
     engine_->startScene(options_.scene);
     if (!options_.scenarioPath.empty()) {
@@ -222,16 +246,91 @@ int GameApp::run() {
 
 int GameApp::runWindow() {
     WindowRunner runner(*engine_, log_, options_, effects_);
-    return runner.run();
+    runner.onFirstFrame([this] { firstFrameDrawn(); });
+    if (!bot_) {
+        return runner.run();
+    }
+    const MenuTour::Shot shot = [this, &runner](const std::string& name) {
+        if (!options_.shotsDir.empty()) {
+            runner.requestScreenshot(
+                (std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
+        }
+    };
+    runner.setDriver(
+        [this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
+    const int code = runner.run();
+    reportBot();
+    return code != 0 ? code : botExitCode();
+}
+
+void GameApp::startBot() {
+    AutoplayBot::Settings settings;
+    // A landing count plays as many runs as it takes.
+    settings.runs = options_.landings > 0 ? 0 : options_.runs;
+    settings.landingLimit = options_.landings;
+    settings.mistakes = options_.mistakes;
+    settings.crystalGoal = options_.crystalGoal;
+    settings.ads = options_.botAds == "watch"  ? AutoplayBot::AdChoice::Watch
+                   : options_.botAds == "wait" ? AutoplayBot::AdChoice::Wait
+                                               : AutoplayBot::AdChoice::Skip;
+    settings.seed = options_.seedGiven
+                        ? options_.seed
+                        : static_cast<std::uint64_t>(
+                              std::chrono::steady_clock::now().time_since_epoch().count());
+    bot_ = std::make_unique<AutoplayBot>(*engine_, settings, std::cout);
+}
+
+bool GameApp::botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot) {
+    if (bot_->finished() && options_.tour && !tour_) {
+        tour_ = std::make_unique<MenuTour>(*engine_, std::cout, shot);
+    }
+    if (tour_ ? tour_->finished() : bot_->finished()) {
+        return false;
+    }
+    if (tour_) {
+        tour_->beforeFrame();
+        frame();
+    } else {
+        bot_->beforeFrame();
+        frame();
+        bot_->afterFrame();
+    }
+    if (options_.stats && bot_->runs().size() != runsReported_) {
+        runsReported_ = bot_->runs().size();
+        std::cout << "stats: after run " << runsReported_ << " memory " << statusKb("VmRSS:")
+                  << " kB, peak " << peakMemoryKb() << " kB\n";
+    }
+    return true;
+}
+
+void GameApp::reportBot() {
+    if (!bot_) {
+        return;
+    }
+    if (!bot_->finished() || options_.landings > 0) {
+        bot_->reportUnfinished();
+    }
+    if (options_.landings > 0) {
+        std::cout << "landings " << bot_->totalLandings() << ", most live platforms "
+                  << bot_->mostLivePlatforms() << ", peak memory " << peakMemoryKb() << " kB\n";
+    }
 }
 
 int GameApp::runHeadless() {
     long frame = 0;
+    auto step = [this] { engine_->frame(kHeadlessFrame); };
     while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames)) {
-        engine_->frame(kHeadlessFrame);
+        if (bot_) {
+            if (!botFrame(step)) {
+                break;
+            }
+        } else {
+            step();
+        }
         ++frame;
     }
-    return 0;
+    reportBot();
+    return botExitCode();
 }
 
 int GameApp::runScenario() {

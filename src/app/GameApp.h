@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/AutoplayBot.h"
+#include "app/MenuTour.h"
 #include "app/Options.h"
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
@@ -29,6 +33,16 @@ class GameApp {
     EngineLog& log() { return log_; }
     const SceneCatalog& catalog() const { return *catalog_; }
     const Options& options() const { return options_; }
+    /// The bot when --autoplay is on, else nullptr. A frame loop calls its beforeFrame() and
+    /// afterFrame() around every engine frame.
+    AutoplayBot* bot() { return bot_.get(); }
+    /// Runs the bot (and its menu tour) around one frame; false once it has nothing left to do.
+    bool botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot = {});
+    /// With --stats: one line for the first frame drawn (window mode calls it after its first
+    /// swap).
+    void firstFrameDrawn();
+    /// Exit code of an autoplay session: 1 when the tour failed a step.
+    int botExitCode() const { return tour_ && tour_->failed() ? 1 : 0; }
     /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
     const std::string& scoreServerUrl() const { return engine_->config().scoreServerUrl; }
     /// The in-process score server, or nullptr when a remote one is configured.
@@ -42,6 +56,8 @@ class GameApp {
     int runHeadless();
     int runScenario();
     int runWindow();
+    void startBot();
+    void reportBot();
 
     Options options_;
     EngineLog log_;
@@ -50,7 +66,12 @@ class GameApp {
     std::unique_ptr<server::ScoreServer> scoreServer_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AutoplayBot> bot_;
+    std::unique_ptr<MenuTour> tour_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
+    std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    std::size_t runsReported_ = 0;
+    bool firstFrameReported_ = false;
 };
 
 }  // namespace ch

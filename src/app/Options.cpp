@@ -28,6 +28,17 @@ std::string usageText() {
   --runs N               runs the bot plays (default 1)
   --mistakes P           chance 0..1 that the bot misses a hop
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
+  --stats                print figures: time to the first drawn frame, each scene change,
+                         memory after each of the bot's runs
+  --crystals N           with --autoplay: once the balance and the run's crystals reach N,
+                         the bot misses on purpose and the run ends
+  --tour                 with --autoplay: after the runs, visit the market (buy an item),
+                         the upgrade shop (buy a level) and the leaderboard
+  --shots DIR            with --tour in a window: write a PNG of each scene into DIR
+  --fixed-step           in a window, every frame advances 1/60 s and nothing waits for the
+                         display (for recorded sessions and tests)
+  --landings N           with --autoplay: play as many runs as it takes for N landings in
+                         all, then print the most platforms alive at once and the peak memory
   --ad-outcome watch|close|fail
                          how rewarded videos end when nobody presses anything
   --screenshot FILE      write the frame after --frames N as PNG
@@ -88,6 +99,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                  return false;
              }
          }},
+        {"--landings",
+         [&](const std::string& v) { return parseNumber(v, o.landings) && o.landings >= 1; }},
         {"--ads",
          [&](const std::string& v) {
              o.botAds = v;
@@ -97,6 +110,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
          [&](const std::string& v) {
              o.adOutcome = v;
              return v == "watch" || v == "close" || v == "fail";
+         }},
+        {"--crystals",
+         [&](const std::string& v) { return parseNumber(v, o.crystalGoal) && o.crystalGoal >= 1; }},
+        {"--shots",
+         [&](const std::string& v) {
+             o.shotsDir = v;
+             return !v.empty();
          }},
         {"--screenshot",
          [&](const std::string& v) {
@@ -118,6 +138,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     const std::map<std::string, std::function<void()>> flags = {
         {"--headless", [&] { o.headless = true; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--tour", [&] { o.tour = true; }},
+        {"--stats", [&] { o.stats = true; }},
+        {"--fixed-step", [&] { o.fixedStep = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},
         {"--log", [&] { o.echoLog = true; }},

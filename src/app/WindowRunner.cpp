@@ -150,7 +150,7 @@ int WindowRunner::run() {
         if (clock.holding()) {
             continue;
         }
-        const int vsync = engine_.renderSettings().vSyncCount();
+        const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
         if (vsync != pacer.count()) {
             pacer.configure(vsync, window->setSwapInterval(vsync), window->refreshRate());
         }
@@ -158,18 +158,39 @@ int WindowRunner::run() {
         window->drawableSize(dw, dh);
         renderer.setDrawableSize(dw, dh);
 
-        engine_.frame(clock.beginFrame(secondsNow()));
+        // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
+        // it took: a bot's session then plays the same whatever the machine.
+        const double now = secondsNow();
+        const float realSeconds = clock.beginFrame(now);
+        const auto frame = [&] { engine_.frame(options_.fixedStep ? 1.0f / 60.0f : realSeconds); };
+        bool more = true;
+        if (driver_) {
+            more = driver_(frame);
+        } else {
+            frame();
+        }
         ++frames;
         window->setTextInput(engine_.ui().focused() != nullptr);
-        const bool last = options_.frames && frames >= *options_.frames;
+        const bool last = !more || (options_.frames && frames >= *options_.frames);
         if (last && !options_.screenshotPath.empty()) {
             if (!writeScreenshot(options_.screenshotPath, dw, dh, error)) {
                 std::fprintf(stderr, "columnhop: %s\n", error.c_str());
                 exitCode = 1;
             }
         }
+        if (!shotPath_.empty()) {
+            if (!writeScreenshot(shotPath_, dw, dh, error)) {
+                std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+                exitCode = 1;
+            }
+            shotPath_.clear();
+        }
         window->swap();
         pacer.afterSwap();
+        if (firstFrame_) {
+            firstFrame_();
+            firstFrame_ = nullptr;
+        }
         if (last || engine_.quitRequested()) {
             break;
         }

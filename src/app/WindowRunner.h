@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "app/Options.h"
 
 namespace ch {
@@ -20,11 +23,23 @@ class WindowRunner {
     /// The process exit code: 0, or 1 when no window could be opened (one line on stderr).
     int run();
 
+    /// Runs each frame through `driver` (the autoplay bot): it is given the frame to run and
+    /// returns false when it has nothing left to do, which ends the loop.
+    using Driver = std::function<bool(const std::function<void()>& frame)>;
+    void setDriver(Driver driver) { driver_ = std::move(driver); }
+    /// Called once, after the first frame has been drawn and shown.
+    void onFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    /// Writes the next frame drawn to `path` as PNG.
+    void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
+
   private:
     Engine& engine_;
     EngineLog& log_;
     const Options& options_;
     EffectsRelay* effects_;
+    Driver driver_;
+    std::string shotPath_;
+    std::function<void()> firstFrame_;
 };
 
 }  // namespace ch

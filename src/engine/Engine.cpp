@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/ads/NoFillAds.h"
 #include "engine/secure/SystemSecureRandom.h"
@@ -68,6 +69,7 @@ bool Engine::startScene(int index) {
 }
 
 void Engine::installScene(int index) {
+    const auto began = std::chrono::steady_clock::now();
     ui_.reset();
     physicsWorld_.reset();
     scene_.reset();
@@ -82,6 +84,8 @@ void Engine::installScene(int index) {
         builder_(index, *scene_);
     }
     scene_->start();
+    lastSceneChangeSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (onSceneStarted) {
         onSceneStarted(index);
     }

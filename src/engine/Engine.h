@@ -116,6 +116,9 @@ class Engine final : public Game {
 
     /// Called after every scene change with the new index (timing, the bot).
     std::function<void(int)> onSceneStarted;
+    /// Real seconds the last scene change took: tearing the old scene down, building the new one
+    /// and running its creation steps.
+    double lastSceneChangeSeconds() const { return lastSceneChangeSeconds_; }
 
   private:
     void stepPhysics();
@@ -139,6 +142,7 @@ class Engine final : public Game {
     std::vector<Overlay*> overlays_;
     Presenter* presenter_ = nullptr;
     float physicsAccumulator_ = 0.0f;
+    double lastSceneChangeSeconds_ = 0.0;
     int pendingScene_ = -1;
     bool quitRequested_ = false;
 };

@@ -20,6 +20,20 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_EQ(o->storePath, "/tmp/s.db");
 }
 
+TEST(Options, ReadsTheBotsFlags) {
+    std::string error;
+    const auto o = parseOptions(
+        {"--autoplay", "--runs", "3", "--mistakes", "0.25", "--ads", "wait", "--landings", "20000"},
+        error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->runs, 3);
+    EXPECT_EQ(o->mistakes, 0.25);
+    EXPECT_EQ(o->botAds, "wait");
+    EXPECT_EQ(o->landings, 20000);
+    EXPECT_FALSE(parseOptions({"--landings", "0"}, error));
+}
+
 TEST(Options, ABadFlagIsOneClearError) {
     const struct {
         std::vector<std::string> args;

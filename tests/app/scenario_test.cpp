@@ -5,6 +5,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "support/TestWorld.h"
@@ -13,7 +14,7 @@ namespace ch {
 namespace {
 
 struct ScenarioFixture : ::testing::Test {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     int presses = 0;
     test::TestWorld world{[this](int index, Scene& scene) {
         catalog.build(index, scene);

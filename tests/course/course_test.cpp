@@ -4,6 +4,7 @@
 #include <set>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
@@ -109,7 +110,7 @@ TEST_F(GeneratorFixture, TokensByKindAndSide) {
 }
 
 TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     test::TestWorld world([&](int i, Scene& s) { catalog.build(i, s); }, SystemLanguage::English,
                           7);
     world.start(1);
@@ -119,7 +120,8 @@ TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
     std::set<int> zs;
     int platforms = 0;
     for (SceneObject* o : world.scene().objects()) {
-        if (o->compareTag("ground")) {
+        // The respawn platform of a resumed run is the scene's own, not the course's.
+        if (o->compareTag("ground") && o->name() != "respawnPlatform") {
             ++platforms;
             zs.insert(static_cast<int>(o->position().z));
             EXPECT_EQ(o->parent(), &world.object("PlatformRotator"));
@@ -139,7 +141,7 @@ TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
 
 TEST(FirstStretch, OnlyTheRollOfOneHundredPlacesAToken) {
     // Over many seeds the share of tries that place a token is about 1 in 199.
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     int tokens = 0;
     const int seeds = 40;
     for (int seed = 1; seed <= seeds; ++seed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "engine/Engine.h"
 #include "engine/store/MemoryStore.h"
 #include "game/leaderboard/WhenStart.h"
@@ -45,7 +46,7 @@ struct BoardWorld {
 
 /// The game's own scenes on a headless engine without network.
 struct MenuWorld {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     TestWorld world;
     explicit MenuWorld(SystemLanguage language = SystemLanguage::English)
         : world([this](int index, Scene& scene) { catalog.build(index, scene); }, language) {}
@@ -71,7 +72,7 @@ inline std::vector<std::string> actions(const RecordingHttp& http) {
 
 /// An engine over the real scenes with the configuration and secure random source a test gives.
 struct ConfiguredWorld {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     EngineLog log;
     MemoryStore* store = nullptr;
     RecordingHttp* http = nullptr;

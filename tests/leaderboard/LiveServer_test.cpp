@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "engine/Engine.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/store/MemoryStore.h"
@@ -31,7 +32,7 @@ constexpr float kFrame = 1.0f / 60.0f;  // real seconds of one headless frame
 
 // One install of the game: its own store (so its own secret) and its own web client.
 struct Install {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     EngineLog log;
     MemoryStore* store = nullptr;
     std::unique_ptr<Engine> engine;

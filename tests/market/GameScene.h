@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
@@ -18,7 +19,7 @@ struct GameScene {
         : world([this](int index, Scene& scene) { catalog.build(index, scene); }, language, 1,
                 std::move(ads)) {}
 
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     TestWorld world;
 
     std::string text(const std::string& name) { return world.object(name).get<Label>()->text; }

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "net/CapturingLog.h"
+#include "support/CapturingLog.h"
 #include "net/RawSocketServer.h"
 #include "server/ScoreServer.h"
 #include "server/ServerTestSupport.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Dropdown.h"
@@ -65,7 +66,7 @@ TEST(StoredGraphics, AppliedWhenAControllerStarts) {
 }
 
 struct SettingsWorld {
-    SceneCatalog catalog;
+    const SceneCatalog& catalog = test::sharedCatalog();
     test::TestWorld world{[this](int index, Scene& scene) { catalog.build(index, scene); }};
     SettingsWorld() { write(world.store(), kUserName, "me"); }
     template <class T>

@@ -17,16 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/SqliteStore.h"
+#include "support/CapturingLog.h"
 #include "platform/Log.h"
 
 namespace ch::test {
-
-/// Keeps every log line, so a test can count and read them.
-class CapturingLog final : public Log {
-  public:
-    void write(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {

@@ -1,26 +1,39 @@
 #include "content/scenes/RunScene.h"
 
+#include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
 #include "content/behaviours/FollowTarget.h"
+#include "content/behaviours/TokenSweeper.h"
 #include "content/scenes/CourseTemplates.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
+#include "game/leaderboard/WhenStart.h"
+#include "game/market/AdmobShop.h"
+#include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Game.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleEffect.h"
 #include "platform/RenderSettings.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
+#include "platform/SoundSource.h"
+#include "platform/TrailRenderer.h"
 
 namespace ch {
 
 namespace {
 // The run's axis is x = 0, y = 0; the column turns about x = 0, y = -2.66.
 constexpr float kColumnY = -2.66f;
+
+// Canvas x of the three anchors. The end-of-run panels come in from the right and leave to the
+// left; whether a panel has arrived is told by its x alone, so the anchors differ in x.
+constexpr float kHideX = -1200.0f;
+constexpr float kParkX = 1200.0f;
 
 SceneObject& follower(Scene& scene, std::string name, SceneObject& ball, Vec3 position,
                       float zOffset) {
@@ -39,21 +52,100 @@ SceneObject& loseVolume(Scene& scene, std::string name, SceneObject& ball, Vec3 
     o.add<Collider>(Collider::boxShape(halfExtents, trigger));
     return o;
 }
-}  // namespace
 
-void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates& templates) {
-    scene.game().render().setSky(&assets.sky(0));
+// The texts of the run, in the display language (English for any language but Turkish).
+struct RunTexts {
+    const char* tapToStart;
+    const char* dragHint;
+    const char* score;
+    const char* gameOver;
+    const char* topFive;
+    const char* offer;
+    const char* watchAd;
+    const char* skip;
+    const char* runOver;
+    const char* backToMenu;
+};
 
-    // The ball hangs still (kinematic) until the run begins.
+const RunTexts& textsFor(SystemLanguage language) {
+    static const RunTexts english{"TAP TO START",
+                                  "Drag sideways to turn the column",
+                                  "SCORE: 0",
+                                  "GAME OVER",
+                                  "TOP 5",
+                                  "SECOND CHANCE?",
+                                  "WATCH AD TO CONTINUE",
+                                  "SKIP",
+                                  "RUN OVER",
+                                  "Back to the menu..."};
+    static const RunTexts turkish{"BAŞLAMAK İÇİN DOKUN",
+                                  "Sütunu çevirmek için yana kaydır",
+                                  "SKOR: 0",
+                                  "OYUN BİTTİ",
+                                  "İLK 5",
+                                  "İKİNCİ ŞANS?",
+                                  "DEVAM İÇİN REKLAM İZLE",
+                                  "GEÇ",
+                                  "OYUN SONA ERDİ",
+                                  "Ana menüye dönülüyor..."};
+    return language == SystemLanguage::Turkish ? turkish : english;
+}
+
+// The ball with its models and sounds. The ball controller goes on it first of all behaviours,
+// so that its creation step hands the equipped skin to the course generator before the first
+// stretch is laid.
+Player& buildBall(Scene& scene, const GameAssets& assets) {
     SceneObject& ball = scene.create("Balls");
+    Player& player = ball.add<Player>();
+    // The ball hangs still (kinematic) until the run begins.
     ball.add<RigidBody>().setKinematic(true);
     ball.add<Collider>(Collider::sphereShape(GameAssets::kBallRadius));
+    SceneObject** const slots[5] = {&player.ball1, &player.ball2, &player.ball3, &player.ball4,
+                                    &player.ball5};
     for (int k = 1; k <= 5; ++k) {
         SceneObject& model = scene.create("ball" + std::to_string(k), &ball);
         model.add<MeshRenderer>(assets.ballMesh(), assets.ballMaterial(k));
-        model.setActive(k == 1);
+        model.setActive(false);
+        *slots[k - 1] = &model;
     }
+    player.fallingGround = &scene.create("fallingGround", &ball)
+                                .add<SoundSource>(assets.sound(GameAssets::Sound::Hop), 0.8f);
+    player.tokenPickup = &scene.create("tokenPickup", &ball)
+                              .add<SoundSource>(assets.sound(GameAssets::Sound::Pickup));
+    return player;
+}
 
+// The trails follow the ball from a holder of their own; each is a ribbon, all off until the
+// creation step shows the equipped one.
+void buildTrails(Scene& scene, const GameAssets& assets, Player& player) {
+    SceneObject& holder = scene.create("trails");
+    player.trails = &holder;
+    auto trail = [&](const char* name, int kind, int country) {
+        SceneObject& o = scene.create(name, &holder);
+        auto& ribbon = o.add<TrailRenderer>();
+        ribbon.material = assets.trailMaterial(kind);
+        if (country > 0) {
+            ribbon.material.texture = assets.flagTexture(country);
+        }
+        ribbon.startWidth = 0.7f;
+        ribbon.time = 0.5f;
+        o.setActive(false);
+        return &o;
+    };
+    player.trail1 = trail("trail1", 1, 0);
+    player.trail2 = trail("trail2", 2, 0);
+    player.trail3 = trail("trail3", 3, 0);
+    player.trailTr = trail("trailTr", 4, 1);
+    player.trailUS = trail("trailUS", 4, 2);
+    player.trailRussia = trail("trailRussia", 4, 3);
+    player.trailChina = trail("trailChina", 4, 4);
+    player.trailIndia = trail("trailIndia", 4, 5);
+    player.trailItaly = trail("trailItaly", 4, 6);
+    player.trail5 = trail("trail5", 5, 0);
+}
+
+void buildCourse(Scene& scene, const GameAssets& assets, const CourseTemplates& templates,
+                 SceneObject& ball) {
     SceneObject& column = scene.create("PlatformRotator");
     column.setPosition({0.0f, kColumnY, 0.0f});
     column.add<RotatingMil>();
@@ -69,8 +161,6 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     generator.doublejumpP = &templates.token(GameAssets::Token::DoubleJump);
     generator.x2speedP = &templates.token(GameAssets::Token::X2Score);
     generator.platformRotator = &column;
-    // Skin 1 until the ball controller hands over the equipped one.
-    generator.templateC = 1;
 
     // The column's core: round, so it looks the same however the column stands; it travels with
     // the ball instead of turning.
@@ -79,14 +169,21 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     coreModel.setLocalScale({1.0f, 1.0f, 160.0f});
     coreModel.add<MeshRenderer>(assets.columnMesh(), assets.columnMaterial());
 
-    // Passed platforms: first their colliders go (nothing behind the ball can be hit), then,
-    // well behind the camera, the platforms themselves.
-    SceneObject& find = follower(scene, "PlatformFind", ball, {0.0f, kColumnY, 0.0f}, -6.3f);
-    find.add<Collider>(Collider::boxShape({8.0f, 8.0f, 3.7f}, true));
-    find.add<PlatformFind>();
+    // Passed platforms leave the scene once they are out of the camera's view: a platform is
+    // caught when it stands 7 behind the ball, its front edge then well below the lower edge of
+    // the picture. The volume spans the whole ring of sides; nothing ahead of the ball reaches it.
     SceneObject& destroy = follower(scene, "DestroyPlatform", ball, {0.0f, kColumnY, 0.0f}, -20.0f);
-    destroy.add<Collider>(Collider::boxShape({8.0f, 8.0f, 10.0f}, true));
+    destroy.add<Collider>(Collider::boxShape({8.0f, 8.0f, 11.4f}, true));
     destroy.add<DestroyPlatform>();
+    // Along the column's line, where no platform of the course ever comes (their inner faces
+    // stand 1.89 from it), only the respawn platform can lie: right behind the ball it loses
+    // its collider, so it is never caught by the volume above and stays for the next resume.
+    SceneObject& find = follower(scene, "PlatformFind", ball, {0.0f, kColumnY, 0.0f}, -6.3f);
+    find.add<Collider>(Collider::boxShape({1.2f, 1.2f, 3.7f}, true));
+    find.add<PlatformFind>();
+    auto& sweeper = destroy.add<TokenSweeper>();
+    sweeper.column = &column;
+    sweeper.ball = &ball;
 
     // The loss zone. A ball that misses its platform drops into the column between the sides:
     // it crosses the trigger volume first and then comes to rest on the core's top. A ball
@@ -96,16 +193,199 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     loseVolume(scene, "LoseFloor", ball, {0.0f, -12.0f, 0.0f}, {40.0f, 1.0f, 60.0f}, true);
     loseVolume(scene, "LoseFloorBody", ball, {0.0f, -14.0f, 0.0f}, {40.0f, 1.0f, 60.0f}, false);
 
+    // The platform a resumed run stands on; parked far below until then.
+    SceneObject& respawn = scene.create("respawnPlatform");
+    respawn.setTag("ground");
+    respawn.setPose({0.0f, -100.0f, 0.0f}, eulerDegrees(-90.0f, 90.0f, 0.0f));
+    respawn.add<Collider>(Collider::boxShape(GameAssets::kPlatformHalfExtents));
+    respawn.add<MeshRenderer>(assets.platformMesh(1), assets.platformMaterial(1));
+}
+
+void buildWorldDressing(Scene& scene, const GameAssets& assets, Player& player) {
+    player.hedef = &scene.create("hedef");
+
+    SceneObject& jetpack = scene.create("realJetpack");
+    jetpack.add<MeshRenderer>(assets.jetpackMesh(), assets.jetpackMaterial());
+    jetpack.setActive(false);
+    player.realJetpack = &jetpack;
+
+    auto& burst = scene.create("partic").add<ParticleEffect>();
+    burst.style = ParticleEffect::Style::Burst;
+    burst.color = Color::rgba8(0, 230, 255);
+    player.partic = &burst;
+    auto& puff = scene.create("particGround").add<ParticleEffect>();
+    puff.style = ParticleEffect::Style::Puff;
+    puff.color = Color::rgba8(200, 220, 255, 200);
+    puff.count = 16;
+    puff.speed = 1.5f;
+    player.particGround = &puff;
+
+    player.skybox1 = &assets.sky(0);
+    player.skybox2 = &assets.sky(1);
+    player.skybox3 = &assets.sky(2);
+
     // The camera rig stands at (0, ball y / 5, ball z); the camera looks down the course.
     SceneObject& rig = scene.create("camRot");
     SceneObject& camera = scene.create("Main Camera", &rig);
     camera.setLocalPosition({0.0f, 3.5f, -8.5f});
     camera.setLocalRotation(eulerDegrees(13.6f, 0.0f, 0.0f));
     camera.add<Camera>();
+    player.camRot = &rig;
 
     SceneObject& sun = scene.create("Directional Light");
     sun.setRotation(eulerDegrees(50.0f, -30.0f, 0.0f));
     sun.add<Light>();
+}
+
+// A round badge with a short caption, for the power-up icons.
+SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char* caption,
+                   Vec2 position, Color color) {
+    Image& disc =
+        kit.image(parent, std::move(name), position, {96.0f, 96.0f}, color, Image::Shape::Circle);
+    SceneObject& o = disc.object();
+    kit.label(o, o.name() + "Txt", caption, {0.0f, 0.0f}, {96.0f, 60.0f}, 40.0f,
+              UiKit::Palette::cover, true);
+    return o;
+}
+
+// A crystal: a small gem-coloured diamond.
+void crystalIcon(UiKit& kit, SceneObject& parent, std::string name, Vec2 position) {
+    Image& gem = kit.image(parent, std::move(name), position, {44.0f, 44.0f},
+                           UiKit::Palette::accent, Image::Shape::Rect);
+    gem.object().setLocalRotation(eulerDegrees(0.0f, 0.0f, 45.0f));
+}
+
+void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
+    SceneObject& main = kit.holder(canvas, "mainPanelGUI", {0.0f, 0.0f});
+    player.mainPanel = &main.add<PanelGroup>(0.0f, true);
+    player.mainPanelGUI = &main;
+
+    SceneObject& top = kit.panel(main, "topPanel", {0.0f, 850.0f}, {1000.0f, 150.0f});
+    player.topPanel = top.get<PanelGroup>();
+    player.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-150.0f, 0.0f}, {640.0f, 90.0f}, 64.0f,
+                                 UiKit::Palette::text, true, Label::Align::Left);
+    crystalIcon(kit, top, "moneyIcon", {280.0f, 0.0f});
+    // Read back as a number at the payment, so it starts as one.
+    player.moneyTxt = &kit.label(top, "moneyTxt", "0", {390.0f, 0.0f}, {160.0f, 90.0f}, 64.0f,
+                                 UiKit::Palette::gold, true, Label::Align::Left);
+
+    // The power-up bar with its two icon slots.
+    SceneObject& bar = kit.holder(main, "destroySlider", {0.0f, 700.0f});
+    // Empty until a pickup sets its length.
+    Slider& slider = kit.slider(bar, "sldr", {80.0f, 0.0f}, {640.0f, 36.0f}, 0.0f, 10.0f, 0.0f);
+    slider.setInteractable(false);
+    slider.raycastTarget = false;
+    player.sldr = &slider;
+    bar.setActive(false);
+    player.destroySlider = &bar;
+    player.slot1 = &kit.holder(main, "slot1", {-330.0f, 700.0f});
+    player.slot2 = &kit.holder(main, "slot2", {-440.0f, 700.0f});
+    SceneObject& x2 =
+        badge(kit, main, "x2speedIcon", "x2", {-330.0f, 700.0f}, Color::rgba8(255, 0, 200));
+    x2.setActive(false);
+    player.x2speedIcon = &x2;
+    SceneObject& dj =
+        badge(kit, main, "doublejumpIcon", "2J", {-330.0f, 700.0f}, Color::rgba8(0, 255, 120));
+    dj.setActive(false);
+    player.doublejumpIcon = &dj;
+}
+
+void buildStartPanel(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
+    SceneObject& start = kit.holder(canvas, "startPanelGUI", {0.0f, 0.0f});
+    player.startPanel = &start.add<PanelGroup>(0.0f, false);
+    player.startPanelGUI = &start;
+    // In the sky above the course, clear of the ball (which the camera shows a little below the
+    // middle of the screen).
+    kit.label(start, "tapToStart", t.tapToStart, {0.0f, 480.0f}, {1000.0f, 120.0f}, 84.0f,
+              UiKit::Palette::accent, true);
+    kit.label(start, "dragHint", t.dragHint, {0.0f, 370.0f}, {1000.0f, 70.0f}, 42.0f,
+              UiKit::Palette::textDim);
+    player.nameNScore =
+        &kit.label(start, "nameNScore", "", {0.0f, 270.0f}, {1000.0f, 70.0f}, 44.0f);
+}
+
+void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player,
+                    WhenStart& board) {
+    // Score and crystals of the run, with the top five of the leaderboard.
+    SceneObject& lose = kit.holder(canvas, "losePanelGUI", {kParkX, 0.0f});
+    player.losePanelGUI = &lose;
+    SceneObject& card = kit.panel(lose, "losePanel", {0.0f, 400.0f}, {920.0f, 860.0f});
+    kit.label(card, "gameOver", t.gameOver, {0.0f, 340.0f}, {860.0f, 110.0f}, 80.0f,
+              UiKit::Palette::warning, true);
+    player.loseScoreText = &kit.label(card, "loseScoreText", t.score, {0.0f, 220.0f},
+                                      {860.0f, 90.0f}, 68.0f, UiKit::Palette::text, true);
+    crystalIcon(kit, card, "loseCrystalIcon", {-70.0f, 120.0f});
+    player.loseTakedCrystal =
+        &kit.label(card, "loseTakedCrystal", "0", {60.0f, 120.0f}, {200.0f, 80.0f}, 60.0f,
+                   UiKit::Palette::gold, true, Label::Align::Left);
+    kit.label(card, "topFive", t.topFive, {0.0f, 20.0f}, {860.0f, 70.0f}, 48.0f,
+              UiKit::Palette::accent, true);
+    Label** const rows[5] = {&board.birinci, &board.ikinci, &board.ucuncu, &board.dorduncu,
+                             &board.besinci};
+    const char* const rowNames[5] = {"birinci", "ikinci", "ucuncu", "dorduncu", "besinci"};
+    for (int i = 0; i < 5; ++i) {
+        *rows[i] =
+            &kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
+                       {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
+    }
+
+    // The second-chance offer: a ring that counts it down, the watch button and the skip button.
+    SceneObject& offer = kit.holder(canvas, "watchAdMenu", {kParkX, 0.0f});
+    player.watchAdMenu = &offer;
+    SceneObject& offerCard = kit.panel(offer, "watchAdPanel", {0.0f, -470.0f}, {920.0f, 700.0f});
+    kit.label(offerCard, "offerTitle", t.offer, {0.0f, 270.0f}, {860.0f, 90.0f}, 60.0f,
+              UiKit::Palette::text, true);
+    Image& ring = kit.image(offerCard, "radialChamber", {0.0f, 90.0f}, {240.0f, 240.0f},
+                            UiKit::Palette::accent, Image::Shape::Ring);
+    ring.fill = Image::Fill::Radial;
+    ring.setFillAmount(1.0f);
+    player.radialChamber = &ring;
+    // Its action comes from the rewarded-ad driver.
+    kit.button(offerCard, "WatchAd", t.watchAd, {0.0f, -120.0f}, {700.0f, 120.0f});
+    Button& skip = kit.button(offerCard, "skipFinal1", t.skip, {0.0f, -270.0f}, {320.0f, 100.0f},
+                              [&player] { player.skipFinal1(); });
+    skip.setInteractable(false);
+    player.skipButton = &skip;
+
+    SceneObject& info = kit.holder(canvas, "infoMenu", {kParkX, 0.0f});
+    player.infoMenu = &info;
+    SceneObject& infoCard = kit.panel(info, "infoPanel", {0.0f, -420.0f}, {920.0f, 420.0f});
+    kit.label(infoCard, "runOver", t.runOver, {0.0f, 70.0f}, {860.0f, 100.0f}, 72.0f,
+              UiKit::Palette::warning, true);
+    kit.label(infoCard, "backToMenu", t.backToMenu, {0.0f, -60.0f}, {860.0f, 70.0f}, 46.0f,
+              UiKit::Palette::textDim);
+}
+}  // namespace
+
+void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates& templates) {
+    scene.game().render().setSky(&assets.sky(0));
+    const RunTexts& texts = textsFor(scene.game().language());
+
+    Player& player = buildBall(scene, assets);
+    SceneObject& ball = player.object();
+    buildCourse(scene, assets, templates, ball);
+    buildTrails(scene, assets, player);
+    buildWorldDressing(scene, assets, player);
+
+    WhenStart& board = scene.create("WhenStart").add<WhenStart>();
+
+    UiKit kit(scene);
+    SceneObject& canvas = kit.canvas("RunCanvas");
+    player.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
+    player.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});
+    player.losePanelLoc = &kit.holder(canvas, "losePanelLoc", {kParkX, 0.0f});
+    buildInRunDisplay(kit, canvas, texts, player);
+    buildStartPanel(kit, canvas, texts, player);
+    buildEndPanels(kit, canvas, texts, player, board);
+    // Over everything: the scene opens covered and fades in.
+    player.fadePanel = kit.cover(canvas, "fadePanel", 1.0f).get<PanelGroup>();
+
+    // A rewarded video watched from the offer gives the run its second chance.
+    auto& ads = scene.create("AdmobShop").add<AdmobShop>(scene.game().config().adUnitId);
+    ads.respawnPlatform = scene.find("respawnPlatform");
+    if (SceneObject* watch = scene.find("WatchAd")) {
+        watch->get<Button>()->onClick([&ads] { ads.WatchAd(); });
+    }
 }
 
 }  // namespace ch

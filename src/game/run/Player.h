@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/progression/StoreKeys.h"
 #include "platform/Assets.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
@@ -15,6 +16,8 @@
 #include "platform/SoundSource.h"
 
 namespace ch {
+
+class RotatingMil;
 
 /// The ball controller and the spine of a run: dresses the run scene from the store, runs the
 /// start sequence, launches every hop toward the target marker, keeps the run's score and
@@ -136,17 +139,49 @@ class Player : public Behaviour {
     void onCollisionEnter(SceneObject& other) override;
     void onTriggerEnter(SceneObject& other) override;
 
-    /// Launches one hop toward `hedef` at the elevation `ballAngle`.
+    /// Launches one hop toward `hedef` at the elevation `ballAngle`: sets the body's velocity
+    /// once, gravity does the rest. Where no arc at that elevation reaches the target (it stands
+    /// far above the ball, or the ball right on it) the body is left as it is.
     void JumpTowardPoint();
     /// The skip button: ends the watch-ad offer.
     void skipFinal1();
+    /// Ends the way back to the main menu: a closing fade already running and the losePanelIE
+    /// delay still counting. A second chance that resumes the run calls it.
+    void cancelClosingFade();
 
+    /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
+    /// Every 0.5 game seconds, scoreAmount more points.
     Task gameMeter();
+    /// One step of the power-up bar: 0.1 off it every tenth of a real second.
     Task x2SpeedCountdown();
+    /// Holds the double jump's values, frame by frame, while the bar is not empty.
     Task DoubleJumpToken();
+    /// A timed jetpack; nothing in the game starts it.
     Task JetpackToken();
+    /// Three game seconds, then the closing fade toward the menu.
     Task losePanelIE();
+
+  private:
+    void land(SceneObject& platform);
+    void extendCourse();
+    void pay();
+    void lose();
+    /// The step every pickup shares; returns the power-up's stored level.
+    std::int32_t pickUp(SceneObject& token, IntKey levelKey);
+    void pickUpX2Speed(SceneObject& token);
+    void pickUpDoubleJump(SceneObject& token);
+    void pickUpJetpack(SceneObject& token);
+    void showBar(std::int32_t seconds);
+    void showIcon(SceneObject* icon, const SceneObject* other);
+    void jetpackFlightStep();
+    std::string scoreText() const;
+    RotatingMil* columnControl() const;
+
+    std::int32_t paidMoney = 0;         ///< crystals of this run already paid into the balance
+    bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
+    std::uint32_t closingFadeTicket =
+        0;  ///< a losePanelIE started under another one starts nothing
 };
 
 }  // namespace ch

@@ -1,0 +1,97 @@
+// The frame cost of a run being played, and of the heaviest frames of a run: the landing that
+// lays the next 101 platforms, and the frame after it, in which their bodies enter the physics.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "app/AutoplayBot.h"
+#include "content/SceneCatalog.h"
+#include "engine/Engine.h"
+#include "engine/log/EngineLog.h"
+#include "engine/net/OfflineHttpClient.h"
+#include "engine/store/MemoryStore.h"
+#include "game/run/Player.h"
+#include "platform/HttpClient.h"
+
+namespace ch {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const SceneCatalog& catalog() {
+    static const SceneCatalog c;
+    return c;
+}
+
+struct Game {
+    EngineLog log;
+    std::unique_ptr<Engine> engine;
+    Game() {
+        EngineServices s;
+        s.store = std::make_unique<MemoryStore>();
+        s.http = std::make_unique<OfflineHttpClient>();
+        EngineOptions o;
+        o.seed = 3;
+        engine = std::make_unique<Engine>(
+            std::move(s), [](int i, Scene& sc) { catalog().build(i, sc); }, log, o);
+    }
+    Player& player() { return *engine->scene().find("Balls")->get<Player>(); }
+};
+
+// A run in full swing: the bot plays without mistakes; each timed frame is one engine frame
+// (the bot's own look at the scene is left out of the figure).
+void BM_RunningGameFrame(benchmark::State& state) {
+    Game g;
+    std::ostringstream out;
+    AutoplayBot::Settings settings;
+    settings.runs = 0;
+    AutoplayBot bot(*g.engine, settings, out);
+    g.engine->startScene(1);
+    // Past the start and a few hops, into the steady part of the run.
+    for (int i = 0; i < 1200; ++i) {
+        bot.beforeFrame();
+        g.engine->frame(kFrame);
+        bot.afterFrame();
+    }
+    for (auto _ : state) {
+        bot.beforeFrame();
+        const auto t0 = std::chrono::steady_clock::now();
+        g.engine->frame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        bot.afterFrame();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["landings"] = static_cast<double>(bot.totalLandings());
+}
+BENCHMARK(BM_RunningGameFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The landing on the marker at z 255 lays 101 platforms (and a few tokens); the next physics
+// step takes their bodies in. Timed: the landing with the frame whose physics step takes the
+// bodies in (range 0, the worst frame of a run), or the frame after that (range 1).
+void BM_CourseExtension(benchmark::State& state) {
+    const bool after = state.range(0) == 1;
+    Game g;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.engine->startScene(1);
+        g.engine->frame(kFrame);
+        Player& p = g.player();
+        p.hedef->setPosition({0.0f, 0.0f, 250.0f});
+        SceneObject* platform = g.engine->scene().find("Platform1(Clone)");
+        if (!after) {
+            state.ResumeTiming();
+        }
+        p.onCollisionEnter(*platform);
+        g.engine->frame(kFrame);
+        if (after) {
+            state.ResumeTiming();
+            g.engine->frame(kFrame);
+        }
+        benchmark::DoNotOptimize(p.hedef->position());
+    }
+}
+BENCHMARK(BM_CourseExtension)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ch

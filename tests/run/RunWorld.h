@@ -1,0 +1,140 @@
+#pragma once
+// The real run scene on a real headless engine, with the handles the run's tests reach for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "content/SceneCatalog.h"
+#include "support/SharedCatalog.h"
+#include "game/course/CreatePlatform.h"
+#include "game/run/Player.h"
+#include "game/run/RotatingMil.h"
+#include "platform/Scene.h"
+#include "support/TestWorld.h"
+
+namespace ch::test {
+
+
+class RunWorld {
+  public:
+    using Tweak = std::function<void(Scene&)>;
+
+    /// `tweak` runs on the freshly built run scene, before its creation steps.
+    explicit RunWorld(SystemLanguage language = SystemLanguage::English, Tweak tweak = {},
+                      std::uint64_t seed = 1)
+        : world(
+              [this](int index, Scene& scene) {
+                  sharedCatalog().build(index, scene);
+                  if (index == 1 && tweak_) {
+                      tweak_(scene);
+                  }
+              },
+              language, seed),
+          tweak_(std::move(tweak)) {}
+
+    TestWorld world;
+
+    Store& store() { return world.store(); }
+    void start() { world.start(1); }
+    void frames(int n = 1) { world.frames(n); }
+    SceneObject& object(std::string_view name) { return world.object(name); }
+    Player& player() { return *object("Balls").get<Player>(); }
+    CreatePlatform& generator() { return *object("CreatePlatform").get<CreatePlatform>(); }
+    RotatingMil& column() { return *object("PlatformRotator").get<RotatingMil>(); }
+    Engine& engine() { return world.engine(); }
+
+    /// A finger goes down now and lifts after the next frame.
+    void tap() {
+        engine().pushPointer({PointerEvent::Kind::Down, 0, {0.0f, -560.0f}});
+        frames(1);
+        engine().pushPointer({PointerEvent::Kind::Up, 0, {0.0f, -560.0f}});
+    }
+
+    /// Frames until the start panel is fully shown; the number of frames run.
+    int waitForStartPanel() {
+        int n = 0;
+        while (player().startPanel->opacity() != 1.0f && n < 200) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    }
+
+    /// Fade-in, tap, and the 20 frames of the start transition: the first hop is in the air.
+    void beginRun() {
+        waitForStartPanel();
+        tap();
+        frames(19);
+        ASSERT_FALSE(player().rb->isKinematic());
+    }
+
+    /// A copy of a token, as the course lays it, for the ball to enter.
+    SceneObject& token(const std::string& name, Vec3 at = {0.0f, 2.84f, 2.5f}) {
+        SceneObject& o = world.scene().create(name);
+        o.setPosition(at);
+        return o;
+    }
+
+    /// The ball enters the loss zone's trigger volume.
+    void enterLossZone() { player().onTriggerEnter(object("LoseZone")); }
+    /// The ball comes to rest on the loss zone's solid body.
+    void restOnLossZone() { player().onCollisionEnter(object("LoseCore")); }
+
+    /// What a rewarded video watched to the end does to the run (the ad driver's resume).
+    void resume() {
+        Player& p = player();
+        SceneObject& ball = object("Balls");
+        ball.setPosition(p.hedef->position());
+        p.hedef->setPosition(p.hedef->position() + Vec3(0.0f, 0.0f, 5.0f));
+        p.startPanelGUI->setPosition(p.defaultPos->position());
+        p.startPanelGUI->setActive(true);
+        p.starting = true;
+        p.mainPanel->setOpacity(0.0f);
+        p.JumpTowardPoint();
+        p.mainPanelGUI->setPosition(p.defaultPos->position());
+        p.mainPanelGUI->setActive(true);
+        for (SceneObject* o : {p.losePanelGUI, p.watchAdMenu, p.infoMenu}) {
+            o->setPosition(p.losePanelLoc->position());
+        }
+        p.losed = false;
+        p.infoSchema = false;
+        object("respawnPlatform").setPosition({0.0f, -2.66f, ball.position().z});
+        engine().time().setTimeScale(p.lastTimeScale);
+    }
+
+    /// Platforms of the course alive now.
+    int platforms() {
+        const auto& kids = object("PlatformRotator").children();
+        return static_cast<int>(std::count_if(kids.begin(), kids.end(), [](const SceneObject* c) {
+            return c->compareTag("ground") && !c->destroyed();
+        }));
+    }
+
+    /// A platform of the course standing at z (the first found).
+    SceneObject* platformAt(float z) {
+        for (SceneObject* c : object("PlatformRotator").children()) {
+            if (c->compareTag("ground") && c->position().z == z) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Posts of a best score under `name`: the leaderboard's log line, or a form sent.
+    int scorePosts(const std::string& name) {
+        const auto lines = world.log().lines();
+        int n = static_cast<int>(std::count(lines.begin(), lines.end(), "ReportScore " + name));
+        for (const auto& s : world.http().sent) {
+            n += s.field("action") == "AddScore" && s.field("username") == name;
+        }
+        return n;
+    }
+
+  private:
+    Tweak tweak_;
+};
+
+}  // namespace ch::test

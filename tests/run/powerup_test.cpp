@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "game/progression/StoreKeys.h"
+#include "run/RunWorld.h"
+
+namespace ch {
+namespace {
+
+struct PowerUps {
+    test::RunWorld w;
+    explicit PowerUps(int level = 0) {
+        write(w.store(), kCurrentX2Speed, level);
+        write(w.store(), kCurrentDoubleJump, level);
+        write(w.store(), kCurrentJetpack, level);
+        w.start();
+    }
+    Player& p() { return w.player(); }
+    void pickUp(const char* name) { p().onTriggerEnter(w.token(name)); }
+    void runMeter() { p().start(p().gameMeter()); }
+    std::int64_t now() { return w.engine().gameFrames(); }
+    // Frames from `since` until the countdown bar is hidden again.
+    int barEndsAfter(std::int64_t since) {
+        for (int n = 0; n < 4000 && p().destroySlider->activeSelf(); ++n) {
+            w.frames(1);
+        }
+        return static_cast<int>(now() - since);
+    }
+    // Points of the next score tick.
+    float nextTick() {
+        const float before = p().takeScore;
+        for (int i = 0; i < 60 && p().takeScore == before; ++i) {
+            w.frames(1);
+        }
+        return p().takeScore - before;
+    }
+    bool flying() { return p().realJetpack->activeSelf(); }
+    // Flies the jetpack out; then the ball is held where it came down, clear of the loss zone.
+    void flyOut() {
+        for (int i = 0; i < 3000 && flying(); ++i) {
+            w.frames(1);
+        }
+        p().rb->setKinematic(true);
+    }
+};
+
+// Real seconds on the bar are 60 headless frames each; a step ends on a frame, so a little more.
+void expectSeconds(int frames, float seconds) {
+    EXPECT_GE(frames, static_cast<int>(seconds * 60.0f) - 1);
+    EXPECT_LE(frames, static_cast<int>(seconds * 60.0f * 1.05f) + 2);
+}
+
+TEST(PowerUp, LengthsAndStrengthByLevel) {
+    const struct {
+        int level;
+        int x2Seconds, doubleJumpSeconds;
+        float jetpackTick;
+    } cases[] = {{0, 10, 10, 4.0f}, {8, 26, 18, 12.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        {
+            PowerUps f(c.level);
+            const auto picked = f.now();
+            SceneObject& token = f.w.token("x2Score(Clone)", {5.5f, -2.66f, 12.5f});
+            f.p().onTriggerEnter(token);
+            EXPECT_TRUE(token.destroyed());
+            EXPECT_TRUE(f.w.world.logged("Şuan ki level: " + std::to_string(c.level)));
+            EXPECT_EQ(f.p().tokenPickup->playCount(), 1);
+            EXPECT_EQ(f.p().partic->playCount(), 1);
+            EXPECT_EQ(f.p().partic->object().position(), Vec3(5.5f, -2.66f, 12.5f));
+            EXPECT_EQ(f.p().x2SpeedTime, c.x2Seconds);
+            EXPECT_EQ(f.p().sldr->maxValue(), static_cast<float>(c.x2Seconds));
+            EXPECT_EQ(f.p().sldr->value(), static_cast<float>(c.x2Seconds));
+            EXPECT_TRUE(f.p().x2speedIcon->activeSelf());
+            f.runMeter();
+            EXPECT_EQ(f.nextTick(), 2.0f);
+            expectSeconds(f.barEndsAfter(picked), static_cast<float>(c.x2Seconds));
+            EXPECT_TRUE(f.w.world.logged("Süre Doldu."));
+            EXPECT_FALSE(f.p().x2speedIcon->activeSelf());
+            f.nextTick();
+            EXPECT_EQ(f.nextTick(), 1.0f);
+        }
+        {
+            PowerUps f(c.level);
+            const auto picked = f.now();
+            f.pickUp("DoubleJump(Clone)");
+            EXPECT_EQ(f.p().doubleJumpTime, c.doubleJumpSeconds);
+            EXPECT_EQ(f.p().ballAngle, 70);  // from the next frame on
+            f.w.frames(1);
+            EXPECT_EQ(f.p().ballAngle, 60);
+            EXPECT_EQ(f.p().mesafeArtis, 10);
+            // Every landing of the double jump pays 8.
+            f.p().onCollisionEnter(*f.w.platformAt(5.0f));
+            EXPECT_EQ(f.p().takeMoney, 8);
+            expectSeconds(f.barEndsAfter(picked), static_cast<float>(c.doubleJumpSeconds));
+            f.w.frames(2);
+            EXPECT_EQ(f.p().ballAngle, 70);
+            EXPECT_EQ(f.p().mesafeArtis, 5);
+            f.p().onCollisionEnter(*f.w.platformAt(5.0f));
+            EXPECT_EQ(f.p().takeMoney, 9);
+        }
+        {
+            PowerUps f(c.level);
+            f.runMeter();
+            f.pickUp("Jetpack(Clone)");
+            EXPECT_TRUE(f.p().rb->isKinematic());
+            EXPECT_TRUE(f.flying());
+            f.nextTick();
+            EXPECT_EQ(f.nextTick(), c.jetpackTick);
+        }
+    }
+}
+
+TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
+    PowerUps f;
+    SceneObject& ball = f.w.object("Balls");
+    const float markerBefore = f.w.object("hedef").position().z;
+    f.pickUp("Jetpack(Clone)");
+    f.w.frames(1);
+    EXPECT_FLOAT_EQ(ball.position().z, 0.2f);
+    EXPECT_FALSE(f.p().trails->activeSelf());
+    EXPECT_EQ(f.p().realJetpack->position(), ball.position() + Vec3(0, 0.48f, 0));
+    int frames = 1;
+    while (f.flying() && frames < 3000) {
+        f.w.frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(f.w.world.logged("geldik"));
+    EXPECT_TRUE(f.w.world.logged("bitti"));
+    EXPECT_TRUE(f.w.world.logged("199"));
+    EXPECT_EQ(roundToInt(ball.position().z), 199);
+    EXPECT_NEAR(ball.position().x, 0.0f, 0.1f);
+    EXPECT_FALSE(f.p().rb->isKinematic());
+    EXPECT_TRUE(f.p().trails->activeSelf());
+    // The marker went 0.2 a frame all along.
+    EXPECT_NEAR(f.w.object("hedef").position().z, markerBefore + 0.2f * frames, 0.05f);
+}
+
+TEST(PowerUp, TwoPickupsDrainTheBarTwiceAsFast) {
+    PowerUps f;
+    f.runMeter();
+    f.pickUp("DoubleJump(Clone)");
+    f.w.frames(120);
+    const auto second = f.now();
+    f.pickUp("x2Score(Clone)");
+    // The second icon stands in the second slot; the bar starts again at the later length.
+    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
+    EXPECT_EQ(f.p().sldr->value(), 10.0f);
+    expectSeconds(f.barEndsAfter(second), 5.0f);
+    // Both power-ups end together.
+    f.w.frames(2);
+    EXPECT_EQ(f.p().mesafeArtis, 5);
+    EXPECT_FALSE(f.p().doublejumpIcon->activeSelf());
+    f.nextTick();
+    EXPECT_EQ(f.nextTick(), 1.0f);
+}
+
+TEST(PowerUp, TwoX2PickupsQuadrupleTheTicks) {
+    PowerUps f;
+    f.runMeter();
+    f.pickUp("x2Score(Clone)");
+    f.pickUp("x2Score(Clone)");
+    EXPECT_EQ(f.nextTick(), 4.0f);
+    // An icon once in the second slot stays there.
+    f.barEndsAfter(f.now());
+    f.pickUp("DoubleJump(Clone)");
+    f.pickUp("x2Score(Clone)");
+    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
+    f.barEndsAfter(f.now());
+    f.pickUp("x2Score(Clone)");
+    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
+}
+
+TEST(PowerUp, AJetpackFlightHoldsTheBarAndItsEndStartsItAgain) {
+    PowerUps f;
+    f.runMeter();
+    f.pickUp("x2Score(Clone)");
+    f.w.frames(60);
+    f.pickUp("Jetpack(Clone)");
+    f.w.frames(10);  // the step already waiting is the last one
+    const float held = f.p().sldr->value();
+    EXPECT_GT(held, 8.0f);
+    f.w.frames(300);
+    EXPECT_EQ(f.p().sldr->value(), held);
+    EXPECT_TRUE(f.p().destroySlider->activeSelf());
+    f.flyOut();
+    EXPECT_EQ(f.p().sldr->value(), held);
+    f.w.frames(60);
+    EXPECT_NEAR(f.p().sldr->value(), held - 1.0f, 0.15f);
+    // Back to x2 speed's doubled ticks.
+    f.nextTick();
+    EXPECT_EQ(f.nextTick(), 2.0f);
+}
+
+TEST(PowerUp, AJetpackAloneEndsWithAnEmptyCountdown) {
+    PowerUps f;
+    f.runMeter();
+    f.pickUp("Jetpack(Clone)");
+    f.flyOut();
+    EXPECT_FALSE(f.w.world.logged("Süre Doldu."));
+    f.w.frames(10);
+    EXPECT_TRUE(f.w.world.logged("Süre Doldu."));
+    f.nextTick();
+    EXPECT_EQ(f.nextTick(), 1.0f);
+}
+
+TEST(PowerUp, ParticlesSwitchedOffSuppressOnlyTheBurst) {
+    test::RunWorld w;
+    write(w.store(), kEnabledParticles, 1);
+    w.start();
+    w.player().onTriggerEnter(w.token("x2Score(Clone)"));
+    EXPECT_EQ(w.player().partic->playCount(), 0);
+    EXPECT_EQ(w.player().tokenPickup->playCount(), 1);
+    EXPECT_TRUE(w.player().x2speedIcon->activeSelf());
+}
+
+}  // namespace
+}  // namespace ch
