@@ -2,9 +2,11 @@
 //   render_png_check run FILE         the run scene at 540x960
 //   render_png_check ui FILE          render_gallery's widget page at 540x960
 //   render_png_check letterbox FILE   render_gallery's widget page in an 800x960 window
+//   render_png_check widgets FILE     render_gallery's widget states at 540x960
 // Prints one line per failed check and exits 1 when any failed.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -33,8 +35,10 @@ class Picture {
         const unsigned char* p = data_ + (static_cast<long>(y) * w_ + x) * 3;
         return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
     }
-    // Mean colour of a box given in fractions of the picture (x0, y0 top-left).
+    // Mean colour of a box given by two corners in fractions of the picture.
     Rgb mean(double x0, double y0, double x1, double y1) const {
+        order(x0, x1);
+        order(y0, y1);
         Rgb m;
         long n = 0;
         for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
@@ -50,12 +54,17 @@ class Picture {
             m.r /= n;
             m.g /= n;
             m.b /= n;
+        } else {
+            std::printf("FAILED: an empty region was checked\n");
+            ++failures_;
         }
         return m;
     }
     // Share of pixels in a box for which `pred` holds.
     template <class Pred>
     double share(double x0, double y0, double x1, double y1, Pred pred) const {
+        order(x0, x1);
+        order(y0, y1);
         long hit = 0, n = 0;
         for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
             for (int x = static_cast<int>(x0 * w_); x < static_cast<int>(x1 * w_); ++x) {
@@ -63,10 +72,21 @@ class Picture {
                 ++n;
             }
         }
+        if (n == 0) {
+            std::printf("FAILED: an empty region was checked\n");
+            ++failures_;
+        }
         return n > 0 ? static_cast<double>(hit) / n : 0.0;
     }
+    int failures() const { return failures_; }
 
   private:
+    static void order(double& a, double& b) {
+        if (a > b) {
+            std::swap(a, b);
+        }
+    }
+    mutable int failures_ = 0;
     unsigned char* data_ = nullptr;
     int w_ = 0, h_ = 0;
 };
@@ -136,6 +156,30 @@ void checkUi(const Picture& p) {
            "the Turkish flag shows red with white marks");
 }
 
+void checkWidgets(const Picture& p) {
+    expect(p.width() == 540 && p.height() == 960, "the widget states page is 540x960");
+    const auto cyan = [](const Rgb& c) { return c.g > 150 && c.b > 180 && c.r < 90; };
+    // A held button shows its pressed colour; the one beside it does not.
+    expect(p.share(fx(400), fy(720), fx(480), fy(800), cyan) > 0.8, "a held button looks pressed");
+    expect(p.share(fx(-480), fy(720), fx(-400), fy(800), cyan) < 0.05,
+           "a button not held looks normal");
+    // The slider at 30 %: filled left of its handle, bare track right of it.
+    expect(p.share(fx(-380), fy(404), fx(-200), fy(396), cyan) > 0.8,
+           "the slider is filled up to its value");
+    expect(p.share(fx(100), fy(404), fx(380), fy(396), cyan) < 0.05,
+           "the slider is bare past its value");
+    // The open list lies over the red square below it, which shows past the list's end.
+    expect(p.share(fx(-300), fy(-260), fx(300), fy(-520), red) < 0.02,
+           "the open list covers what is below it");
+    expect(p.share(fx(-300), fy(-536), fx(300), fy(-548), red) > 0.5,
+           "the square below the list is there");
+    // The ring filled to 0.7 turn clockwise from the top: its upper left is open.
+    expect(p.share(fx(-300 + 30), fy(-760 + 108), fx(-300 + 80), fy(-760 + 90), cyan) > 0.3,
+           "the ring starts at the top");
+    expect(p.share(fx(-300 - 80), fy(-760 + 108), fx(-300 - 30), fy(-760 + 90), cyan) < 0.02,
+           "the ring's last part is unfilled");
+}
+
 void checkLetterbox(const Picture& p) {
     expect(p.width() == 800 && p.height() == 960, "the letterboxed page is 800x960");
     // 540 wide canvas, centred: bars of 130 pixels each side, filled dark.
@@ -166,12 +210,19 @@ void checkRun(const Picture& p) {
     // The sides stay dark apart from the floor's grid.
     const Rgb side = p.mean(0.0, 0.8, 0.15, 1.0);
     expect(side.r + side.g + side.b < 150, "the void beside the column is dark");
+    // The start panel has faded in: its cyan "TAP TO START" in the sky (label at canvas y 480,
+    // 120 high), and nothing of it over the ball.
+    const auto cyan = [](const Rgb& c) { return c.g > 170 && c.b > 200 && c.r < 120; };
+    const double title = p.share(fx(-500), fy(540), fx(500), fy(420), cyan);
+    expect(title > 0.04 && title < 0.6,
+           "the start panel's title shows (ink " + std::to_string(title) + ")");
+    expect(p.share(0.45, 0.6, 0.55, 0.66, cyan) < 0.01, "no text over the ball");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: render_png_check run|ui|letterbox FILE\n");
+        std::fprintf(stderr, "usage: render_png_check run|ui|widgets|letterbox FILE\n");
         return 2;
     }
     Picture p;
@@ -184,11 +235,13 @@ int main(int argc, char** argv) {
         checkRun(p);
     } else if (what == "ui") {
         checkUi(p);
+    } else if (what == "widgets") {
+        checkWidgets(p);
     } else if (what == "letterbox") {
         checkLetterbox(p);
     } else {
         std::fprintf(stderr, "render_png_check: unknown check '%s'\n", argv[1]);
         return 2;
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && p.failures() == 0 ? 0 : 1;
 }

@@ -1,8 +1,14 @@
 // render_gallery: draws a fixed test scene through the real window and renderer and writes it as
 // PNG, for the screenshot test (and for looking at the game's models).
-//   render_gallery OUT.png [ui|models|trails] [--size WxH] [--quality N] [--msaa N] [--frames N]
-// "ui" (the default) lays out widgets at known places; "models" shows the platform skins, the
-// balls, the tokens and the flag trails; "trails" the same from the side.
+//   render_gallery OUT.png [ui|widgets|models|trails|input] [--size WxH] [--quality N] [--msaa N]
+//   [--frames N]
+// "ui" (the default) lays out shapes, text and a flag at known places; "widgets" the widgets in
+// their states (held, disabled, an open list, a focused entry); "models" shows the platform
+// skins, the balls, the tokens, the flag trails and a burst; "trails" the same from the side.
+// "input" presses two buttons with a mouse click and a finger tap sent through the window's
+// event queue, and fails unless both were pressed.
+#include <SDL.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,20 +17,26 @@
 #include "content/SceneCatalog.h"
 #include "content/assets/GameAssets.h"
 #include "engine/Engine.h"
+#include "engine/render/EffectsRelay.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/Behaviour.h"
+#include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Dropdown.h"
 #include "platform/Game.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/PanelGroup.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "platform/Slider.h"
+#include "platform/TextEntry.h"
 #include "platform/Time.h"
 #include "platform/TrailRenderer.h"
 #include "platform/Widget.h"
@@ -117,6 +129,122 @@ void buildUi(Scene& scene, const GameAssets& assets) {
     flag.sprite = assets.flagTexture(1);
 }
 
+Label& label(Scene& scene, SceneObject& parent, const char* name, const char* text, Vec2 at,
+             Vec2 size, float fontSize) {
+    Label& l = widget(scene, parent, name, at).add<Label>(text);
+    l.size = size;
+    l.fontSize = fontSize;
+    l.bold = true;
+    return l;
+}
+
+Button& button(Scene& scene, SceneObject& parent, const char* name, const char* caption, Vec2 at) {
+    SceneObject& o = widget(scene, parent, name, at);
+    Button& b = o.add<Button>();
+    b.size = {500.0f, 130.0f};
+    label(scene, o, (std::string(name) + "Txt").c_str(), caption, {0.0f, 0.0f}, {460.0f, 110.0f},
+          54.0f);
+    return b;
+}
+
+// Every widget kind in a state worth seeing. The screenshot test checks the held button, the
+// slider's fill and the open list lying over what is below it.
+void buildWidgets(Scene& scene, const GameAssets& assets) {
+    scene.game().render().setSky(&assets.sky(1));
+    camera(scene, {0.0f, 2.0f, -8.0f}, 10.0f);
+    SceneObject& canvas = scene.create("Canvas");
+    canvas.add<Canvas>();
+    button(scene, canvas, "normal", "OYNA", {-260.0f, 760.0f});
+    button(scene, canvas, "held", "BASILI", {260.0f, 760.0f}).held = true;
+    button(scene, canvas, "disabled", "KAPALI", {-260.0f, 580.0f}).setInteractable(false);
+    SceneObject& fadedPanel = widget(scene, canvas, "notInteractable", {260.0f, 580.0f});
+    fadedPanel.add<PanelGroup>(1.0f, false);
+    button(scene, fadedPanel, "inPanel", "GRUP", {0.0f, 0.0f});
+    Slider& slider = widget(scene, canvas, "slider", {0.0f, 400.0f}).add<Slider>();
+    slider.size = {800.0f, 80.0f};
+    slider.setMaxValue(100.0f);
+    slider.setValue(30.0f);
+    TextEntry& entry = widget(scene, canvas, "entry", {0.0f, 230.0f}).add<TextEntry>();
+    entry.size = {800.0f, 110.0f};
+    entry.setText("Çağrı Şükrü");
+    entry.focused = true;
+    TextEntry& empty = widget(scene, canvas, "emptyEntry", {0.0f, 90.0f}).add<TextEntry>();
+    empty.size = {800.0f, 110.0f};
+    empty.placeholder = "Kullanıcı adı";
+    // Something bright under where the list opens.
+    image(scene, canvas, "underList", {0.0f, -400.0f}, {700.0f, 300.0f}, {1, 0, 0, 1});
+    Dropdown& list = widget(scene, canvas, "list", {0.0f, -80.0f}).add<Dropdown>();
+    list.size = {700.0f, 100.0f};
+    list.setOptions({"Low", "Medium", "High", "Ultra"});
+    list.setValue(2);
+    list.open = true;
+    Image& ring = image(scene, canvas, "ring", {-300.0f, -760.0f}, {220.0f, 220.0f},
+                        Color::rgba8(0, 230, 255), Image::Shape::Ring);
+    ring.fill = Image::Fill::Radial;
+    ring.setFillAmount(0.7f);
+    image(scene, canvas, "circle", {0.0f, -760.0f}, {180.0f, 180.0f}, Color::rgba8(255, 200, 40),
+          Image::Shape::Circle);
+    Image& rounded = image(scene, canvas, "rounded", {300.0f, -760.0f}, {220.0f, 160.0f},
+                           Color::rgba8(255, 0, 200), Image::Shape::RoundedRect);
+    rounded.cornerRadius = 40.0f;
+}
+
+// Two buttons that count their presses, for the input check.
+struct Presses {
+    int left = 0;
+    int right = 0;
+};
+
+void buildInput(Scene& scene, const GameAssets& assets, Presses& presses) {
+    scene.game().render().setSky(&assets.sky(0));
+    camera(scene, {0.0f, 2.0f, -8.0f}, 10.0f);
+    SceneObject& canvas = scene.create("Canvas");
+    canvas.add<Canvas>();
+    button(scene, canvas, "left", "SOL", {-300.0f, 500.0f}).onClick([&presses] { ++presses.left; });
+    button(scene, canvas, "right", "SAĞ", {300.0f, -500.0f}).onClick([&presses] {
+        ++presses.right;
+    });
+}
+
+// Sends a click at a window pixel and, a few frames later, a finger tap at a point given in
+// fractions of the window, as the window system would.
+void pushClick(int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = 0;
+    SDL_PushEvent(&e);
+}
+
+void pushFinger(float x, float y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+// Plays its effect every few frames, as the game plays bursts and landing puffs.
+class Sparks final : public Behaviour {
+  public:
+    int every = 20;
+    void onFrame() override {
+        if (frames_++ % every == 0) {
+            if (auto* e = object().get<ParticleEffect>()) {
+                e->play();
+            }
+        }
+    }
+
+  private:
+    int frames_ = 0;
+};
+
 // Moves its object along +z so a trail streams behind it.
 class Fly final : public Behaviour {
   public:
@@ -178,6 +306,19 @@ void buildModels(Scene& scene, const GameAssets& assets, bool side) {
             t.setLocalPosition({0.0f, 2.2f, 0.0f});
             t.add<MeshRenderer>(assets.jetpackMesh(), assets.jetpackMaterial());
         }
+        if (k == 3) {
+            SceneObject& fx = scene.create("burst", &holder);
+            fx.setLocalPosition({0.0f, 1.2f, 0.0f});
+            fx.add<ParticleEffect>().color = Color::rgba8(255, 0, 200);
+            fx.add<Sparks>();
+            SceneObject& puff = scene.create("puff", &holder);
+            puff.setLocalPosition({0.0f, -0.5f, -0.6f});
+            auto& p = puff.add<ParticleEffect>();
+            p.style = ParticleEffect::Style::Puff;
+            p.color = Color::rgba8(0, 230, 255);
+            p.speed = 3.0f;
+            puff.add<Sparks>().every = 30;
+        }
         // A flag trail streaming from each ball.
         SceneObject& tr = scene.create("trail" + std::to_string(k), &b);
         tr.setLocalPosition({0.0f, 0.0f, -0.4f});
@@ -194,7 +335,8 @@ void buildModels(Scene& scene, const GameAssets& assets, bool side) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: render_gallery OUT.png [ui|models|trails] [--size WxH] [--quality N] "
+                     "usage: render_gallery OUT.png [ui|widgets|models|trails|input] [--size WxH] "
+                     "[--quality N] "
                      "[--msaa N] [--frames N]\n");
         return 2;
     }
@@ -228,14 +370,22 @@ int main(int argc, char** argv) {
     }
     EngineLog log;
     SceneCatalog catalog;
+    Presses presses;
     EngineServices services;
     services.store = std::make_unique<MemoryStore>();
     services.http = std::make_unique<NoNetwork>();
+    auto relay = std::make_unique<EffectsRelay>();
+    EffectsRelay& effects = *relay;
+    services.effects = std::move(relay);
     Engine engine(
         std::move(services),
         [&](int, Scene& scene) {
             if (mode == "models" || mode == "trails") {
                 buildModels(scene, catalog.assets(), mode == "trails");
+            } else if (mode == "widgets") {
+                buildWidgets(scene, catalog.assets());
+            } else if (mode == "input") {
+                buildInput(scene, catalog.assets(), presses);
             } else {
                 buildUi(scene, catalog.assets());
             }
@@ -247,23 +397,55 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine.setPresenter(&renderer);
+    effects.setTarget(&renderer);
     engine.renderSettings().setQualityLevel(quality);
     engine.renderSettings().setMsaaSamples(msaa);
     engine.startScene(1);
     int w = 0, h = 0;
     window->drawableSize(w, h);
     renderer.setDrawableSize(w, h);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+    if (mode == "input") {
+        frames = std::max(frames, 12);
+    }
     for (int i = 0; i < frames; ++i) {
-        window->poll();
+        if (mode == "input") {
+            // The left button's centre in window pixels through the letterbox; the right one's
+            // as a fraction of the window, as fingers report.
+            const Letterbox box = Letterbox::fit(ww, wh);
+            const Vec2 left = box.toPixel({-300.0f, 500.0f});
+            const Vec2 right = box.toPixel({300.0f, -500.0f});
+            if (i == 2 || i == 3) {
+                pushClick(static_cast<int>(left.x), static_cast<int>(left.y), i == 2);
+            }
+            if (i == 6 || i == 7) {
+                pushFinger(right.x / static_cast<float>(ww), right.y / static_cast<float>(wh),
+                           i == 6);
+            }
+        }
+        for (const WindowEvent& e : window->poll()) {
+            if (e.kind == WindowEvent::Kind::Pointer) {
+                engine.pushPointer(e.pointer);
+            }
+        }
         engine.frame(1.0f / 60.0f);
         if (i + 1 < frames) {
             window->swap();
         }
     }
+    if (mode == "input" && (presses.left != 1 || presses.right != 1)) {
+        std::fprintf(
+            stderr,
+            "render_gallery: presses through the window: left %d, right %d (want 1 and 1)\n",
+            presses.left, presses.right);
+        return 1;
+    }
     if (!writeScreenshot(out, w, h, error)) {
         std::fprintf(stderr, "render_gallery: %s\n", error.c_str());
         return 1;
     }
+    effects.setTarget(nullptr);
     engine.setPresenter(nullptr);
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots through the real window and renderer on a virtual display, checked region by
-# region: the run scene as the game starts it, and the renderer's widget page at the canvas's own
-# aspect and in a wider window (letterbox).
+# region: the run scene as the game starts it, the renderer's widget pages at the canvas's own
+# aspect and in a wider window (letterbox), and pointer input through the window's events.
 #   screenshot_test.sh COLUMNHOP RENDER_GALLERY RENDER_PNG_CHECK
 set -euo pipefail
 columnhop=$1
@@ -26,6 +26,10 @@ run "$gallery" "$tmp/ui.png" ui --size 540x960
 "$check" ui "$tmp/ui.png" || status=1
 run "$gallery" "$tmp/wide.png" ui --size 800x960 --quality 5 --msaa 4
 "$check" letterbox "$tmp/wide.png" || status=1
+run "$gallery" "$tmp/widgets.png" widgets --quality 1 --msaa 2
+"$check" widgets "$tmp/widgets.png" || status=1
+# A click and a finger tap through the window's event queue reach their buttons.
+run "$gallery" "$tmp/input.png" input --size 800x960 || status=1
 if [ $status -ne 0 ] && [ -n "${KEEP_SCREENSHOTS:-}" ]; then
     cp "$tmp"/*.png "$KEEP_SCREENSHOTS"/
 fi

@@ -73,8 +73,8 @@ out vec3 vColor;
 void main() {
     vec2 corner = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, (gl_VertexID & 2) == 2 ? 1.0 : -1.0);
     vec4 p = uRotationProjection * vec4(aStar.xyz, 1.0);
-    float size = 0.9 + 1.6 * aLook.w;  // pixels across the core
-    p.xy += corner * uPixel * size * 1.6 * p.w;
+    float size = 0.8 + 1.1 * aLook.w;  // pixels across the core
+    p.xy += corner * uPixel * size * 1.3 * p.w;
     gl_Position = p.xyww;
     float twinkle = 0.65 + 0.35 * sin(uTime * aLook.y + aLook.x);
     float horizon = smoothstep(0.0, 0.18, aStar.y);
@@ -93,9 +93,13 @@ layout(location = 1) out vec4 oGlow;
 void main() {
     float r2 = dot(vCorner, vCorner);
     float a = max(0.0, 1.0 - r2) * (1.0 - r2);
+#ifdef GLOW_ONLY
+    oColor = vec4(vColor * a * 0.35, 1.0);
+#else
     oColor = vec4(vColor * a, 1.0);
+#endif
 #ifdef GLOW
-    oGlow = vec4(vColor * a, 1.0);
+    oGlow = vec4(vColor * a * 0.35, 1.0);
 #endif
 }
 )";
