@@ -155,7 +155,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     // Sound and drawn effects only with the window: headless and scenario runs never touch the
     // machine's devices.
     if (!options.headless && options.scenarioPath.empty()) {
-        services.audio = std::make_unique<SdlAudio>(app->log_);
+        auto audio = std::make_unique<SdlAudio>(app->log_);
+        app->audio_ = audio.get();
+        services.audio = std::move(audio);
         auto relay = std::make_unique<EffectsRelay>();
         app->effects_ = relay.get();
         services.effects = std::move(relay);
@@ -246,6 +248,7 @@ int GameApp::run() {
 
 int GameApp::runWindow() {
     WindowRunner runner(*engine_, log_, options_, effects_);
+    runner.setAudio(audio_);
     runner.onFirstFrame([this] { firstFrameDrawn(); });
     if (!bot_) {
         return runner.run();

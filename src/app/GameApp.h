@@ -16,6 +16,7 @@
 namespace ch {
 
 class EffectsRelay;
+class SdlAudio;
 
 /// The game put together from the command line: the log, the store, the web client, the ad
 /// service, the scenes and the engine, and the mode to run them in.
@@ -69,6 +70,7 @@ class GameApp {
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
+    SdlAudio* audio_ = nullptr;        // owned by the engine; window mode only
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
     std::size_t runsReported_ = 0;
     bool firstFrameReported_ = false;

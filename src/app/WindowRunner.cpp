@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/render/EffectsRelay.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
@@ -86,6 +87,9 @@ int WindowRunner::run() {
         return 1;
     }
     engine_.setPresenter(&renderer);
+    if (audio_ != nullptr) {
+        audio_->start();
+    }
     if (effects_ != nullptr) {
         effects_->setTarget(&renderer);
     }

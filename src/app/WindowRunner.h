@@ -10,6 +10,7 @@ namespace ch {
 class Engine;
 class EngineLog;
 class EffectsRelay;
+class SdlAudio;
 
 /// The real-time mode: opens the window, draws with the OpenGL renderer and runs the engine's
 /// frames at the display's pace until the game quits, the window closes, ESC is pressed outside
@@ -29,6 +30,8 @@ class WindowRunner {
     void setDriver(Driver driver) { driver_ = std::move(driver); }
     /// Called once, after the first frame has been drawn and shown.
     void onFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    /// Sound starts once the window is open.
+    void setAudio(SdlAudio* audio) { audio_ = audio; }
     /// Writes the next frame drawn to `path` as PNG.
     void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
 
@@ -37,6 +40,7 @@ class WindowRunner {
     EngineLog& log_;
     const Options& options_;
     EffectsRelay* effects_;
+    SdlAudio* audio_ = nullptr;
     Driver driver_;
     std::string shotPath_;
     std::function<void()> firstFrame_;

@@ -27,6 +27,9 @@ class GameAssets {
     std::shared_ptr<const MeshData> platformMesh(int skin) const;
     Material platformMaterial(int skin) const;
     std::shared_ptr<const MeshData> tokenMesh(Token token) const;
+    /// The rotation the course stands a token with (upright, its face toward a camera that looks
+    /// along +z). A preview elsewhere turns it by its own rotation times this one.
+    static Quat tokenUpright() { return eulerDegrees(-90.0f, 90.0f, 0.0f); }
     Material tokenMaterial(Token token) const;
     std::shared_ptr<const MeshData> jetpackMesh() const { return jetpack_; }
     Material jetpackMaterial() const;

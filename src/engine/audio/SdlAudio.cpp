@@ -10,10 +10,22 @@
 
 namespace ch {
 
-SdlAudio::SdlAudio(EngineLog& log) {
+void SdlAudio::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    EngineLog& log = log_;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.report(std::string("audio: no sound device (") + SDL_GetError() +
                    "); playing silently");
+        return;
+    }
+    // No device at all: say so before asking for one, which some backends answer with pages of
+    // their own complaints. (-1 means the backend cannot tell; then it is asked.)
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        log.report("audio: no sound device; playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     SDL_AudioSpec want{};

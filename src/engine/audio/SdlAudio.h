@@ -12,15 +12,19 @@
 
 namespace ch {
 
-/// Sound through the machine's audio device (SDL2). Without a device it stays silent and says so
-/// once in the log. Clips are converted to the device's rate once and kept.
+/// Sound through the machine's audio device (SDL2). The device opens with start() (once the
+/// window is up, so a run that cannot open one stays quiet about sound too); without a device
+/// it stays silent and says so once in the log. Clips are converted to the device's rate once
+/// and kept.
 class SdlAudio final : public AudioOut {
   public:
-    explicit SdlAudio(EngineLog& log);
+    explicit SdlAudio(EngineLog& log) : log_(log) {}
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    /// Opens the default device; plays nothing before. Later calls do nothing.
+    void start();
     void play(const SoundClip& clip, float volume) override;
     bool open() const { return device_ != 0; }
 
@@ -28,6 +32,8 @@ class SdlAudio final : public AudioOut {
     static void callback(void* self, std::uint8_t* stream, int bytes);
     std::shared_ptr<const std::vector<float>> converted(const SoundClip& clip);
 
+    EngineLog& log_;
+    bool started_ = false;
     std::uint32_t device_ = 0;
     int rate_ = 44100;
     int channels_ = 2;

@@ -16,9 +16,37 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const auto unset = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v == nullptr || v[0] == '\0';
+    };
+    // No desktop to show a window on (and no driver asked for by name, such as a console's):
+    // say so before SDL probes its way to a window nobody sees.
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        error =
+            "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "run with --headless to play without one";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open a window: no display (" + sdlError() +
                 "); run with --headless to play without one";
+        return nullptr;
+    }
+    // Without a display SDL falls back to drawing nowhere; nobody would see the game. Only an
+    // explicit SDL_VIDEODRIVER choice of such a driver is taken at its word.
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
+        const char* display = SDL_getenv("DISPLAY");
+        error = std::string("cannot open a window: the display ") +
+                (display != nullptr ? display : "") +
+                " cannot be reached; run with --headless to play without one";
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
