@@ -30,6 +30,16 @@ run "$gallery" "$tmp/widgets.png" widgets --quality 1 --msaa 2
 "$check" widgets "$tmp/widgets.png" || status=1
 # A click and a finger tap through the window's event queue reach their buttons.
 run "$gallery" "$tmp/input.png" input --size 800x960 || status=1
+# Without a display: one line pointing at --headless, and a failing exit.
+set +e
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$columnhop" --scene 1 --frames 1 \
+    --store "$tmp/nodisplay.db" 2>&1 >/dev/null)
+code=$?
+set -e
+if [ $code -eq 0 ] || ! grep -q -- "--headless" <<<"$message"; then
+    echo "FAILED: without a display the game must say so and exit non-zero (exit $code: $message)"
+    status=1
+fi
 if [ $status -ne 0 ] && [ -n "${KEEP_SCREENSHOTS:-}" ]; then
     cp "$tmp"/*.png "$KEEP_SCREENSHOTS"/
 fi
