@@ -10,6 +10,7 @@
 
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/MemoryStore.h"
@@ -20,25 +21,6 @@
 
 namespace {
 using namespace ch;
-
-class NoNetwork final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto reply = std::make_shared<HttpReply>();
-        pending_.push_back(reply);
-        return reply;
-    }
-    void poll() override {
-        for (auto& r : pending_) {
-            r->finish(0, "", "offline");
-        }
-        pending_.clear();
-    }
-
-  private:
-    std::vector<std::shared_ptr<HttpReply>> pending_;
-};
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -57,7 +39,7 @@ std::unique_ptr<Engine> makeEngine(const SceneCatalog& catalog, EngineLog& log, 
     store->setString(kGraphicS.name, quality >= 5 ? "Ultra" : "Low");
     store->setString(kVSyncS.name, "Disabled");
     services.store = std::move(store);
-    services.http = std::make_unique<NoNetwork>();
+    services.http = std::make_unique<OfflineHttpClient>();
     EngineOptions options;
     options.sceneCount = 10;
     return std::make_unique<Engine>(

@@ -8,88 +8,12 @@
 #include <string>
 #include <utility>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/Picture.h"
 
 namespace {
-
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-class Picture {
-  public:
-    bool load(const char* path) {
-        int n = 0;
-        data_ = stbi_load(path, &w_, &h_, &n, 3);
-        return data_ != nullptr;
-    }
-    ~Picture() { stbi_image_free(data_); }
-    int width() const { return w_; }
-    int height() const { return h_; }
-    Rgb at(int x, int y) const {
-        const unsigned char* p = data_ + (static_cast<long>(y) * w_ + x) * 3;
-        return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
-    }
-    // Mean colour of a box given by two corners in fractions of the picture.
-    Rgb mean(double x0, double y0, double x1, double y1) const {
-        order(x0, x1);
-        order(y0, y1);
-        Rgb m;
-        long n = 0;
-        for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
-            for (int x = static_cast<int>(x0 * w_); x < static_cast<int>(x1 * w_); ++x) {
-                const Rgb c = at(x, y);
-                m.r += c.r;
-                m.g += c.g;
-                m.b += c.b;
-                ++n;
-            }
-        }
-        if (n > 0) {
-            m.r /= n;
-            m.g /= n;
-            m.b /= n;
-        } else {
-            std::printf("FAILED: an empty region was checked\n");
-            ++failures_;
-        }
-        return m;
-    }
-    // Share of pixels in a box for which `pred` holds.
-    template <class Pred>
-    double share(double x0, double y0, double x1, double y1, Pred pred) const {
-        order(x0, x1);
-        order(y0, y1);
-        long hit = 0, n = 0;
-        for (int y = static_cast<int>(y0 * h_); y < static_cast<int>(y1 * h_); ++y) {
-            for (int x = static_cast<int>(x0 * w_); x < static_cast<int>(x1 * w_); ++x) {
-                hit += pred(at(x, y)) ? 1 : 0;
-                ++n;
-            }
-        }
-        if (n == 0) {
-            std::printf("FAILED: an empty region was checked\n");
-            ++failures_;
-        }
-        return n > 0 ? static_cast<double>(hit) / n : 0.0;
-    }
-    int failures() const { return failures_; }
-
-  private:
-    static void order(double& a, double& b) {
-        if (a > b) {
-            std::swap(a, b);
-        }
-    }
-    mutable int failures_ = 0;
-    unsigned char* data_ = nullptr;
-    int w_ = 0, h_ = 0;
-};
+using ch::test::fx;
+using ch::test::fy;
+using ch::test::Rgb;
 
 int failures = 0;
 
@@ -100,13 +24,37 @@ void expect(bool ok, const std::string& what) {
     }
 }
 
-// Canvas units (origin at the centre, +y up, 1080 x 1920) to fractions of a 9:16 picture.
-double fx(double x) {
-    return (x + 540.0) / 1080.0;
-}
-double fy(double y) {
-    return (960.0 - y) / 1920.0;
-}
+// The picture's boxes by any two opposite corners, and never empty: a box that holds no pixel
+// would pass every "hardly any" check.
+class Picture {
+  public:
+    bool load(const char* path) { return p_.load(path); }
+    int width() const { return p_.width(); }
+    int height() const { return p_.height(); }
+    Rgb mean(double x0, double y0, double x1, double y1) const {
+        order(x0, y0, x1, y1);
+        return p_.mean(x0, y0, x1, y1);
+    }
+    template <class Pred>
+    double share(double x0, double y0, double x1, double y1, Pred pred) const {
+        order(x0, y0, x1, y1);
+        return p_.share(x0, y0, x1, y1, pred);
+    }
+
+  private:
+    void order(double& x0, double& y0, double& x1, double& y1) const {
+        if (x0 > x1) {
+            std::swap(x0, x1);
+        }
+        if (y0 > y1) {
+            std::swap(y0, y1);
+        }
+        expect(static_cast<int>(x1 * width()) > static_cast<int>(x0 * width()) &&
+                   static_cast<int>(y1 * height()) > static_cast<int>(y0 * height()),
+               "a region of at least one pixel is checked");
+    }
+    ch::test::Picture p_;
+};
 
 bool red(const Rgb& c) {
     return c.r > 200 && c.g < 60 && c.b < 60;
@@ -243,5 +191,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_png_check: unknown check '%s'\n", argv[1]);
         return 2;
     }
-    return failures == 0 && p.failures() == 0 ? 0 : 1;
+    return failures == 0 ? 0 : 1;
 }

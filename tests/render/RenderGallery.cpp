@@ -17,6 +17,7 @@
 #include "content/SceneCatalog.h"
 #include "content/assets/GameAssets.h"
 #include "engine/Engine.h"
+#include "engine/net/OfflineHttpClient.h"
 #include "engine/render/EffectsRelay.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
@@ -43,25 +44,6 @@
 
 namespace {
 using namespace ch;
-
-class NoNetwork final : public HttpClient {
-  public:
-    std::shared_ptr<const HttpReply> postForm(const std::string&,
-                                              const std::vector<FormField>&) override {
-        auto reply = std::make_shared<HttpReply>();
-        pending_.push_back(reply);
-        return reply;
-    }
-    void poll() override {
-        for (auto& r : pending_) {
-            r->finish(0, "", "offline");
-        }
-        pending_.clear();
-    }
-
-  private:
-    std::vector<std::shared_ptr<HttpReply>> pending_;
-};
 
 SceneObject& widget(Scene& scene, SceneObject& parent, const char* name, Vec2 at) {
     SceneObject& o = scene.create(name, &parent);
@@ -373,7 +355,7 @@ int main(int argc, char** argv) {
     Presses presses;
     EngineServices services;
     services.store = std::make_unique<MemoryStore>();
-    services.http = std::make_unique<NoNetwork>();
+    services.http = std::make_unique<OfflineHttpClient>();
     auto relay = std::make_unique<EffectsRelay>();
     EffectsRelay& effects = *relay;
     services.effects = std::move(relay);

@@ -35,24 +35,8 @@ Color scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-bool ownInteractable(const Widget& w) {
-    if (const auto* b = dynamic_cast<const Button*>(&w)) {
-        return b->interactable();
-    }
-    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
-        return s->interactable();
-    }
-    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
-        return d->interactable();
-    }
-    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
-        return t->interactable();
-    }
-    return true;
-}
-
 bool enabledLook(const Widget& w) {
-    return ownInteractable(w) && ui::groupsInteractable(w.object());
+    return ui::ownInteractable(w) && ui::groupsInteractable(w.object());
 }
 
 UiRect inset(const UiRect& r, float dx, float dy) {

@@ -12,26 +12,9 @@
 
 namespace ch {
 
-namespace {
-bool ownInteractable(const Widget& w) {
-    if (const auto* b = dynamic_cast<const Button*>(&w)) {
-        return b->interactable();
-    }
-    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
-        return s->interactable();
-    }
-    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
-        return d->interactable();
-    }
-    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
-        return t->interactable();
-    }
-    return false;
-}
-}  // namespace
-
 bool UiSystem::reachable(const Widget& widget) {
-    return widget.isLive() && ownInteractable(widget) && ui::groupsInteractable(widget.object());
+    return widget.isLive() && ui::ownInteractable(widget) &&
+           ui::groupsInteractable(widget.object());
 }
 
 void UiSystem::press(Button& button) {

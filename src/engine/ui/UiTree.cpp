@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/PanelGroup.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
+#include "platform/TextEntry.h"
 #include "platform/Widget.h"
 
 namespace ch::ui {
@@ -34,6 +36,22 @@ bool groupsInteractable(const SceneObject& object) {
         }
     }
     return true;
+}
+
+bool ownInteractable(const Widget& w) {
+    if (const auto* b = dynamic_cast<const Button*>(&w)) {
+        return b->interactable();
+    }
+    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
+        return s->interactable();
+    }
+    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
+        return d->interactable();
+    }
+    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
+        return t->interactable();
+    }
+    return false;
 }
 
 bool groupsBlockRaycasts(const SceneObject& object) {

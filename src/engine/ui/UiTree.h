@@ -32,6 +32,9 @@ UiRect rectOf(const Widget& widget);
 float effectiveOpacity(const SceneObject& object);
 /// Every PanelGroup on the object and its ancestors is interactable.
 bool groupsInteractable(const SceneObject& object);
+/// The widget's own interactable flag (buttons, sliders, drop-downs, text entries; false for
+/// widgets that take no presses).
+bool ownInteractable(const Widget& widget);
 /// No PanelGroup on the object or its ancestors lets pointer presses through.
 bool groupsBlockRaycasts(const SceneObject& object);
 /// Live widgets under live Canvas roots in drawing order: canvases by sort order, then the
