@@ -1,13 +1,19 @@
-// Frames per second of real scenes through the window and the OpenGL renderer, at quality levels
-// 1 ("Low") and 5 ("Ultra"), and the CPU time of the user-interface pass. Needs a display: run
-// bench/render_fps.sh for the figures under Xvfb with Mesa's software renderer.
+// Frames per second of real scenes through the window and the OpenGL renderer at quality levels
+// 1 ("Low") to 5 ("Ultra"): the run scene waiting for the tap and being played by the autoplay
+// bot, the main menu, an empty scene; and the CPU time of the user-interface pass. Needs a
+// display: bench/render_fps.sh runs it under Xvfb with Mesa's software renderer on two threads.
+// Counters: fps, ui_cpu_ms (building the UI's triangles), process_cpu_ms (every thread's CPU per
+// frame, the software renderer's included), draws, instances, ui_vertices. With
+// RENDER_BENCH_SHOT=PREFIX each case leaves its last frame as PREFIX<scene>_<quality>.png.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/net/OfflineHttpClient.h"
@@ -41,18 +47,21 @@ std::unique_ptr<Engine> makeEngine(const SceneCatalog& catalog, EngineLog& log, 
     services.store = std::move(store);
     services.http = std::make_unique<OfflineHttpClient>();
     EngineOptions options;
-    options.sceneCount = 10;
+    // One index past the game's scenes is an empty scene: the fixed cost of a frame.
+    options.sceneCount = SceneCatalog::kSceneCount + 1;
     return std::make_unique<Engine>(
         std::move(services),
         [&catalog](int index, Scene& scene) {
-            if (index < 5)
+            if (index < SceneCatalog::kSceneCount) {
                 catalog.build(index, scene);
+            }
         },
         log, options);
 }
 
 // One scene drawn frame after frame into a 540x960 window, swaps not waiting for the display.
-void sceneFrames(benchmark::State& state, int sceneIndex) {
+// With `played`, the autoplay bot plays the run meanwhile (hops, trail, bursts, a moving course).
+void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     const int quality = static_cast<int>(state.range(0));
     std::string error;
     WindowConfig config;
@@ -77,25 +86,39 @@ void sceneFrames(benchmark::State& state, int sceneIndex) {
     window->drawableSize(w, h);
     renderer.setDrawableSize(w, h);
     engine->startScene(sceneIndex);
+    std::ostringstream botLog;
+    AutoplayBot::Settings botSettings;
+    botSettings.runs = 1000;
+    std::unique_ptr<AutoplayBot> bot;
+    if (played) {
+        bot = std::make_unique<AutoplayBot>(*engine, botSettings, botLog);
+    }
+    const auto frame = [&] {
+        window->poll();
+        if (bot) {
+            bot->beforeFrame();
+        }
+        engine->frame(kFrame);
+        if (bot) {
+            bot->afterFrame();
+        }
+        window->swap();
+    };
     auto settle = [&] {
         engine->renderSettings().setQualityLevel(quality);
         engine->renderSettings().setVSyncCount(0);
         engine->renderSettings().setMsaaSamples(0);
     };
     settle();
-    // Past the opening fades, glyphs made, buffers sized.
-    for (int i = 0; i < 60; ++i) {
-        window->poll();
-        engine->frame(kFrame);
-        window->swap();
+    // Past the opening fades, glyphs made, buffers sized (and, played, into the run).
+    for (int i = 0; i < (played ? 240 : 60); ++i) {
+        frame();
     }
     settle();
     double uiMs = 0.0;
     const double cpuStart = processCpuMs();
     for (auto _ : state) {
-        window->poll();
-        engine->frame(kFrame);
-        window->swap();
+        frame();
         uiMs += renderer.stats().uiCpuMilliseconds;
     }
     const auto n = static_cast<double>(state.iterations());
@@ -116,11 +139,15 @@ void sceneFrames(benchmark::State& state, int sceneIndex) {
 void BM_RunSceneFrame(benchmark::State& state) {
     sceneFrames(state, 1);
 }
+void BM_RunScenePlayed(benchmark::State& state) {
+    sceneFrames(state, 1, true);
+}
 void BM_MainMenuFrame(benchmark::State& state) {
     sceneFrames(state, 0);
 }
-void BM_Empty(benchmark::State& state) {
-    sceneFrames(state, 7);
+// No objects at all: the sky, the frame and the swap.
+void BM_EmptyScene(benchmark::State& state) {
+    sceneFrames(state, SceneCatalog::kSceneCount);
 }
 
 // The user-interface pass alone (the widget walk, text layout and geometry), no GPU: what a
@@ -159,14 +186,19 @@ BENCHMARK(BM_RunSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+BENCHMARK(BM_RunScenePlayed)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 BENCHMARK(BM_MainMenuFrame)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
-BENCHMARK(BM_Empty)
-    ->Arg(0)
+BENCHMARK(BM_EmptyScene)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
