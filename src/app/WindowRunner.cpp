@@ -12,6 +12,7 @@
 #include "engine/ui/FpsOverlay.h"
 #include "engine/window/FrameClock.h"
 #include "engine/window/SdlWindow.h"
+#include "engine/window/SwapPacer.h"
 
 namespace ch {
 
@@ -22,52 +23,6 @@ double secondsNow() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// Paces swaps when the driver does not wait for vertical blanks itself (or says it does and
-// does not, as a virtual display's may).
-class SwapPacer {
-  public:
-    void configure(int count, bool driverWaits, int refreshHz) {
-        count_ = count;
-        interval_ = count > 0 ? static_cast<double>(count) / std::max(refreshHz, 1) : 0.0;
-        self_ = count > 0 && !driverWaits;
-        probeFrames_ = 0;
-        probeStart_ = 0.0;
-    }
-    int count() const { return count_; }
-    /// Call right after each swap.
-    void afterSwap() {
-        if (interval_ <= 0.0) {
-            return;
-        }
-        const double now = secondsNow();
-        if (self_) {
-            next_ = std::max(next_ + interval_, now);
-            if (next_ > now) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(next_ - now));
-            }
-            return;
-        }
-        // Trust the driver only once swaps are seen to take their time.
-        if (probeFrames_ == 0) {
-            probeStart_ = now;
-        }
-        if (++probeFrames_ == 31) {
-            const double average = (now - probeStart_) / 30.0;
-            if (average < interval_ * 0.6) {
-                self_ = true;
-                next_ = now;
-            }
-        }
-    }
-
-  private:
-    int count_ = -1;
-    double interval_ = 0.0;
-    bool self_ = false;
-    double next_ = 0.0;
-    int probeFrames_ = 0;
-    double probeStart_ = 0.0;
-};
 }  // namespace
 
 int WindowRunner::run() {
@@ -190,7 +145,9 @@ int WindowRunner::run() {
             shotPath_.clear();
         }
         window->swap();
-        pacer.afterSwap();
+        if (const double sleep = pacer.afterSwap(secondsNow()); sleep > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
         if (firstFrame_) {
             firstFrame_();
             firstFrame_ = nullptr;

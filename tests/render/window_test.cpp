@@ -4,6 +4,7 @@
 #include "engine/window/FrameClock.h"
 #include "engine/window/Letterbox.h"
 #include "engine/window/PointerMapper.h"
+#include "engine/window/SwapPacer.h"
 
 namespace ch {
 namespace {
@@ -139,6 +140,43 @@ TEST(FrameClock, HoldsWhileHiddenOrUnfocusedAndResumesWithoutAJump) {
     clock.setMinimized(false);
     EXPECT_FALSE(clock.holding());
     EXPECT_FLOAT_EQ(clock.beginFrame(800.0), FrameClock::kFreshDelta);
+}
+
+}  // namespace
+}  // namespace ch
+
+namespace ch {
+namespace {
+
+TEST(SwapPacer, SleepsWhereTheDriverCannotWait) {
+    // "Enabled" is two blanks: 30 frames a second on a 60 Hz display.
+    SwapPacer pacer;
+    pacer.configure(2, false, 60);
+    EXPECT_TRUE(pacer.pacing());
+    EXPECT_NEAR(pacer.afterSwap(10.0), 1.0 / 30.0, 1e-9);
+    // A frame that swaps 10 ms after the last deadline sleeps the rest of its interval.
+    EXPECT_NEAR(pacer.afterSwap(10.0 + 1.0 / 30.0 + 0.010), 1.0 / 30.0 - 0.010, 1e-9);
+    // A frame late by more than an interval does not queue a burst of short frames.
+    EXPECT_NEAR(pacer.afterSwap(11.0), 0.0, 1e-9);
+    EXPECT_NEAR(pacer.afterSwap(11.001), 1.0 / 30.0 - 0.001, 1e-9);
+
+    pacer.configure(0, false, 60);
+    EXPECT_FALSE(pacer.pacing());
+    EXPECT_EQ(pacer.afterSwap(12.0), 0.0);
+}
+
+TEST(SwapPacer, TakesOverFromADriverThatIgnoresTheInterval) {
+    SwapPacer honest;
+    honest.configure(1, true, 60);
+    SwapPacer liar;
+    liar.configure(1, true, 60);
+    for (int i = 0; i <= SwapPacer::kProbe; ++i) {
+        EXPECT_EQ(honest.afterSwap(i / 60.0), 0.0);  // a swap a blank
+        EXPECT_EQ(liar.afterSwap(i * 0.001), 0.0);   // a swap a millisecond
+    }
+    EXPECT_FALSE(honest.pacing());
+    EXPECT_TRUE(liar.pacing());
+    EXPECT_NEAR(liar.afterSwap(0.031), 1.0 / 60.0 - 0.001, 1e-9);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class GameAssets {
     Material tokenMaterial(Token token) const;
     std::shared_ptr<const MeshData> jetpackMesh() const { return jetpack_; }
     Material jetpackMaterial() const;
-    /// One segment of the column's core, `length` world units long along z.
+    /// The column's round core: radius 1.2 about z, one world unit long (z -0.5 to 0.5), for the
+    /// scene to stretch along z; glowing lines run along it.
     std::shared_ptr<const MeshData> columnMesh() const { return column_; }
     Material columnMaterial() const;
     std::shared_ptr<const MeshData> cubeMesh() const { return cube_; }

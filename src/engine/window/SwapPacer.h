@@ -1,0 +1,34 @@
+#pragma once
+
+namespace ch {
+
+/// Keeps swaps to the asked vertical-blank count (0, 1 or 2) where the driver does not: when the
+/// swap interval cannot be set, or is accepted and then ignored (as on a virtual display), the
+/// loop sleeps between swaps instead. Times in seconds of a steady clock.
+class SwapPacer {
+  public:
+    /// A new count: `driverWaits` is whether the driver took the swap interval, `refreshHz` the
+    /// display's refresh rate.
+    void configure(int count, bool driverWaits, int refreshHz);
+    /// The count configured last (-1 before the first).
+    int count() const { return count_; }
+    /// Call right after a swap made at `now`; the seconds to sleep before the next frame.
+    double afterSwap(double now);
+    /// Whether the loop paces itself.
+    bool pacing() const { return self_; }
+
+    /// Swaps a driver must take, on average, of an interval's length to be believed.
+    static constexpr double kBelief = 0.6;
+    /// Swaps watched before deciding whether the driver waits.
+    static constexpr int kProbe = 30;
+
+  private:
+    int count_ = -1;
+    double interval_ = 0.0;
+    bool self_ = false;
+    double next_ = 0.0;
+    int probed_ = 0;
+    double probeStart_ = 0.0;
+};
+
+}  // namespace ch
