@@ -155,6 +155,10 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
             .count();
     stats_.uiVertices = static_cast<int>(batch_.vertices().size());
+    if (fonts_.full() && !atlasReported_) {
+        atlasReported_ = true;
+        log_.report("renderer: the glyph atlas is full; some letters will not show");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_->draw(batch_, box_);
     stats_.uiDrawCalls = ui_->lastDrawCalls();

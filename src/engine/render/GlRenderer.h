@@ -74,6 +74,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     std::int64_t lastGameFrame_ = -1;
     std::int64_t presented_ = 0;
     bool targetsReported_ = false;
+    bool atlasReported_ = false;
     bool windowHasDepth_ = false;
     FrameStats stats_;
 };

@@ -99,8 +99,8 @@ FontAtlas::Glyph FontAtlas::make(Face face, char32_t codePoint) {
         shelfHeight_ = 0;
     }
     if (shelfY_ + h + 1 > kAtlasSize) {
-        // Full: the glyph draws as nothing (one line for the log is the caller's business).
-        fullReported_ = true;
+        // Full: the glyph draws as nothing (the renderer says so once).
+        full_ = true;
         return g;
     }
     for (int row = 0; row < h; ++row) {

@@ -57,8 +57,10 @@ class FontAtlas {
     int dirtyTop() const { return dirtyTop_; }
     int dirtyBottom() const { return dirtyBottom_; }
     void markClean();
+    /// A glyph did not fit any more; it and the ones after it draw as nothing.
+    bool full() const { return full_; }
 
-    static constexpr int kAtlasSize = 1024;  ///< pixels on a side
+    static constexpr int kAtlasSize = 2048;  ///< pixels on a side (about 1300 glyphs)
     static constexpr int kRasterSize = 44;   ///< pixels per em the glyphs are made at
     static constexpr int kSpread = 6;        ///< pixels of distance on each side of an edge
 
@@ -74,7 +76,7 @@ class FontAtlas {
     int shelfHeight_ = 0;
     int dirtyTop_ = 0;
     int dirtyBottom_ = 0;
-    bool fullReported_ = false;
+    bool full_ = false;
     float lineHeight_ = 1.164f;
     float ascender_ = 0.928f;
 };
