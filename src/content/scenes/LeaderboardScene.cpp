@@ -58,7 +58,7 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
 
     SceneObject& board = ui.panel(gui, "Board", {0.0f, 0.0f}, {940.0f, 1290.0f});
     ui.image(board, "BoardEdge", {0.0f, 0.0f}, {940.0f, 1290.0f}, Palette::accentSoft,
-             Image::Shape::Ring)
+             Image::Shape::Frame)
         .ringWidth = 3.0f;
 
     // The rows: a rank badge and the label the controller writes "name(score)" into. Until the

@@ -85,7 +85,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
         ui.panel(canvas, "SettingsScreen", {0.0f, 0.0f}, {1000.0f, 1800.0f}, 1.0f, true);
     screen.get<Image>()->color = Palette::panel.withAlpha(0.96f);
     ui.image(screen, "SettingsEdge", {0.0f, 0.0f}, {1000.0f, 1800.0f}, Palette::accentSoft,
-             Image::Shape::Ring)
+             Image::Shape::Frame)
         .ringWidth = 4.0f;
     ui.label(screen, "SettingsTitle", menuText(scene, "SETTINGS", "AYARLAR"), {0.0f, 800.0f},
              {900.0f, 110.0f}, 76.0f, Palette::accent, true)
@@ -261,7 +261,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     SceneObject& balance = ui.holder(gui, "Balance", {300.0f, 855.0f});
     ui.image(balance, "BalanceBack", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::panel);
     ui.image(balance, "BalanceEdge", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::accentSoft,
-             Image::Shape::Ring)
+             Image::Shape::Frame)
         .ringWidth = 3.0f;
     ui.image(balance, "CrystalIcon", {-140.0f, 0.0f}, {54.0f, 54.0f}, Palette::accent,
              Image::Shape::Circle);
@@ -283,7 +283,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     // The player's card: name and best score.
     SceneObject& card = ui.panel(gui, "PlayerCard", {0.0f, 385.0f}, {780.0f, 180.0f});
     ui.image(card, "PlayerCardEdge", {0.0f, 0.0f}, {780.0f, 180.0f}, Palette::accentSoft,
-             Image::Shape::Ring)
+             Image::Shape::Frame)
         .ringWidth = 3.0f;
     // WhenStart names a first player; later starts show the stored name from the scene.
     Label& name = ui.label(card, "usernameTxt", read(game.store(), kUserName), {0.0f, 35.0f},

@@ -181,6 +181,10 @@ void UiPainter::image(const Image& w, float opacity, UiBatch& out) {
         case Image::Shape::RoundedRect:
             s.radius = w.cornerRadius;
             break;
+        case Image::Shape::Frame:
+            s.radius = w.cornerRadius;
+            s.thickness = std::min(w.ringWidth, std::min(r.size.x, r.size.y) * 0.5f);
+            break;
         case Image::Shape::Circle:
         case Image::Shape::Ring: {
             const float d = std::min(r.size.x, r.size.y);
