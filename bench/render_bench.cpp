@@ -59,17 +59,26 @@ std::unique_ptr<Engine> makeEngine(const SceneCatalog& catalog, EngineLog& log, 
         log, options);
 }
 
+// The one window of the program: opened on first use and kept to the end, since a virtual
+// display does not take kindly to a window and GL context made and dropped for every case.
+SdlWindow* benchWindow(std::string& error) {
+    static std::unique_ptr<SdlWindow> window = [&error] {
+        WindowConfig config;
+        config.width = 540;
+        config.height = 960;
+        return SdlWindow::open(config, error);
+    }();
+    return window.get();
+}
+
 // One scene drawn frame after frame into a 540x960 window, swaps not waiting for the display.
 // With `played`, the autoplay bot plays the run meanwhile (hops, trail, bursts, a moving course).
 void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     const int quality = static_cast<int>(state.range(0));
     std::string error;
-    WindowConfig config;
-    config.width = 540;
-    config.height = 960;
-    auto window = SdlWindow::open(config, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    SdlWindow* window = benchWindow(error);
+    if (window == nullptr) {
+        state.SkipWithError(error.empty() ? "no window" : error.c_str());
         return;
     }
     window->setSwapInterval(0);
