@@ -113,8 +113,9 @@ Material GameAssets::jetpackMaterial() const {
 
 Material GameAssets::columnMaterial() const {
     Material m;
-    m.color = Color::rgba8(14, 16, 30);
-    m.emission = Color::rgba8(0, 170, 220);
+    // Dark with faint lines: the column stands back behind the platforms, which carry the glow.
+    m.color = Color::rgba8(10, 12, 24);
+    m.emission = Color::rgba8(0, 120, 170);
     return m;
 }
 

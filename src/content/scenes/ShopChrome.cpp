@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Input.h"
+
 #include "game/market/MarketCatalogue.h"
 #include "game/menus/FadeOut.h"
 #include "game/menus/GetMoneyTxt.h"
@@ -54,18 +56,26 @@ Label& ShopChrome::topBar(std::string_view title) {
 SceneObject& ShopChrome::tutorial(Vec2 position, std::string_view heading, std::string_view text) {
     using P = UiKit::Palette;
     const SystemLanguage language = scene_.game().language();
-    SceneObject& card = ui_.panel(*gui_, "SkipTutorial", position, {920.0f, 420.0f});
+    // The card stands on a shade over the whole screen, which fades with it and keeps presses
+    // from reaching the scene behind until the card is dismissed.
+    SceneObject& shade = ui_.panel(*gui_, "SkipTutorial", {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
+    Image& shadeImage = *shade.get<Image>();
+    shadeImage.color = P::cover.withAlpha(0.6f);
+    shadeImage.shape = Image::Shape::Rect;
+    shadeImage.raycastTarget = true;
+    SceneObject& card = ui_.panel(shade, "TutorialCard", position, {920.0f, 420.0f});
+    card.get<Image>()->color = P::panel.withAlpha(0.97f);
     ui_.image(card, "TutorialEdge", {0.0f, 190.0f}, {860.0f, 6.0f}, P::accent, Image::Shape::Rect);
     ui_.label(card, "TutorialTitle", std::string(heading), {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f,
               P::accent, true);
     ui_.label(card, "TutorialText", std::string(text), {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f,
               P::text);
-    auto& skip = card.add<SkipTutorial>();
-    skip.panel = &card;
-    skip.panelGroup = card.get<PanelGroup>();
+    auto& skip = shade.add<SkipTutorial>();
+    skip.panel = &shade;
+    skip.panelGroup = shade.get<PanelGroup>();
     ui_.button(card, "skipTutorial", std::string(MarketText{"GOT IT", "ANLADIM"}.shown(language)),
                {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
-    return card;
+    return shade;
 }
 
 void ShopChrome::cover() {

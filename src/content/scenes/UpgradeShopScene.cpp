@@ -81,7 +81,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     for (int i = 0; i < 3; ++i) {
         SceneObject& token = scene.create("ShowcaseToken" + std::to_string(i + 1), &showcase);
         token.setLocalPosition({-1.4f + 1.4f * static_cast<float>(i), 0.25f, 0.0f});
-        token.setLocalRotation(eulerDegrees(15.0f, 30.0f, 0.0f));
+        token.setLocalRotation(eulerDegrees(15.0f, 30.0f, 0.0f) * GameAssets::tokenUpright());
         token.setLocalScale(Vec3(0.8f));
         token.add<MeshRenderer>(assets.tokenMesh(tokens[i]), assets.tokenMaterial(tokens[i]));
     }
