@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "game/menus/TranslateLang.h"
+
 namespace ch {
 
 SceneObject& UiKit::child(SceneObject& parent, std::string name, Vec2 position) {
@@ -97,6 +99,30 @@ TextEntry& UiKit::textEntry(SceneObject& parent, std::string name, Vec2 position
     t.size = size;
     t.placeholder = std::move(placeholder);
     return t;
+}
+
+Label& UiKit::translate(Label& label, const Text& text) {
+    label.text = text.english;
+    auto& t = label.object().add<TranslateLang>();
+    t.englishTranslate = text.english;
+    t.turkishTranslate = text.turkish;
+    return label;
+}
+
+Label& UiKit::label(SceneObject& parent, std::string name, const Text& text, Vec2 position,
+                    Vec2 size, float fontSize, Color color, bool bold, Label::Align align) {
+    return translate(label(parent, std::move(name), text.english, position, size, fontSize, color, bold, align),
+                     text);
+}
+
+Button& UiKit::button(SceneObject& parent, std::string name, const Text& caption, Vec2 position,
+                      Vec2 size, std::function<void()> action, std::string captionName) {
+    Button& b = button(parent, std::move(name), caption.english, position, size, std::move(action),
+                       std::move(captionName));
+    if (Label* l = captionOf(b)) {
+        translate(*l, caption);
+    }
+    return b;
 }
 
 Label* UiKit::captionOf(Button& button) {

@@ -6,6 +6,7 @@
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
+#include "platform/Language.h"
 #include "platform/Label.h"
 #include "platform/PanelGroup.h"
 #include "platform/Scene.h"
@@ -35,6 +36,19 @@ class UiKit {
         static constexpr Color cover = Color::rgba8(2, 2, 10, 255);
     };
 
+    /// A text of the game in both languages. A label made from it holds the English text and a
+    /// TranslateLang that switches it to the display language when the scene starts (any other
+    /// language keeps the English).
+    struct Text {
+        std::string english;
+        std::string turkish;
+        Text(std::string_view en, std::string_view tr) : english(en), turkish(tr) {}
+        /// For texts that are no label (a placeholder): the one the display language shows.
+        const std::string& shown(SystemLanguage language) const {
+            return language == SystemLanguage::Turkish ? turkish : english;
+        }
+    };
+
     /// A user-interface root drawn over the 3D view.
     SceneObject& canvas(std::string name = "Canvas", int sortOrder = 0);
     /// An empty holder object (for panels that slide, groups that fade).
@@ -47,11 +61,19 @@ class UiKit {
     Label& label(SceneObject& parent, std::string name, std::string text, Vec2 position, Vec2 size,
                  float fontSize = 48.0f, Color color = Palette::text, bool bold = false,
                  Label::Align align = Label::Align::Center);
+    Label& label(SceneObject& parent, std::string name, const Text& text, Vec2 position, Vec2 size,
+                 float fontSize = 48.0f, Color color = Palette::text, bool bold = false,
+                 Label::Align align = Label::Align::Center);
     /// A button with its caption as a child label, named `captionName` (name + "Txt" when
     /// empty).
     Button& button(SceneObject& parent, std::string name, std::string caption, Vec2 position,
                    Vec2 size = {420.0f, 120.0f}, std::function<void()> action = {},
                    std::string captionName = {});
+    Button& button(SceneObject& parent, std::string name, const Text& caption, Vec2 position,
+                   Vec2 size = {420.0f, 120.0f}, std::function<void()> action = {},
+                   std::string captionName = {});
+    /// Makes `label` follow the display language (see Text).
+    static Label& translate(Label& label, const Text& text);
     Image& image(SceneObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                  Image::Shape shape = Image::Shape::RoundedRect);
     Slider& slider(SceneObject& parent, std::string name, Vec2 position, Vec2 size, float min,

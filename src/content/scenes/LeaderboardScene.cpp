@@ -49,10 +49,10 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     const MenuLayers layers = buildMenuLayers(ui, "LeaderboardGUI");
     SceneObject& gui = *layers.gui;
 
-    ui.label(gui, "Title", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"), {0.0f, 810.0f},
+    ui.label(gui, "Title", menuText("LEADERBOARD", "SKOR TABLOSU"), {0.0f, 810.0f},
              {1040.0f, 130.0f}, 96.0f, Palette::accent, true)
         .wrap = false;
-    ui.label(gui, "Subtitle", menuText(scene, "TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f},
+    ui.label(gui, "Subtitle", menuText("TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f},
              40.0f, Palette::textDim, true)
         .wrap = false;
 
@@ -99,7 +99,7 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     controller.dokuzuncu = rows[8];
     controller.onuncu = rows[9];
 
-    sceneChangeButton(ui, layers, "goMenu", menuText(scene, "BACK", "GERİ"), {0.0f, -780.0f},
+    sceneChangeButton(ui, layers, "goMenu", menuText("BACK", "GERİ"), {0.0f, -780.0f},
                       {420.0f, 130.0f}, 0);
 }
 

@@ -48,8 +48,9 @@ constexpr float kRowCaptionX = -230.0f;
 constexpr float kRowControlX = 200.0f;
 constexpr Vec2 kRowControlSize{460.0f, 96.0f};
 
-void rowCaption(UiKit& ui, SceneObject& parent, std::string name, std::string text, float y) {
-    ui.label(parent, std::move(name), std::move(text), {kRowCaptionX, y}, {420.0f, 90.0f}, 40.0f,
+void rowCaption(UiKit& ui, SceneObject& parent, std::string name, const UiKit::Text& text,
+                float y) {
+    ui.label(parent, std::move(name), text, {kRowCaptionX, y}, {420.0f, 90.0f}, 40.0f,
              Palette::textDim, true, Label::Align::Left);
 }
 
@@ -87,17 +88,17 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     ui.image(screen, "SettingsEdge", {0.0f, 0.0f}, {1000.0f, 1800.0f}, Palette::accentSoft,
              Image::Shape::Frame)
         .ringWidth = 4.0f;
-    ui.label(screen, "SettingsTitle", menuText(scene, "SETTINGS", "AYARLAR"), {0.0f, 800.0f},
+    ui.label(screen, "SettingsTitle", menuText("SETTINGS", "AYARLAR"), {0.0f, 800.0f},
              {900.0f, 110.0f}, 76.0f, Palette::accent, true)
         .wrap = false;
 
     // The player's leaderboard name.
-    rowCaption(ui, screen, "NameCaption", menuText(scene, "PLAYER NAME", "OYUNCU ADI"), 670.0f);
+    rowCaption(ui, screen, "NameCaption", menuText("PLAYER NAME", "OYUNCU ADI"), 670.0f);
     Label& current = ui.label(screen, "userNameTxt", "", {kRowControlX, 670.0f}, {460.0f, 90.0f},
                               42.0f, Palette::text, true, Label::Align::Right);
     current.wrap = false;
     TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
-                                    menuText(scene, "New name", "Yeni ad"));
+                                    menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
     entry.forbiddenCharacters = ",";
 
@@ -106,7 +107,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     setName.inp = &entry;
     setName.userNameTxt = &current;
     Button& save =
-        ui.button(screen, "setUserName", menuText(scene, "SAVE", "KAYDET"), {345.0f, 560.0f},
+        ui.button(screen, "setUserName", menuText("SAVE", "KAYDET"), {345.0f, 560.0f},
                   {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
     // The name on the menu's card follows a change made here.
     save.onClick([&cardName, &current] { cardName.text = current.text; });
@@ -117,21 +118,21 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 
     // Graphics. The drop-downs list the tables' captions, which is what the screen matches.
     auto& settings = screen.add<SettingsScript>();
-    rowCaption(ui, screen, "GraphicsCaption", menuText(scene, "GRAPHICS", "GRAFİK"), 390.0f);
+    rowCaption(ui, screen, "GraphicsCaption", menuText("GRAPHICS", "GRAFİK"), 390.0f);
     settings.graphics = &ui.dropdown(screen, "graphics", {kRowControlX, 390.0f}, kRowControlSize,
                                      captionsOf(kQualityTable));
-    rowCaption(ui, screen, "VSyncCaption", menuText(scene, "VSYNC", "DİKEY SENKRON"), 270.0f);
+    rowCaption(ui, screen, "VSyncCaption", menuText("VSYNC", "DİKEY SENKRON"), 270.0f);
     settings.vsync = &ui.dropdown(screen, "vsync", {kRowControlX, 270.0f}, kRowControlSize,
                                   captionsOf(kVSyncTable));
     rowCaption(ui, screen, "AntiAliasingCaption",
-               menuText(scene, "ANTI-ALIASING", "KENAR YUMUŞATMA"), 150.0f);
+               menuText("ANTI-ALIASING", "KENAR YUMUŞATMA"), 150.0f);
     settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 150.0f},
                                          kRowControlSize, captionsOf(kAntiAliasingTable));
-    rowCaption(ui, screen, "ParticlesCaption", menuText(scene, "PARTICLES", "PARÇACIKLAR"), 30.0f);
+    rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
     settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
                                       captionsOf(kParticleTable));
 
-    rowCaption(ui, screen, "SensitivityCaption", menuText(scene, "SENSITIVITY", "HASSASİYET"),
+    rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"),
                -100.0f);
     Slider& sensitivity =
         ui.slider(screen, "sensitivityS", {kRowControlX, -100.0f}, {460.0f, 60.0f}, kSensitivityMin,
@@ -141,15 +142,15 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 
     ui.image(screen, "SkyRule", {0.0f, -190.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
-    ui.label(screen, "SkyCaption", menuText(scene, "SKY", "GÖKYÜZÜ"), {0.0f, -250.0f},
+    ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -250.0f},
              {880.0f, 80.0f}, 40.0f, Palette::textDim, true);
     settings.skybox1 = &assets.sky(0);
     settings.skybox2 = &assets.sky(1);
     settings.skybox3 = &assets.sky(2);
-    const std::array<std::string, 3> skyNames = {
-        menuText(scene, "NEON NIGHT", "NEON GECE"),
-        menuText(scene, "SUNSET GRID", "GÜN BATIMI"),
-        menuText(scene, "DEEP SPACE", "DERİN UZAY"),
+    const std::array<UiKit::Text, 3> skyNames = {
+        menuText("NEON NIGHT", "NEON GECE"),
+        menuText("SUNSET GRID", "GÜN BATIMI"),
+        menuText("DEEP SPACE", "DERİN UZAY"),
     };
     const std::array<void (SettingsScript::*)(), 3> pick = {&SettingsScript::SelectedSkybox1,
                                                             &SettingsScript::SelectedSkybox2,
@@ -170,7 +171,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
         }
     }
 
-    ui.button(screen, "closeSettings", menuText(scene, "CLOSE", "KAPAT"), {0.0f, -780.0f},
+    ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -780.0f},
               {420.0f, 120.0f}, [&screen, &gui] {
                   screen.setActive(false);
                   gui.setActive(true);
@@ -181,9 +182,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 }
 }  // namespace
 
-std::string menuText(const Scene& scene, const char* english, const char* turkish) {
-    return scene.game().language() == SystemLanguage::Turkish ? turkish : english;
-}
+UiKit::Text menuText(const char* english, const char* turkish) { return {english, turkish}; }
 
 void buildMenuBackdrop(Scene& scene, const GameAssets& assets) {
     SceneObject& sun = scene.create("Directional Light");
@@ -231,8 +230,8 @@ MenuLayers buildMenuLayers(UiKit& ui, const char* guiName) {
 }
 
 Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
-                          std::string caption, Vec2 position, Vec2 size, int loadLevel) {
-    Button& button = ui.button(*layers.gui, std::move(name), std::move(caption), position, size);
+                          const UiKit::Text& caption, Vec2 position, Vec2 size, int loadLevel) {
+    Button& button = ui.button(*layers.gui, std::move(name), caption, position, size);
     auto& change = button.object().add<MenuTransmission>();
     change.loadLevel = loadLevel;
     change.panel = layers.leaveCover;
@@ -276,7 +275,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     title.wrap = false;
     title.outline = true;
     ui.label(gui, "Subtitle",
-             menuText(scene, "HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
+             menuText("HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
              {0.0f, 545.0f}, {1000.0f, 60.0f}, 36.0f, Palette::textDim, true)
         .wrap = false;
 
@@ -298,7 +297,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
     // the run; the others fade to their scenes.
     SceneObject& rotor = *scene.find("CamRotator");
-    Button& play = ui.button(gui, "FadeSt", menuText(scene, "PLAY", "OYNA"), {0.0f, -330.0f},
+    Button& play = ui.button(gui, "FadeSt", menuText("PLAY", "OYNA"), {0.0f, -330.0f},
                              {660.0f, 180.0f});
     auto& clickPlay = play.object().add<ClickPlay>();
     clickPlay.camRotor = &rotor;
@@ -312,13 +311,13 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
         caption->fontSize = 76.0f;
     }
     const Vec2 wide{450.0f, 130.0f};
-    sceneChangeButton(ui, layers, "goMarket", menuText(scene, "MARKET", "MARKET"),
+    sceneChangeButton(ui, layers, "goMarket", menuText("MARKET", "MARKET"),
                       {-245.0f, -530.0f}, wide, 2);
-    sceneChangeButton(ui, layers, "goShop", menuText(scene, "UPGRADES", "GELİŞTİR"),
+    sceneChangeButton(ui, layers, "goShop", menuText("UPGRADES", "GELİŞTİR"),
                       {245.0f, -530.0f}, wide, 4);
-    sceneChangeButton(ui, layers, "goLeaderboard", menuText(scene, "LEADERBOARD", "SKOR TABLOSU"),
+    sceneChangeButton(ui, layers, "goLeaderboard", menuText("LEADERBOARD", "SKOR TABLOSU"),
                       {-245.0f, -680.0f}, wide, 3);
-    Button& quit = ui.button(gui, "exitGame", menuText(scene, "QUIT", "ÇIKIŞ"), {0.0f, -835.0f},
+    Button& quit = ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f},
                              {320.0f, 100.0f});
     auto& exit = quit.object().add<ExitScript>();
     quit.onClick([&exit] { exit.exitGame(); });
@@ -328,7 +327,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     gui.add<ExamineBall>().camRotator = &rotor;
 
     // The settings screen stands over the menu; the controls below hide while it is open.
-    ui.button(gui, "openSettings", menuText(scene, "SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
+    ui.button(gui, "openSettings", menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
               [&scene, &gui] {
                   if (SceneObject* s = scene.find("SettingsScreen")) {
                       s->setActive(true);

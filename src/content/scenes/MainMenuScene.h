@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/UiKit.h"
+
 #include <string>
 
 #include "platform/Math.h"
@@ -18,8 +20,8 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets);
 
 // Shared by the menu-like scenes (the main menu and the leaderboard).
 
-/// The game's own text in the display language: Turkish for Turkish, English otherwise.
-std::string menuText(const Scene& scene, const char* english, const char* turkish);
+/// The game's own text in both languages; labels made from it follow the display language.
+UiKit::Text menuText(const char* english, const char* turkish);
 
 /// The 3D stage behind a menu: the light and a few glowing platforms drifting in the dark, all
 /// in the equipped platform skin.
@@ -41,6 +43,6 @@ MenuLayers buildMenuLayers(UiKit& ui, const char* guiName);
 /// A button that fades the scene out and changes to scene `loadLevel` (a MenuTransmission on
 /// the button's object).
 Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
-                          std::string caption, Vec2 position, Vec2 size, int loadLevel);
+                          const UiKit::Text& caption, Vec2 position, Vec2 size, int loadLevel);
 
 }  // namespace ch

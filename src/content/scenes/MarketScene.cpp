@@ -167,7 +167,7 @@ SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCate
         const CatalogueItem& item = MarketCatalogue::item(category, slot);
         const std::string id = std::string(operation) + std::to_string(slot);
         Button& b =
-            ui.button(list, id, std::string(item.name.shown(language)),
+            ui.button(list, id, textOf(item.name),
                       {-400.0f + 200.0f * static_cast<float>(slot - 1), 0.0f}, {184.0f, 210.0f},
                       [&market, op = ops[static_cast<std::size_t>(slot - 1)]] { (market.*op)(); });
         Label* caption = UiKit::captionOf(b);
@@ -248,7 +248,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
 
     // The screen.
     SceneObject& gui = chrome.gui();
-    chrome.topBar(MarketText{"MARKET", "MAĞAZA"}.shown(language));
+    chrome.topBar(textOf(MarketText{"MARKET", "MAĞAZA"}));
 
     SceneObject& tabs = ui.holder(gui, "Tabs", {0.0f, 715.0f});
     const std::array<std::pair<const char*, MarketText>, 3> tabCaptions = {{
@@ -260,7 +260,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
                                              &MarketSystem::platformsClick};
     for (std::size_t i = 0; i < 3; ++i) {
         Button& tab = ui.button(tabs, tabCaptions[i].first,
-                                std::string(tabCaptions[i].second.shown(language)),
+                                textOf(tabCaptions[i].second),
                                 {-345.0f + 345.0f * static_cast<float>(i), 0.0f}, {330.0f, 110.0f},
                                 [&m, op = tabOps[i]] { (m.*op)(); });
         UiKit::captionOf(tab)->fontSize = 42.0f;
@@ -305,7 +305,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
         &MarketSystem::TrailChina,  &MarketSystem::TrailIndia, &MarketSystem::TrailItaly};
     for (std::size_t i = 0; i < 6; ++i) {
         Button& flag = ui.button(colorMenu, countries[i].first,
-                                 std::string(countries[i].second.shown(language)),
+                                 textOf(countries[i].second),
                                  {-425.0f + 170.0f * static_cast<float>(i), 0.0f}, {156.0f, 128.0f},
                                  [&m, op = countryOps[i]] { (m.*op)(); });
         Label* caption = UiKit::captionOf(flag);
@@ -328,10 +328,10 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.price =
         &ui.label(buyMenu, "price", "", {0.0f, -55.0f}, {940.0f, 70.0f}, 50.0f, P::gold, true);
     Button& buy = ui.button(
-        buyMenu, "buySystem", std::string(MarketCatalogue::kBuy.shown(language)),
+        buyMenu, "buySystem", textOf(MarketCatalogue::kBuy),
         {-250.0f, -200.0f}, {450.0f, 130.0f}, [&m] { m.buySystem(); }, "buyButtonTxt");
     Button& watch =
-        ui.button(buyMenu, "WatchAd", std::string(MarketCatalogue::kWatchAd.shown(language)),
+        ui.button(buyMenu, "WatchAd", textOf(MarketCatalogue::kWatchAd),
                   {250.0f, -200.0f}, {450.0f, 130.0f}, {}, "watchButtonTxt");
     watch.normalColor = Color::rgba8(40, 16, 70, 230);
     m.buyButton = &buy;
@@ -352,12 +352,11 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     ads.watchButtonTxt = m.watchButtonTxt;
     watch.onClick([&ads] { ads.WatchAd(); });
 
-    chrome.tutorial({0.0f, 80.0f}, MarketText{"MARKET", "MAĞAZA"}.shown(language),
-                    MarketText{"Pick a category, choose an item and buy it with crystals. The "
+    chrome.tutorial({0.0f, 80.0f}, textOf(MarketText{"MARKET", "MAĞAZA"}),
+                    textOf(MarketText{"Pick a category, choose an item and buy it with crystals. The "
                                "cheaper ones can also be won by watching an ad.",
                                "Bir kategori seç, bir eşya seç ve kristallerle satın al. Ucuz "
-                               "olanları reklam izleyerek de kazanabilirsin."}
-                        .shown(language));
+                               "olanları reklam izleyerek de kazanabilirsin."}));
     chrome.cover();
 }
 

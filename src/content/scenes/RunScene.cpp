@@ -53,43 +53,19 @@ SceneObject& loseVolume(Scene& scene, std::string name, SceneObject& ball, Vec3 
     return o;
 }
 
-// The texts of the run, in the display language (English for any language but Turkish).
+// The texts of the run in both languages; the labels follow the display language.
 struct RunTexts {
-    const char* tapToStart;
-    const char* dragHint;
-    const char* score;
-    const char* gameOver;
-    const char* topFive;
-    const char* offer;
-    const char* watchAd;
-    const char* skip;
-    const char* runOver;
-    const char* backToMenu;
+    UiKit::Text tapToStart{"TAP TO START", "BAŞLAMAK İÇİN DOKUN"};
+    UiKit::Text dragHint{"Drag sideways to turn the column", "Sütunu çevirmek için yana kaydır"};
+    UiKit::Text score{"SCORE: 0", "SKOR: 0"};
+    UiKit::Text gameOver{"GAME OVER", "OYUN BİTTİ"};
+    UiKit::Text topFive{"TOP 5", "İLK 5"};
+    UiKit::Text offer{"SECOND CHANCE?", "İKİNCİ ŞANS?"};
+    UiKit::Text watchAd{"WATCH AD TO CONTINUE", "DEVAM İÇİN REKLAM İZLE"};
+    UiKit::Text skip{"SKIP", "GEÇ"};
+    UiKit::Text runOver{"RUN OVER", "OYUN SONA ERDİ"};
+    UiKit::Text backToMenu{"Back to the menu...", "Ana menüye dönülüyor..."};
 };
-
-const RunTexts& textsFor(SystemLanguage language) {
-    static const RunTexts english{"TAP TO START",
-                                  "Drag sideways to turn the column",
-                                  "SCORE: 0",
-                                  "GAME OVER",
-                                  "TOP 5",
-                                  "SECOND CHANCE?",
-                                  "WATCH AD TO CONTINUE",
-                                  "SKIP",
-                                  "RUN OVER",
-                                  "Back to the menu..."};
-    static const RunTexts turkish{"BAŞLAMAK İÇİN DOKUN",
-                                  "Sütunu çevirmek için yana kaydır",
-                                  "SKOR: 0",
-                                  "OYUN BİTTİ",
-                                  "İLK 5",
-                                  "İKİNCİ ŞANS?",
-                                  "DEVAM İÇİN REKLAM İZLE",
-                                  "GEÇ",
-                                  "OYUN SONA ERDİ",
-                                  "Ana menüye dönülüyor..."};
-    return language == SystemLanguage::Turkish ? turkish : english;
-}
 
 // The ball with its models and sounds. The ball controller goes on it first of all behaviours,
 // so that its creation step hands the equipped skin to the course generator before the first
@@ -359,7 +335,7 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
 
 void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates& templates) {
     scene.game().render().setSky(&assets.sky(0));
-    const RunTexts& texts = textsFor(scene.game().language());
+    const RunTexts texts;
 
     Player& player = buildBall(scene, assets);
     SceneObject& ball = player.object();

@@ -32,18 +32,17 @@ SceneObject& ShopChrome::gui() {
     return *gui_;
 }
 
-Label& ShopChrome::topBar(std::string_view title) {
+Label& ShopChrome::topBar(const UiKit::Text& title) {
     using P = UiKit::Palette;
-    const SystemLanguage language = scene_.game().language();
     SceneObject& bar = ui_.panel(*gui_, "TopBar", {0.0f, 870.0f}, {1060.0f, 150.0f});
     Button& back =
-        ui_.button(bar, "backToMenu", std::string(MarketText{"BACK", "GERİ"}.shown(language)),
+        ui_.button(bar, "backToMenu", textOf(MarketText{"BACK", "GERİ"}),
                    {-395.0f, 0.0f}, {230.0f, 100.0f});
     UiKit::captionOf(back)->fontSize = 40.0f;
     back_ = &back.object().add<MenuTransmission>();
     back_->loadLevel = 0;
     back.onClick([t = back_] { t->Click(); });
-    ui_.label(bar, "Title", std::string(title), {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent,
+    ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent,
               true);
     ui_.image(bar, "CrystalIcon", {250.0f, 0.0f}, {52.0f, 52.0f}, P::accent, Image::Shape::Circle);
     ui_.image(bar, "CrystalCore", {250.0f, 0.0f}, {26.0f, 26.0f}, P::text, Image::Shape::Circle);
@@ -53,9 +52,9 @@ Label& ShopChrome::topBar(std::string_view title) {
     return balance;
 }
 
-SceneObject& ShopChrome::tutorial(Vec2 position, std::string_view heading, std::string_view text) {
+SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
+                                   const UiKit::Text& text) {
     using P = UiKit::Palette;
-    const SystemLanguage language = scene_.game().language();
     // The card stands on a shade over the whole screen, which fades with it and keeps presses
     // from reaching the scene behind until the card is dismissed.
     SceneObject& shade = ui_.panel(*gui_, "SkipTutorial", {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
@@ -66,14 +65,14 @@ SceneObject& ShopChrome::tutorial(Vec2 position, std::string_view heading, std::
     SceneObject& card = ui_.panel(shade, "TutorialCard", position, {920.0f, 420.0f});
     card.get<Image>()->color = P::panel.withAlpha(0.97f);
     ui_.image(card, "TutorialEdge", {0.0f, 190.0f}, {860.0f, 6.0f}, P::accent, Image::Shape::Rect);
-    ui_.label(card, "TutorialTitle", std::string(heading), {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f,
+    ui_.label(card, "TutorialTitle", heading, {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f,
               P::accent, true);
-    ui_.label(card, "TutorialText", std::string(text), {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f,
+    ui_.label(card, "TutorialText", text, {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f,
               P::text);
     auto& skip = shade.add<SkipTutorial>();
     skip.panel = &shade;
     skip.panelGroup = shade.get<PanelGroup>();
-    ui_.button(card, "skipTutorial", std::string(MarketText{"GOT IT", "ANLADIM"}.shown(language)),
+    ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}),
                {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
     return shade;
 }

@@ -4,6 +4,7 @@
 
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
+#include "game/market/MarketCatalogue.h"
 
 namespace ch {
 
@@ -14,6 +15,10 @@ class MenuTransmission;
 /// control group, the top bar with the way back to the main menu, the title and the crystal
 /// balance, the one-time tutorial card, and the cover that fades out on entry and back in on
 /// leaving.
+/// The game's own text of the shops in both languages, for labels that follow the display
+/// language.
+inline UiKit::Text textOf(const MarketText& t) { return {t.english, t.turkish}; }
+
 class ShopChrome {
   public:
     ShopChrome(Scene& scene, UiKit& ui) : scene_(scene), ui_(ui) {}
@@ -25,10 +30,10 @@ class ShopChrome {
     SceneObject& gui();
     /// The top bar: "backToMenu" (back to the main menu after a fade), the title, and the
     /// balance label "GetMoneyTxt".
-    Label& topBar(std::string_view title);
+    Label& topBar(const UiKit::Text& title);
     /// The tutorial card "SkipTutorial" with its text and the dismiss button "skipTutorial";
     /// shown until dismissed once.
-    SceneObject& tutorial(Vec2 position, std::string_view heading, std::string_view text);
+    SceneObject& tutorial(Vec2 position, const UiKit::Text& heading, const UiKit::Text& text);
     /// The cover over everything ("FadeOut"), opaque at the start; call last, so it is drawn on
     /// top.
     void cover();

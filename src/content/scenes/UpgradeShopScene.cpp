@@ -43,14 +43,14 @@ void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSyste
         .ringWidth = 14.0f;
     ui.image(panel, std::string(row.button) + "IconCore", {-410.0f, 45.0f}, {70.0f, 70.0f}, glow,
              Image::Shape::Circle);
-    ui.label(panel, std::string(row.button) + "Title", std::string(row.title.shown(language)),
+    ui.label(panel, std::string(row.button) + "Title", textOf(row.title),
              {-60.0f, 90.0f}, {540.0f, 70.0f}, 52.0f, P::text, true, Label::Align::Left);
     const std::string cost = std::string(MarketText{"COST: ", "FİYAT: "}.shown(language)) +
                              std::to_string(TokenSystem::costOf(0));
     shop.*row.labelField = &ui.label(panel, row.label, cost, {-60.0f, 20.0f}, {540.0f, 60.0f},
                                      44.0f, P::gold, true, Label::Align::Left);
     Button& up =
-        ui.button(panel, row.button, std::string(MarketText{"UPGRADE", "YÜKSELT"}.shown(language)),
+        ui.button(panel, row.button, textOf(MarketText{"UPGRADE", "YÜKSELT"}),
                   {335.0f, 50.0f}, {270.0f, 120.0f}, [&shop, op = row.upgrade] { (shop.*op)(); });
     UiKit::captionOf(up)->fontSize = 42.0f;
     shop.*row.buttonField = &up;
@@ -94,7 +94,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     auto& shop = shopObject.add<TokenSystem>();
 
     SceneObject& gui = chrome.gui();
-    chrome.topBar(MarketText{"UPGRADES", "GELİŞTİR"}.shown(language));
+    chrome.topBar(textOf(MarketText{"UPGRADES", "GELİŞTİR"}));
     const Row rows[3] = {
         {"jpImg",
          "jetpackMoney",
@@ -131,12 +131,11 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
         shopRow(ui, gui, rows[i], 300.0f - 390.0f * static_cast<float>(i), shop, assets, language);
     }
 
-    chrome.tutorial({0.0f, -20.0f}, MarketText{"UPGRADES", "GELİŞTİR"}.shown(language),
-                    MarketText{"Spend crystals to make each power-up stronger. Every level costs "
+    chrome.tutorial({0.0f, -20.0f}, textOf(MarketText{"UPGRADES", "GELİŞTİR"}),
+                    textOf(MarketText{"Spend crystals to make each power-up stronger. Every level costs "
                                "twice the one before.",
                                "Güçlendirmeleri kristallerle yükselt. Her seviye bir öncekinin "
-                               "iki katı tutar."}
-                        .shown(language));
+                               "iki katı tutar."}));
     chrome.cover();
 }
 
