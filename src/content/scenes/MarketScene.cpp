@@ -161,7 +161,7 @@ SceneObject& marker(Scene& scene, std::string name, Vec3 position, SceneObject* 
 using Operation = void (MarketSystem::*)();
 SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCategory category,
                       std::string_view operation, const std::array<Operation, 5>& ops,
-                      MarketSystem& market, const GameAssets& assets, SystemLanguage language) {
+                      MarketSystem& market, const GameAssets& assets) {
     SceneObject& list = ui.panel(parent, std::move(name), kListUp, {1020.0f, 250.0f});
     for (int slot = 1; slot <= 5; ++slot) {
         const CatalogueItem& item = MarketCatalogue::item(category, slot);
@@ -278,17 +278,17 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
         ui, gui, "ballMenu", ItemCategory::Ball, "selectBall",
         {&MarketSystem::selectBall1, &MarketSystem::selectBall2, &MarketSystem::selectBall3,
          &MarketSystem::selectBall4, &MarketSystem::selectBall5},
-        m, assets, language);
+        m, assets);
     m.particleMenu = &itemList(
         ui, gui, "particleMenu", ItemCategory::Trail, "selectTrails",
         {&MarketSystem::selectTrails1, &MarketSystem::selectTrails2, &MarketSystem::selectTrails3,
          &MarketSystem::selectTrails4, &MarketSystem::selectTrails5},
-        m, assets, language);
+        m, assets);
     m.platformMenu = &itemList(ui, gui, "platformMenu", ItemCategory::Platform, "selectPlatforms",
                                {&MarketSystem::selectPlatforms1, &MarketSystem::selectPlatforms2,
                                 &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
                                 &MarketSystem::selectPlatforms5},
-                               m, assets, language);
+                               m, assets);
 
     // The country panel: one flag button per country.
     SceneObject& colorMenu = ui.panel(gui, "colorMenu", kColorMenuHidden, {1020.0f, 150.0f});
