@@ -197,7 +197,6 @@ SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCate
 
 void buildMarketScene(Scene& scene, const GameAssets& assets) {
     Game& game = scene.game();
-    const SystemLanguage language = game.language();
     UiKit ui(scene);
     ShopChrome chrome(scene, ui);
     chrome.stage(assets);
