@@ -7,17 +7,7 @@ set -euo pipefail
 columnhop=$1
 gallery=$2
 check=$3
-if ! command -v xvfb-run >/dev/null; then
-    echo "xvfb-run is missing (scripts/setup.sh --test installs it)" >&2
-    exit 1
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-# Mesa and the desktop bus keep a few allocations to the end; the renderer's own code is
-# leak-checked by the unit tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+source "$(dirname "$0")/../support/virtual_display.sh"
 
 status=0
 run "$columnhop" --scene 1 --seed 7 --frames 30 --screenshot "$tmp/run.png" --store "$tmp/store.db"
