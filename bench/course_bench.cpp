@@ -1,38 +1,24 @@
 // The cost of the run scene's frames and of laying a stretch of course with its physics bodies.
 #include <benchmark/benchmark.h>
 
-#include "content/SceneCatalog.h"
-#include "engine/Engine.h"
-#include "engine/log/EngineLog.h"
-#include "engine/net/OfflineHttpClient.h"
-#include "engine/store/MemoryStore.h"
 #include "game/course/CreatePlatform.h"
-#include "platform/HttpClient.h"
+#include "support/BenchGame.h"
 
 namespace ch {
 namespace {
 
-struct Bench {
-    EngineLog log;
-    SceneCatalog catalog;
-    std::unique_ptr<Engine> engine;
-    Bench() {
-        EngineServices s;
-        s.store = std::make_unique<MemoryStore>();
-        s.http = std::make_unique<OfflineHttpClient>();
-        EngineOptions o;
-        engine = std::make_unique<Engine>(
-            std::move(s), [this](int i, Scene& sc) { catalog.build(i, sc); }, log, o);
-        engine->startScene(1);
-    }
+using bench::kFrame;
+
+struct Bench : bench::BenchGame {
+    Bench() { engine->startScene(1); }
 };
 
 // One headless frame of the run scene with the first stretch laid (ball waiting at the start).
 void BM_RunSceneFrame(benchmark::State& state) {
     Bench b;
-    b.engine->frame(1.0f / 60.0f);
+    b.engine->frame(kFrame);
     for (auto _ : state) {
-        b.engine->frame(1.0f / 60.0f);
+        b.engine->frame(kFrame);
     }
 }
 BENCHMARK(BM_RunSceneFrame)->Unit(benchmark::kMicrosecond);
@@ -48,7 +34,7 @@ void BM_Lay101Platforms(benchmark::State& state) {
             generator.CreatePlatforms();
             generator.mesafe += 5;
         }
-        b.engine->frame(1.0f / 60.0f);
+        b.engine->frame(kFrame);
         state.PauseTiming();
         // Keep the scene the same size for every iteration.
         for (SceneObject* o : b.engine->scene().objects()) {
@@ -56,7 +42,7 @@ void BM_Lay101Platforms(benchmark::State& state) {
                 o->destroy();
             }
         }
-        b.engine->frame(1.0f / 60.0f);
+        b.engine->frame(kFrame);
         generator.mesafe = 510;
         state.ResumeTiming();
     }

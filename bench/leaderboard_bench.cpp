@@ -4,67 +4,59 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/net/RawSocketServer.h"
-#include "content/SceneCatalog.h"
-#include "engine/Engine.h"
-#include "engine/log/EngineLog.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/net/OfflineHttpClient.h"
-#include "engine/store/MemoryStore.h"
 #include "game/leaderboard/WhenStart.h"
+#include "support/BenchGame.h"
 
 namespace ch {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
-const SceneCatalog& catalog() {
-    static const SceneCatalog c;
-    return c;
-}
-
-std::unique_ptr<Engine> leaderboard(EngineLog& log, std::unique_ptr<HttpClient> http,
-                                    std::string url) {
-    EngineServices s;
-    s.store = std::make_unique<MemoryStore>();
-    s.http = std::move(http);
-    EngineOptions o;
-    o.config.scoreServerUrl = std::move(url);
-    auto engine = std::make_unique<Engine>(
-        std::move(s), [](int i, Scene& scene) { catalog().build(i, scene); }, log, o);
-    engine->startScene(3);
-    return engine;
-}
+// The leaderboard scene, its scores fetched from `url` through `http`.
+struct Board : bench::BenchGame {
+    Board(std::unique_ptr<HttpClient> http, std::string url)
+        : BenchGame(options(std::move(url)), std::move(http)) {
+        engine->startScene(3);
+    }
+    static EngineOptions options(std::string url) {
+        EngineOptions o;
+        o.config.scoreServerUrl = std::move(url);
+        return o;
+    }
+};
 
 void BM_LeaderboardFrame_NetworkIdle(benchmark::State& state) {
-    EngineLog log;
-    auto engine = leaderboard(log, std::make_unique<OfflineHttpClient>(),
-                              "http://127.0.0.1:1/LeaderBoard.php");
+    Board b(std::make_unique<OfflineHttpClient>(), "http://127.0.0.1:1/LeaderBoard.php");
+    Engine& engine = *b.engine;
     for (int i = 0; i < 120; ++i) {
-        engine->frame(kFrame);
+        engine.frame(kFrame);
     }
     for (auto _ : state) {
-        engine->frame(kFrame);
+        engine.frame(kFrame);
     }
 }
 BENCHMARK(BM_LeaderboardFrame_NetworkIdle)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaderboardFrame_TenInFlight(benchmark::State& state) {
     test::RawSocketServer silent;
-    EngineLog log;
-    auto http = std::make_unique<CurlHttpClient>(log);
+    EngineLog curlLog;
+    auto http = std::make_unique<CurlHttpClient>(curlLog);
     CurlHttpClient& client = *http;
-    auto engine = leaderboard(log, std::move(http), silent.url());
+    Board b(std::move(http), silent.url());
+    Engine& engine = *b.engine;
     // The scene's creation step already sent its own (a first name's post and the fetch); the
     // controller tops them up to ten.
-    auto& board = *engine->scene().find("WhenStart")->get<WhenStart>();
+    auto& board = *engine.scene().find("WhenStart")->get<WhenStart>();
     while (client.inFlight() < 10) {
         board.start(board.GetScores());
     }
     for (int i = 0; i < 120; ++i) {
-        engine->frame(kFrame);
+        engine.frame(kFrame);
     }
     for (auto _ : state) {
-        engine->frame(kFrame);
+        engine.frame(kFrame);
     }
     state.counters["inFlight"] = static_cast<double>(client.inFlight());
 }

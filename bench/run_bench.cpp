@@ -6,35 +6,20 @@
 #include <sstream>
 
 #include "app/AutoplayBot.h"
-#include "content/SceneCatalog.h"
-#include "engine/Engine.h"
-#include "engine/log/EngineLog.h"
-#include "engine/net/OfflineHttpClient.h"
-#include "engine/store/MemoryStore.h"
 #include "game/run/Player.h"
-#include "platform/HttpClient.h"
+#include "support/BenchGame.h"
 
 namespace ch {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
-const SceneCatalog& catalog() {
-    static const SceneCatalog c;
-    return c;
-}
-
-struct Game {
-    EngineLog log;
-    std::unique_ptr<Engine> engine;
-    Game() {
-        EngineServices s;
-        s.store = std::make_unique<MemoryStore>();
-        s.http = std::make_unique<OfflineHttpClient>();
+struct Game : bench::BenchGame {
+    Game() : BenchGame(seeded(3)) {}
+    static EngineOptions seeded(std::uint64_t seed) {
         EngineOptions o;
-        o.seed = 3;
-        engine = std::make_unique<Engine>(
-            std::move(s), [](int i, Scene& sc) { catalog().build(i, sc); }, log, o);
+        o.seed = seed;
+        return o;
     }
     Player& player() { return *engine->scene().find("Balls")->get<Player>(); }
 };
