@@ -38,7 +38,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
         services_.effects = std::make_unique<SilentEffects>();
     }
     if (!services_.ads) {
-        services_.ads = std::make_unique<NoFillAds>();
+        auto noFill = std::make_unique<NoFillAds>();
+        addOverlay(*noFill);
+        services_.ads = std::move(noFill);
     }
     if (!services_.secureRandom) {
         services_.secureRandom = std::make_unique<SystemSecureRandom>(log_);

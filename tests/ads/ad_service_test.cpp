@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ads/LocalAdService.h"
+#include "engine/ads/NoFillAds.h"
 
 namespace ch {
 namespace {
@@ -163,6 +164,33 @@ TEST(AdStandIn, AnAdThatIsGoneHearsNothingMore) {
     EXPECT_EQ(r.service.requestsWaiting(), 0);
     r.frames(10);
     EXPECT_EQ(r.events, (std::vector<std::string>{"loaded"}));
+}
+
+}  // namespace
+}  // namespace ch
+
+namespace ch {
+namespace {
+
+// The service of a build without ads fails every load and show, but never from inside the call:
+// the game hears of it in the frame's ad-event step, and an ad that is gone hears nothing.
+TEST(NoFillAds, ReportsFailuresInTheNextEventStepAndNotToAnAdThatIsGone) {
+    NoFillAds service;
+    std::vector<std::string> heard;
+    auto ad = service.create("unit");
+    ad->onFailedToLoad([&](const std::string& m) { heard.push_back("load: " + m); });
+    ad->onFailedToShow([&](const std::string& m) { heard.push_back("show: " + m); });
+    ad->load(AdRequest{});
+    ad->show();
+    EXPECT_TRUE(heard.empty());
+    service.update(1.0f / 60.0f, {});
+    EXPECT_EQ(heard, (std::vector<std::string>{"load: no ad service", "show: no ad loaded"}));
+    EXPECT_FALSE(ad->isLoaded());
+
+    ad->load(AdRequest{});
+    ad.reset();
+    service.update(1.0f / 60.0f, {});
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace
