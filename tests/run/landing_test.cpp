@@ -33,8 +33,10 @@ TEST_F(Landings, EachMovesTheTargetOnLaunchesAHopAndPaysACrystal) {
         EXPECT_EQ(p.moneyTxt->text, std::to_string(i));
         EXPECT_EQ(p.fallingGround->playCount(), i);
     }
-    // The landing puff only while the scene sets doubleJumpTime negative.
+    // The landing puff only while the scene sets doubleJumpTime negative, and even with the
+    // player's particle effects switched off.
     EXPECT_EQ(p.particGround->playCount(), 0);
+    write(w.store(), kEnabledParticles, 1);
     p.doubleJumpTime = -1;
     land();
     EXPECT_EQ(p.particGround->playCount(), 1);
