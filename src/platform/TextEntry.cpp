@@ -57,7 +57,8 @@ void TextEntry::typeText(std::string_view utf8) {
         if (isControl(cp) || forbiddenCharacters.find(cp) != std::string::npos) {
             continue;
         }
-        if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) {
+        if ((characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) ||
+            (byteLimit > 0 && text_.size() + len > static_cast<std::size_t>(byteLimit))) {
             break;
         }
         text_.append(cp);

@@ -18,6 +18,9 @@ class TextEntry : public Widget {
 
     /// Characters (Unicode code points) the field holds at most; 0: no limit.
     int characterLimit = 0;
+    /// UTF-8 bytes the field holds at most (a character that would not fit whole is not typed);
+    /// 0: no limit.
+    int byteLimit = 0;
     /// Code points that typing drops (UTF-8).
     std::string forbiddenCharacters;
     /// Shown greyed while the field is empty.
@@ -25,7 +28,8 @@ class TextEntry : public Widget {
     float fontSize = 44.0f;  ///< canvas units
 
     /// Types UTF-8 text at the end as a keyboard would: control characters and forbidden ones
-    /// are dropped, and typing stops at the character limit. Malformed UTF-8 bytes are dropped.
+    /// are dropped, and typing stops at the character or byte limit. Malformed UTF-8 bytes are
+    /// dropped.
     void typeText(std::string_view utf8);
     /// Deletes the last character (backspace).
     void backspace();

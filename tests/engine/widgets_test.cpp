@@ -73,6 +73,16 @@ TEST(Widgets, TypingAppliesTheEntryLimits) {
         "a\xff"
         "b");
     EXPECT_EQ(name.text(), "ab");
+
+    // A byte limit keeps whole characters only: the second three-byte letter would pass 8 bytes,
+    // so it is not typed, nor anything after it; a later one-byte letter still fits.
+    TextEntry narrow;
+    narrow.characterLimit = 16;
+    narrow.byteLimit = 8;
+    narrow.typeText("abc\xe4\xb8\xad\xe4\xb8\xadz");
+    EXPECT_EQ(narrow.text(), "abc\xe4\xb8\xad");
+    narrow.typeText("q\xc3\xa7");
+    EXPECT_EQ(narrow.text(), "abc\xe4\xb8\xadq");
 }
 
 TEST(Widgets, APressReachesOnlyInteractableButtonsThroughTheirGroups) {

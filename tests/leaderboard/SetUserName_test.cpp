@@ -62,6 +62,16 @@ TEST(SetUserName, RenameDeletesTheOldRowThenPostsTheNewInOneFrame) {
               (std::vector<std::string>{"DeleteScore", "AddScore", "GetScores", "GetScores"}));
 }
 
+TEST(SetUserName, TheEnterKeyConfirmsTheNameAsTheSaveButtonDoes) {
+    RenameWorld r;
+    r.world.http().deliver = false;
+    r.widget<TextEntry>("inp").setText("neo");
+    r.widget<TextEntry>("inp").submit();
+    EXPECT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore", "AddScore"}));
+    EXPECT_EQ(read(r.world.store(), kUserName), "neo");
+    EXPECT_EQ(r.widget<Label>("usernameTxt").text, "neo");
+}
+
 TEST(SetUserName, TheSameNameAgainStillDeletesThenPosts) {
     RenameWorld r("same");
     r.world.http().deliver = false;

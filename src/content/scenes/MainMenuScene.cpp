@@ -37,6 +37,9 @@ constexpr float kSensitivityMax = 100.0f;
 constexpr float kSensitivityDefault = 50.0f;
 // Characters a user name holds at most; "," would split the leaderboard's reply.
 constexpr int kNameLimit = 16;
+// The score server keeps names of at most 32 bytes of UTF-8: sixteen Turkish letters fit, sixteen
+// characters of a three-byte script would not, and their scores would never reach the board.
+constexpr int kNameBytes = 32;
 
 // Stored item numbers 1 to 5; 0 (nothing stored yet) shows item 1.
 int equipped(const Store& store, IntKey key) {
@@ -100,17 +103,23 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
                                     menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
+    entry.byteLimit = kNameBytes;
     entry.forbiddenCharacters = ",";
 
     SceneObject& renamer = scene.create("SetUserName", &screen);
     auto& setName = renamer.add<SetUserName>();
     setName.inp = &entry;
     setName.userNameTxt = &current;
-    Button& save =
-        ui.button(screen, "setUserName", menuText("SAVE", "KAYDET"), {345.0f, 560.0f},
-                  {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
+    Button& save = ui.button(screen, "setUserName", menuText("SAVE", "KAYDET"), {345.0f, 560.0f},
+                             {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
     // The name on the menu's card follows a change made here.
     save.onClick([&cardName, &current] { cardName.text = current.text; });
+    // The Enter key confirms the name as the button does.
+    entry.onSubmit([&save](const std::string&) {
+        for (const auto& action : save.actions()) {
+            action();
+        }
+    });
     save.normalColor = Color::rgba8(0, 120, 150, 235);
 
     ui.image(screen, "SettingsRule", {0.0f, 480.0f}, {880.0f, 3.0f}, Palette::accentSoft,
@@ -124,16 +133,15 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     rowCaption(ui, screen, "VSyncCaption", menuText("VSYNC", "DİKEY SENKRON"), 270.0f);
     settings.vsync = &ui.dropdown(screen, "vsync", {kRowControlX, 270.0f}, kRowControlSize,
                                   captionsOf(kVSyncTable));
-    rowCaption(ui, screen, "AntiAliasingCaption",
-               menuText("ANTI-ALIASING", "KENAR YUMUŞATMA"), 150.0f);
+    rowCaption(ui, screen, "AntiAliasingCaption", menuText("ANTI-ALIASING", "KENAR YUMUŞATMA"),
+               150.0f);
     settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 150.0f},
                                          kRowControlSize, captionsOf(kAntiAliasingTable));
     rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
     settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
                                       captionsOf(kParticleTable));
 
-    rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"),
-               -100.0f);
+    rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"), -100.0f);
     Slider& sensitivity =
         ui.slider(screen, "sensitivityS", {kRowControlX, -100.0f}, {460.0f, 60.0f}, kSensitivityMin,
                   kSensitivityMax, kSensitivityDefault);
@@ -142,8 +150,8 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 
     ui.image(screen, "SkyRule", {0.0f, -190.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
-    ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -250.0f},
-             {880.0f, 80.0f}, 40.0f, Palette::textDim, true);
+    ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -250.0f}, {880.0f, 80.0f},
+             40.0f, Palette::textDim, true);
     settings.skybox1 = &assets.sky(0);
     settings.skybox2 = &assets.sky(1);
     settings.skybox3 = &assets.sky(2);
@@ -182,7 +190,9 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 }
 }  // namespace
 
-UiKit::Text menuText(const char* english, const char* turkish) { return {english, turkish}; }
+UiKit::Text menuText(const char* english, const char* turkish) {
+    return {english, turkish};
+}
 
 void buildMenuBackdrop(Scene& scene, const GameAssets& assets) {
     SceneObject& sun = scene.create("Directional Light");
@@ -274,8 +284,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
                             Palette::accent, true);
     title.wrap = false;
     title.outline = true;
-    ui.label(gui, "Subtitle",
-             menuText("HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
+    ui.label(gui, "Subtitle", menuText("HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
              {0.0f, 545.0f}, {1000.0f, 60.0f}, 36.0f, Palette::textDim, true)
         .wrap = false;
 
@@ -297,8 +306,8 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
     // the run; the others fade to their scenes.
     SceneObject& rotor = *scene.find("CamRotator");
-    Button& play = ui.button(gui, "FadeSt", menuText("PLAY", "OYNA"), {0.0f, -330.0f},
-                             {660.0f, 180.0f});
+    Button& play =
+        ui.button(gui, "FadeSt", menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
     auto& clickPlay = play.object().add<ClickPlay>();
     clickPlay.camRotor = &rotor;
     clickPlay.panel = layers.leaveCover;
@@ -311,14 +320,14 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
         caption->fontSize = 76.0f;
     }
     const Vec2 wide{450.0f, 130.0f};
-    sceneChangeButton(ui, layers, "goMarket", menuText("MARKET", "MARKET"),
-                      {-245.0f, -530.0f}, wide, 2);
-    sceneChangeButton(ui, layers, "goShop", menuText("UPGRADES", "GELİŞTİR"),
-                      {245.0f, -530.0f}, wide, 4);
+    sceneChangeButton(ui, layers, "goMarket", menuText("MARKET", "MARKET"), {-245.0f, -530.0f},
+                      wide, 2);
+    sceneChangeButton(ui, layers, "goShop", menuText("UPGRADES", "GELİŞTİR"), {245.0f, -530.0f},
+                      wide, 4);
     sceneChangeButton(ui, layers, "goLeaderboard", menuText("LEADERBOARD", "SKOR TABLOSU"),
                       {-245.0f, -680.0f}, wide, 3);
-    Button& quit = ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f},
-                             {320.0f, 100.0f});
+    Button& quit =
+        ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f}, {320.0f, 100.0f});
     auto& exit = quit.object().add<ExitScript>();
     quit.onClick([&exit] { exit.exitGame(); });
     quit.borderColor = Palette::warning;
