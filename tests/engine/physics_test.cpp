@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ TEST_F(PhysicsFixture, AVelocitySetByTheProgramLaunchesTheBall) {
     world.frames(3);
     EXPECT_GT(ball.position().y, 0.05f);
     EXPECT_GT(ball.get<RigidBody>()->velocity().z, 0.9f);
+}
+
+TEST_F(PhysicsFixture, ABallMadeKinematicWhereItLiesDoesNotEnterItsVolumeAgain) {
+    // The volume holds the floor's top, so the ball enters it on the way down and lies inside it.
+    world.object("Volume").setPosition({0, -0.5f, 0});
+    world.frames(120);
+    EXPECT_EQ(of("Ball").hits, (std::vector<std::string>{"enter Volume", "hit Floor"}));
+    world.object("Ball").get<RigidBody>()->setKinematic(true);
+    world.frames(30);
+    EXPECT_EQ(of("Ball").hits, (std::vector<std::string>{"enter Volume", "hit Floor"}));
+    const auto& heard = of("Volume").hits;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "enter Ball"), 1);
 }
 
 }  // namespace

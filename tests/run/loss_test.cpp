@@ -71,6 +71,22 @@ TEST(Loss, StopsTheRunAndKeepsABeatenBestScore) {
     }
 }
 
+// Through the real physics: the ball falls between two platforms, enters the loss zone's volume,
+// comes to rest on its core (made kinematic where it lies by the payment) and stays there.
+TEST(Loss, ABallThatFallsIntoTheLossZoneLosesOnceAndIsPaidOnce) {
+    Lost f;
+    f.p().takeScore = 5.0f;
+    f.p().takeMoney = 3;
+    f.p().rb->setKinematic(false);
+    f.p().object().setPosition({0.0f, 0.0f, 2.5f});
+    f.until([&] { return f.p().losed; });
+    ASSERT_TRUE(f.p().losed);
+    f.w.frames(120);
+    EXPECT_EQ(f.p().partic->playCount(), 1);
+    EXPECT_EQ(f.w.scorePosts("tester"), 1);
+    EXPECT_EQ(read(f.w.store(), kCurrentMoney), 3);
+}
+
 TEST(Loss, ParticlesSwitchedOffSuppressTheBurstOnly) {
     Lost f(SystemLanguage::English, 0.0f, 1);
     f.p().onCollisionEnter(*f.w.platformAt(5.0f));

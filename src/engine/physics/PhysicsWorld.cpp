@@ -133,7 +133,7 @@ void PhysicsWorld::componentRemoved(Component& component) {
     }
 }
 
-void PhysicsWorld::removeFromWorld(Body& body) {
+void PhysicsWorld::removeFromWorld(Body& body, bool endContacts) {
     if (!body.inWorld) {
         return;
     }
@@ -143,6 +143,9 @@ void PhysicsWorld::removeFromWorld(Body& body) {
         bullet_->world.removeCollisionObject(body.object.get());
     }
     body.inWorld = false;
+    if (!endContacts) {
+        return;
+    }
     // Leaving the world ends its contacts; coming back will be a new entry.
     for (auto it = touching_.begin(); it != touching_.end();) {
         const auto key = it->first;
@@ -173,7 +176,9 @@ void PhysicsWorld::sync(Body& body, const PhysicsSettings& settings) {
     const Body::Kind wanted = body.wanted();
     const bool live = body.collider->isLive();
     if (wanted != body.kind || !body.object) {
-        removeFromWorld(body);
+        // The same body in a new kind (a ball made kinematic where it lies): what it touched, it
+        // still touches, and no volume it is inside hears it enter again.
+        removeFromWorld(body, false);
         body.kind = wanted;
         if (wanted == Body::Kind::Moved) {
             body.object = std::make_unique<btCollisionObject>();

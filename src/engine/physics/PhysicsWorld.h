@@ -49,7 +49,7 @@ class PhysicsWorld final : public SceneListener {
 
     void sync(Body& body, const PhysicsSettings& settings);
     void addToWorld(Body& body);
-    void removeFromWorld(Body& body);
+    void removeFromWorld(Body& body, bool endContacts = true);
     void writeBack();
     void gatherContacts();
     Body* bodyOf(const Collider& collider);
