@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/ads/LocalAdService.h"
-#include "market/GameScene.h"
+#include "support/GameScene.h"
 
 namespace ch {
 namespace {

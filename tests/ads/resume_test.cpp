@@ -2,7 +2,7 @@
 
 #include "engine/ads/LocalAdService.h"
 #include "game/run/Player.h"
-#include "market/GameScene.h"
+#include "support/GameScene.h"
 #include "platform/Image.h"
 #include "platform/PanelGroup.h"
 #include "platform/Time.h"

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "game/market/MarketSystem.h"
-#include "market/GameScene.h"
+#include "platform/PanelGroup.h"
+#include "support/GameScene.h"
 
 namespace ch {
 namespace {
@@ -369,6 +370,10 @@ TEST(ShopScreens, BalanceTutorialAndTheWayBack) {
         m.world.press("backToMenu");
         m.world.frames(30);
         EXPECT_EQ(m.world.game().sceneIndex(), s.scene);
+        // The screen is covered before the menu comes.
+        SceneObject& cover = m.world.object("FadePanel");
+        EXPECT_TRUE(cover.activeInHierarchy());
+        EXPECT_NEAR(cover.get<PanelGroup>()->opacity(), 1.0f, 1e-4f);
         m.world.frames(32);  // one game second after the press
         EXPECT_EQ(m.world.game().sceneIndex(), 0);
     }

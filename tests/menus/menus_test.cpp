@@ -10,6 +10,7 @@
 #include "game/menus/TranslateLang.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Label.h"
+#include "support/GameScene.h"
 #include "support/TestWorld.h"
 
 namespace ch {
@@ -217,6 +218,22 @@ TEST(CameraRotor, OrbitsUntilAFingerDragsAndResumesWhenItLifts) {
     e.pushPointer({PointerEvent::Kind::Up, 0, {108, 0}});
     f.world.frames(2);
     EXPECT_TRUE(f.orbit->enabled());
+}
+
+// The game's own main menu: after PLAY the orbit stays stopped (the drag controller, which
+// restarts it whenever no finger is down, must not undo the play button's hold) and the camera
+// turns all the way home before the run is asked for.
+TEST(MainMenuScene, PlayStopsTheOrbitAndTurnsTheCameraHome) {
+    test::GameScene g;
+    g.world.start(0);
+    g.world.frames(60);
+    SceneObject& rotor = g.world.object("CamRotator");
+    ASSERT_GT(std::abs(glm::angle(rotor.rotation())), 0.1f);
+    g.press("FadeSt");
+    g.world.frames(120);  // two game seconds: the run is asked for after 2.5
+    EXPECT_EQ(g.world.game().sceneIndex(), 0);
+    EXPECT_FALSE(rotor.get<RotCam>()->enabled());
+    EXPECT_LT(std::abs(glm::angle(rotor.rotation())), glm::radians(0.1f));
 }
 
 }  // namespace

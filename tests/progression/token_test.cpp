@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/progression/TokenSystem.h"
-#include "market/GameScene.h"
+#include "support/GameScene.h"
 #include "platform/Image.h"
 
 namespace ch {

@@ -306,6 +306,9 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
     // the run; the others fade to their scenes.
     SceneObject& rotor = *scene.find("CamRotator");
+    // Dragging over the menu turns the camera about the ball (not while the settings are open).
+    // Its step runs before the play button's, whose hold on the orbit after a tap must win.
+    gui.add<ExamineBall>().camRotator = &rotor;
     Button& play =
         ui.button(gui, "FadeSt", menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
     auto& clickPlay = play.object().add<ClickPlay>();
@@ -332,15 +335,14 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     quit.onClick([&exit] { exit.exitGame(); });
     quit.borderColor = Palette::warning;
 
-    // Dragging over the menu turns the camera about the ball (not while the settings are open).
-    gui.add<ExamineBall>().camRotator = &rotor;
-
     // The settings screen stands over the menu; the controls below hide while it is open.
     ui.button(gui, "openSettings", menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
-              [&scene, &gui] {
+              [&scene, &gui, &rotor] {
                   if (SceneObject* s = scene.find("SettingsScreen")) {
                       s->setActive(true);
                       gui.setActive(false);
+                      // The drag that may have held the orbit stops with the menu beneath.
+                      rotor.get<RotCam>()->setEnabled(true);
                   }
               });
     buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);

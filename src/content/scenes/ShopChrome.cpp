@@ -35,15 +35,13 @@ SceneObject& ShopChrome::gui() {
 Label& ShopChrome::topBar(const UiKit::Text& title) {
     using P = UiKit::Palette;
     SceneObject& bar = ui_.panel(*gui_, "TopBar", {0.0f, 870.0f}, {1060.0f, 150.0f});
-    Button& back =
-        ui_.button(bar, "backToMenu", textOf(MarketText{"BACK", "GERİ"}),
-                   {-395.0f, 0.0f}, {230.0f, 100.0f});
+    Button& back = ui_.button(bar, "backToMenu", textOf(MarketText{"BACK", "GERİ"}),
+                              {-395.0f, 0.0f}, {230.0f, 100.0f});
     UiKit::captionOf(back)->fontSize = 40.0f;
     back_ = &back.object().add<MenuTransmission>();
     back_->loadLevel = 0;
     back.onClick([t = back_] { t->Click(); });
-    ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent,
-              true);
+    ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent, true);
     ui_.image(bar, "CrystalIcon", {250.0f, 0.0f}, {52.0f, 52.0f}, P::accent, Image::Shape::Circle);
     ui_.image(bar, "CrystalCore", {250.0f, 0.0f}, {26.0f, 26.0f}, P::text, Image::Shape::Circle);
     Label& balance = ui_.label(bar, "GetMoneyTxt", "0", {390.0f, 0.0f}, {220.0f, 80.0f}, 52.0f,
@@ -53,11 +51,12 @@ Label& ShopChrome::topBar(const UiKit::Text& title) {
 }
 
 SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
-                                   const UiKit::Text& text) {
+                                  const UiKit::Text& text) {
     using P = UiKit::Palette;
     // The card stands on a shade over the whole screen, which fades with it and keeps presses
     // from reaching the scene behind until the card is dismissed.
-    SceneObject& shade = ui_.panel(*gui_, "SkipTutorial", {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
+    SceneObject& shade =
+        ui_.panel(*gui_, "SkipTutorial", {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
     Image& shadeImage = *shade.get<Image>();
     shadeImage.color = P::cover.withAlpha(0.6f);
     shadeImage.shape = Image::Shape::Rect;
@@ -65,15 +64,14 @@ SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
     SceneObject& card = ui_.panel(shade, "TutorialCard", position, {920.0f, 420.0f});
     card.get<Image>()->color = P::panel.withAlpha(0.97f);
     ui_.image(card, "TutorialEdge", {0.0f, 190.0f}, {860.0f, 6.0f}, P::accent, Image::Shape::Rect);
-    ui_.label(card, "TutorialTitle", heading, {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f,
-              P::accent, true);
-    ui_.label(card, "TutorialText", text, {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f,
-              P::text);
+    ui_.label(card, "TutorialTitle", heading, {0.0f, 135.0f}, {860.0f, 80.0f}, 56.0f, P::accent,
+              true);
+    ui_.label(card, "TutorialText", text, {0.0f, 10.0f}, {840.0f, 170.0f}, 38.0f, P::text);
     auto& skip = shade.add<SkipTutorial>();
     skip.panel = &shade;
     skip.panelGroup = shade.get<PanelGroup>();
-    ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}),
-               {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
+    ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}), {0.0f, -140.0f},
+               {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
     return shade;
 }
 
@@ -83,10 +81,14 @@ void ShopChrome::cover() {
     fade.panel = &cover;
     fade.cg = cover.get<PanelGroup>();
     fade.bolumSayisi = scene_.index();
+    // Leaving fills a cover of its own: the entry cover's fade would take back what the leaving
+    // fade gives it, frame by frame, and switch it off again.
+    SceneObject& leave = ui_.cover(*canvas_, "FadePanel", 0.0f);
+    leave.setActive(false);
     if (back_ != nullptr) {
-        back_->panel = &cover;
+        back_->panel = &leave;
         back_->guiGroup = gui_->get<PanelGroup>();
-        back_->fadeGroup = fade.cg;
+        back_->fadeGroup = leave.get<PanelGroup>();
     }
 }
 

@@ -17,7 +17,9 @@ class MenuTransmission;
 /// leaving.
 /// The game's own text of the shops in both languages, for labels that follow the display
 /// language.
-inline UiKit::Text textOf(const MarketText& t) { return {t.english, t.turkish}; }
+inline UiKit::Text textOf(const MarketText& t) {
+    return {t.english, t.turkish};
+}
 
 class ShopChrome {
   public:
@@ -34,8 +36,8 @@ class ShopChrome {
     /// The tutorial card "SkipTutorial" with its text and the dismiss button "skipTutorial";
     /// shown until dismissed once.
     SceneObject& tutorial(Vec2 position, const UiKit::Text& heading, const UiKit::Text& text);
-    /// The cover over everything ("FadeOut"), opaque at the start; call last, so it is drawn on
-    /// top.
+    /// The covers over everything: "FadeOut", opaque at the start and fading out, and
+    /// "FadePanel", which fades in when the player leaves; call last, so they are drawn on top.
     void cover();
 
   private:

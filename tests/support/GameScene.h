@@ -5,10 +5,10 @@
 #include <string>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch::test {
