@@ -2,10 +2,10 @@
 
 #include "engine/ads/LocalAdService.h"
 #include "game/run/Player.h"
-#include "support/GameScene.h"
 #include "platform/Image.h"
 #include "platform/PanelGroup.h"
 #include "platform/Time.h"
+#include "support/GameScene.h"
 
 namespace ch {
 namespace {
@@ -60,6 +60,9 @@ TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
     // The example: the marker stands at z 40 when the run is lost, after two rises of the ramp.
     run.player().hedef->setPosition({0.0f, 0.0f, 40.0f});
     run.player().lastTimeScale = 1.6f;
+    // Power-ups running at the loss: the loss stopped their tasks but kept what they set.
+    run.player().ballAngle = 60;
+    run.player().mesafeArtis = 10;
     run.until([&] { return run.ring() < 1.0f; });  // the offer is on screen and counting
     run.watch();
 
@@ -68,6 +71,8 @@ TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
     EXPECT_EQ(p.hedef->position(), Vec3(0.0f, 0.0f, 45.0f));
     EXPECT_EQ(run.at("respawnPlatform"), Vec3(0.0f, -2.66f, 40.0f));
     EXPECT_EQ(run.world.game().time().timeScale(), 1.6f);
+    EXPECT_EQ(p.ballAngle, 60);
+    EXPECT_EQ(p.mesafeArtis, 10);
     for (SceneObject* parked : {p.losePanelGUI, p.watchAdMenu, p.infoMenu}) {
         EXPECT_EQ(parked->position(), p.losePanelLoc->position()) << parked->name();
     }

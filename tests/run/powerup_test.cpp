@@ -191,6 +191,18 @@ TEST(PowerUp, AJetpackFlightHoldsTheBarAndItsEndStartsItAgain) {
     EXPECT_EQ(f.nextTick(), 2.0f);
 }
 
+TEST(PowerUp, AJetpackEndingInADoubledX2PeriodBringsBackTwoPointsATickNotFour) {
+    PowerUps f;
+    f.runMeter();
+    f.pickUp("x2Score(Clone)");
+    f.pickUp("x2Score(Clone)");
+    f.pickUp("Jetpack(Clone)");
+    f.flyOut();
+    ASSERT_TRUE(f.p().destroySlider->activeSelf());  // the x2 period is not over
+    f.nextTick();
+    EXPECT_EQ(f.nextTick(), 2.0f);
+}
+
 TEST(PowerUp, AJetpackAloneEndsWithAnEmptyCountdown) {
     PowerUps f;
     f.runMeter();
