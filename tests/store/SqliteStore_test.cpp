@@ -74,6 +74,32 @@ TEST(SqliteStore, CreatesMissingFoldersAndKeepsValuesAcrossReopening) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// The store holds the install's leaderboard secret: only the player's account may read it, an
+// old file made readable to others included.
+TEST(SqliteStore, TheFileAndItsSideFilesAreTheOwnersAlone) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    CapturingLog log;
+    const auto privateOnly = fs::perms::owner_read | fs::perms::owner_write;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        store->setString("InstallKey", "secret");
+        EXPECT_EQ(fs::status(path).permissions(), privateOnly);
+        for (const char* side : {"-wal", "-shm"}) {
+            fs::path p = path;
+            p += side;
+            ASSERT_TRUE(fs::exists(p)) << side;
+            EXPECT_EQ(fs::status(p).permissions(), privateOnly) << side;
+        }
+    }
+    fs::permissions(path, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    auto store = openStore(path, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(fs::status(path).permissions(), privateOnly);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(SqliteStore, ANameThatLooksLikeAnSqliteUriIsAPlainFileName) {
     TempDir dir;
     const fs::path before = fs::current_path();

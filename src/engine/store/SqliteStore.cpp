@@ -228,6 +228,24 @@ fs::path moveAside(const fs::path& path, std::string* reason) {
     return target;
 }
 
+// The store holds the install's leaderboard secret: the file and SQLite's side files beside it
+// are for the player's account alone. SQLite gives side files the mode of the store file.
+void keepToOwner(const fs::path& file, Log& log) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path p = file;
+        p += suffix;
+        std::error_code ec;
+        if (!fs::exists(p, ec)) {
+            continue;
+        }
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+        if (ec) {
+            log.write("Store file " + quoted(p) + " cannot be made private (" + ec.message() + ")");
+        }
+    }
+}
+
 // The whole opening: folders, the file's checks, moving a damaged file aside.
 Attempt openFile(const fs::path& path, Log& log) {
     if (path.empty()) {
@@ -255,8 +273,10 @@ Attempt openFile(const fs::path& path, Log& log) {
     if (ec) {
         return failed(Fault::unusable, ec.message());
     }
+    keepToOwner(file, log);
     Attempt attempt = connect(file);
     if (attempt.fault != Fault::damaged) {
+        keepToOwner(file, log);
         return attempt;
     }
     std::string reason;
@@ -270,6 +290,7 @@ Attempt openFile(const fs::path& path, Log& log) {
     if (attempt.fault == Fault::damaged) {
         attempt.fault = Fault::unusable;
     }
+    keepToOwner(file, log);
     return attempt;
 }
 
