@@ -238,8 +238,9 @@ void keepToOwner(const fs::path& file, Log& log) {
         if (!fs::exists(p, ec)) {
             continue;
         }
-        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, ec);
+        // Only takes rights away: a file the player made read-only stays so.
+        fs::permissions(p, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,
+                        ec);
         if (ec) {
             log.write("Store file " + quoted(p) + " cannot be made private (" + ec.message() + ")");
         }
