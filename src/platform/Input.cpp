@@ -10,6 +10,7 @@ float Input::axis(std::string_view name) const {
 
 void Input::clear() {
     touches_.clear();
+    deferred_.clear();
     primaryDown_ = false;
     mouseX_ = 0.0f;
 }
@@ -33,8 +34,26 @@ void Input::update(const std::vector<PointerEvent>& events) {
         return std::find_if(touches_.begin(), touches_.end(),
                             [id](const Touch& t) { return t.fingerId == id; });
     };
-    for (const PointerEvent& e : events) {
+    // Events held back from the last frame come first, in the order they were reported.
+    std::vector<PointerEvent> pending;
+    pending.swap(deferred_);
+    pending.insert(pending.end(), events.begin(), events.end());
+    for (const PointerEvent& e : pending) {
+        // Once one event of a finger waits for the next frame, the rest of it waits too.
+        const bool waiting = std::any_of(deferred_.begin(), deferred_.end(), [&e](const auto& d) {
+            return d.pointerId == e.pointerId;
+        });
         auto it = findTouch(e.pointerId);
+        const bool lifted = it != touches_.end() &&
+                            (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled);
+        const bool lift = e.kind == PointerEvent::Kind::Up || e.kind == PointerEvent::Kind::Cancel;
+        // A finger that went down in this frame lifts in the next one, so the press is seen for
+        // a whole frame; a finger that lifted in this frame comes down again in the next one.
+        if (waiting || (lift && it != touches_.end() && it->phase == TouchPhase::Began) ||
+            (e.kind == PointerEvent::Kind::Down && lifted)) {
+            deferred_.push_back(e);
+            continue;
+        }
         switch (e.kind) {
             case PointerEvent::Kind::Down:
                 if (it == touches_.end()) {
@@ -46,8 +65,7 @@ void Input::update(const std::vector<PointerEvent>& events) {
                 }
                 break;
             case PointerEvent::Kind::Move:
-                if (it != touches_.end() && it->phase != TouchPhase::Ended &&
-                    it->phase != TouchPhase::Canceled) {
+                if (it != touches_.end() && !lifted) {
                     const std::size_t i = static_cast<std::size_t>(it - touches_.begin());
                     const Vec2 start = i < carried ? framePositions[i] : it->position;
                     it->position = e.position;
@@ -60,10 +78,11 @@ void Input::update(const std::vector<PointerEvent>& events) {
                 break;
             case PointerEvent::Kind::Up:
             case PointerEvent::Kind::Cancel:
-                // A finger that went down in this same frame lifts in the next one, so the
-                // press is seen for a whole frame.
-                if (it != touches_.end() && it->phase != TouchPhase::Began) {
-                    it->position = e.position;
+                if (it != touches_.end() && !lifted) {
+                    // A cancelled finger reports no place of its own: it stays where it was.
+                    if (e.kind == PointerEvent::Kind::Up) {
+                        it->position = e.position;
+                    }
                     it->phase =
                         e.kind == PointerEvent::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
                 }

@@ -52,6 +52,8 @@ class Input {
 
   private:
     std::vector<Touch> touches_;
+    // Events that take effect in the next frame (a lift of a finger that came down in this one).
+    std::vector<PointerEvent> deferred_;
     bool primaryDown_ = false;
     float mouseX_ = 0.0f;
 };

@@ -32,13 +32,46 @@ TEST(Input, FirstTouchPhasesAndTheMouseXAxis) {
     EXPECT_EQ(input.axis("Unknown"), 0.0f);
 }
 
+// A click quicker than a frame (likely on a slow machine): the press is seen for a whole
+// frame, the lift comes by itself in the next one, and the next click is a fresh press.
 TEST(Input, ATapWithinOneFrameIsStillSeenForAFrame) {
     Input input;
-    input.update({{Kind::Down, 3, {0, 0}}, {Kind::Up, 3, {0, 0}}});
+    input.update({{Kind::Down, 3, {0, 0}}, {Kind::Up, 3, {5, 0}}});
     ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
     EXPECT_TRUE(input.primaryPointerDown());
-    input.update({{Kind::Up, 3, {0, 0}}});
+    input.update({});
+    ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touch(0).position, Vec2(5, 0));
+    // The next click is a fresh press.
+    input.update({{Kind::Down, 3, {9, 9}}, {Kind::Up, 3, {9, 9}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(input.primaryPointerDown());
+
+    // A lift and a new quick click in one frame: the lift now, the click over the next two.
+    input.update({});
+    input.update({});
+    input.update({{Kind::Down, 3, {0, 0}}});
+    input.update({{Kind::Up, 3, {1, 0}}, {Kind::Down, 3, {2, 0}}, {Kind::Up, 3, {3, 0}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+    input.update({});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.touch(0).position, Vec2(2, 0));
+    EXPECT_TRUE(input.primaryPointerDown());
+    input.update({});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+    input.update({});
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(Input, ACancelledFingerStaysWhereItWas) {
+    Input input;
+    input.update({{Kind::Down, 1, {40, 60}}});
+    input.update({{Kind::Cancel, 1, {0, 0}}});
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(input.touch(0).position, Vec2(40, 60));
 }
 
 TEST(Input, MovementIsSummedOverTheFrame) {
