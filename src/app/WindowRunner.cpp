@@ -76,13 +76,21 @@ int WindowRunner::run() {
                     }
                     break;
                 case WindowEvent::Kind::Backspace:
-                    engine_.ui().key(UiSystem::Key::Backspace);
+                    if (!clock.holding()) {
+                        engine_.ui().key(UiSystem::Key::Backspace);
+                    }
                     break;
                 case WindowEvent::Kind::Enter:
-                    engine_.ui().key(UiSystem::Key::Enter);
+                    if (!clock.holding()) {
+                        engine_.ui().key(UiSystem::Key::Enter);
+                    }
                     break;
                 case WindowEvent::Kind::Escape:
-                    // The back button: leaves a text field first, the game after.
+                    // The back button: leaves a text field first, the game after; a held game
+                    // hears no keys.
+                    if (clock.holding()) {
+                        break;
+                    }
                     if (engine_.ui().focused() != nullptr) {
                         engine_.ui().key(UiSystem::Key::Escape);
                     } else {

@@ -39,6 +39,10 @@ void Input::update(const std::vector<PointerEvent>& events) {
     pending.swap(deferred_);
     pending.insert(pending.end(), events.begin(), events.end());
     for (const PointerEvent& e : pending) {
+        if (e.pointerId == PointerEvent::kPlainMouse) {
+            primaryDown_ = primaryDown_ || e.kind == PointerEvent::Kind::Down;
+            continue;
+        }
         // Once one event of a finger waits for the next frame, the rest of it waits too.
         const bool waiting = std::any_of(deferred_.begin(), deferred_.end(), [&e](const auto& d) {
             return d.pointerId == e.pointerId;

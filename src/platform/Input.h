@@ -24,8 +24,14 @@ struct Touch {
 struct PointerEvent {
     enum class Kind { Down, Move, Up, Cancel };
     Kind kind = Kind::Down;
+    /// A finger (0 and up), or kPlainMouse.
     int pointerId = 0;
     Vec2 position{0.0f};  ///< canvas units
+
+    /// The mouse where it does not act as a finger: it presses, drags and chooses on the user
+    /// interface and counts as the primary pointer button, but it is no touch, so a drag with
+    /// it turns nothing in the game.
+    static constexpr int kPlainMouse = -1;
 };
 
 /// The touch and pointer state of the current frame (frame step 2 fills it).

@@ -66,6 +66,17 @@ TEST(Input, ATapWithinOneFrameIsStillSeenForAFrame) {
     EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST(Input, ThePlainMouseIsThePrimaryButtonButNoTouch) {
+    Input input;
+    input.update({{Kind::Down, PointerEvent::kPlainMouse, {0, 0}}});
+    EXPECT_TRUE(input.primaryPointerDown());
+    EXPECT_EQ(input.touchCount(), 0);
+    input.update({{Kind::Move, PointerEvent::kPlainMouse, {300, 0}}});
+    EXPECT_FALSE(input.primaryPointerDown());
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.axis("Mouse X"), 0.0f);
+}
+
 TEST(Input, ACancelledFingerStaysWhereItWas) {
     Input input;
     input.update({{Kind::Down, 1, {40, 60}}});

@@ -119,6 +119,30 @@ TEST(Widgets, APressReachesOnlyInteractableButtonsThroughTheirGroups) {
     world.engine().pushPointer({PointerEvent::Kind::Up, 0, {10, 600}});
     world.frames(1);
     EXPECT_EQ(presses, 2);
+
+    // The mouse that is no finger presses buttons all the same.
+    world.engine().pushPointer({PointerEvent::Kind::Down, PointerEvent::kPlainMouse, {10, 600}});
+    world.engine().pushPointer({PointerEvent::Kind::Up, PointerEvent::kPlainMouse, {10, 600}});
+    world.frames(1);
+    EXPECT_EQ(presses, 3);
+}
+
+TEST(Widgets, AnEntrySwitchedOffGivesTheKeyboardUp) {
+    test::TestWorld world([](int, Scene& scene) {
+        auto& canvas = scene.create("Canvas");
+        canvas.add<Canvas>();
+        auto& field = scene.create("field", &canvas);
+        field.add<TextEntry>().size = {600, 100};
+    });
+    world.start();
+    world.engine().pushPointer({PointerEvent::Kind::Down, 0, {0, 0}});
+    world.frames(1);
+    auto& entry = *world.object("field").get<TextEntry>();
+    ASSERT_EQ(world.engine().ui().focused(), &entry);
+    world.object("field").setActive(false);
+    world.frames(1);
+    EXPECT_EQ(world.engine().ui().focused(), nullptr);
+    EXPECT_FALSE(entry.focused);
 }
 
 }  // namespace

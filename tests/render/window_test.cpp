@@ -74,8 +74,15 @@ TEST(PointerMapper, TheLeftMouseButtonActsAsTheFirstTouch) {
     EXPECT_EQ(up->position, Vec2(-540.0f, -960.0f));
     EXPECT_FALSE(m.map(mouse(A::Move, {1, 1})));
 
+    // Not a finger: the plain mouse of the user interface, which leaves finger 0 free.
     m.mouseActsAsTouch = false;
-    EXPECT_FALSE(m.map(mouse(A::Down, {270, 480})));
+    const auto plain = m.map(mouse(A::Down, {270, 480}));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pointerId, PointerEvent::kPlainMouse);
+    const auto touch = m.map(finger(A::Down, 5, {0.5f, 0.5f}));
+    ASSERT_TRUE(touch);
+    EXPECT_EQ(touch->pointerId, 0);
+    EXPECT_EQ(m.map(mouse(A::Up, {270, 480}))->pointerId, PointerEvent::kPlainMouse);
 }
 
 TEST(PointerMapper, FingersAreTouchesWithSmallStableIds) {

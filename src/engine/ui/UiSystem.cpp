@@ -123,6 +123,12 @@ void UiSystem::run(const Command& command) {
 }
 
 void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& events) {
+    // A field that was hidden or switched off gives the keyboard up (and the on-screen keyboard
+    // goes with it).
+    if (focused_ != nullptr && !reachable(*focused_)) {
+        focused_->focused = false;
+        focused_ = nullptr;
+    }
     // Commands may queue more (an action pressing another button); those wait a frame.
     std::vector<Command> commands;
     commands.swap(queue_);

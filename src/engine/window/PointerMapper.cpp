@@ -6,7 +6,7 @@ namespace ch {
 
 int PointerMapper::freeId() const {
     for (int id = 0;; ++id) {
-        const bool taken = (mouseDown_ && id == kMousePointer) ||
+        const bool taken = (mouseDown_ && id == mouseDownId_) ||
                            std::any_of(fingers_.begin(), fingers_.end(),
                                        [id](const auto& f) { return f.second == id; });
         if (!taken) {
@@ -22,9 +22,6 @@ int PointerMapper::activeCount() const {
 std::optional<PointerEvent> PointerMapper::map(const RawPointer& raw) {
     using Kind = PointerEvent::Kind;
     if (raw.source == RawPointer::Source::Mouse) {
-        if (!mouseActsAsTouch) {
-            return std::nullopt;
-        }
         const Vec2 at = box_.toCanvas(raw.position);
         switch (raw.action) {
             case RawPointer::Action::Down:
@@ -33,20 +30,21 @@ std::optional<PointerEvent> PointerMapper::map(const RawPointer& raw) {
                     return std::nullopt;
                 }
                 mouseDown_ = true;
+                mouseDownId_ = mouseId();
                 mouseAt_ = at;
-                return PointerEvent{Kind::Down, kMousePointer, at};
+                return PointerEvent{Kind::Down, mouseDownId_, at};
             case RawPointer::Action::Move:
                 if (!mouseDown_ || at == mouseAt_) {
                     return std::nullopt;
                 }
                 mouseAt_ = at;
-                return PointerEvent{Kind::Move, kMousePointer, at};
+                return PointerEvent{Kind::Move, mouseDownId_, at};
             case RawPointer::Action::Up:
                 if (raw.id != 1 || !mouseDown_) {
                     return std::nullopt;
                 }
                 mouseDown_ = false;
-                return PointerEvent{Kind::Up, kMousePointer, at};
+                return PointerEvent{Kind::Up, mouseDownId_, at};
         }
         return std::nullopt;
     }
@@ -85,7 +83,7 @@ std::optional<PointerEvent> PointerMapper::map(const RawPointer& raw) {
 std::vector<PointerEvent> PointerMapper::cancelAll() {
     std::vector<PointerEvent> out;
     if (mouseDown_) {
-        out.push_back({PointerEvent::Kind::Cancel, kMousePointer, mouseAt_});
+        out.push_back({PointerEvent::Kind::Cancel, mouseDownId_, mouseAt_});
         mouseDown_ = false;
     }
     for (const auto& f : fingers_) {

@@ -24,12 +24,13 @@ struct RawPointer {
 };
 
 /// Turns window pointer events into the game's pointer events: fingers become touches with small
-/// stable ids, and the left mouse button acts as the first touch where that setting is on.
-/// Positions go through the letterbox into canvas units.
+/// stable ids, and the left mouse button acts as the first touch where that setting is on (off,
+/// it is the plain mouse of the user interface, PointerEvent::kPlainMouse). Positions go through
+/// the letterbox into canvas units.
 class PointerMapper {
   public:
-    /// The mouse acts as a finger (desktops without a touch device); off, mouse events are
-    /// dropped and the game sees real touches only.
+    /// The mouse acts as a finger (desktops without a touch device); off, the game sees real
+    /// touches only and the mouse works the user interface alone.
     bool mouseActsAsTouch = true;
 
     /// The window's size in the units mouse events use.
@@ -48,10 +49,12 @@ class PointerMapper {
 
   private:
     int freeId() const;
+    int mouseId() const { return mouseActsAsTouch ? kMousePointer : PointerEvent::kPlainMouse; }
 
     Letterbox box_ = Letterbox::fit(540, 960);
     std::vector<std::pair<std::int64_t, int>> fingers_;  // device finger -> pointer id
     bool mouseDown_ = false;
+    int mouseDownId_ = kMousePointer;  // the id the press went down with
     Vec2 mouseAt_{0.0f};
 };
 
