@@ -187,11 +187,21 @@ void ScoreServer::route() {
     http.set_read_timeout(5);
     http.set_write_timeout(5);
 
-    // Runs before the body is read: a POST must say how long its body is, so that the body cap
-    // holds before any of it is read (httplib caps each chunk of a chunked body, not the whole).
+    // Runs before the body is read. Only POST is served, and httplib would read the body of any
+    // other method whole before a handler could refuse it. A POST must say how long its body
+    // is, so that the body cap holds before any of it is read (httplib caps each chunk of a
+    // chunked body, not the whole).
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (req.method == "POST" &&
-            (!req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))) {
+        if (req.method != "POST") {
+            if (req.path != kPath) {
+                reply(res, 404, statusText(404));
+            } else {
+                res.set_header("Allow", "POST");
+                reply(res, 405, "only POST is served here");
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
             reply(res, 411, statusText(411));
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -209,11 +219,6 @@ void ScoreServer::route() {
             reply(res, 404, statusText(404));
             return;
         }
-        if (req.method != "POST") {
-            res.set_header("Allow", "POST");
-            reply(res, 405, "only POST is served here");
-            return;
-        }
         if (!req.get_header_value("Content-Type")
                  .starts_with("application/x-www-form-urlencoded")) {
             reply(res, 415, "the body must be an application/x-www-form-urlencoded form");
@@ -225,13 +230,7 @@ void ScoreServer::route() {
         const LeaderboardReply answer = leaderboard_->handle(form);
         reply(res, answer.status, answer.text);
     };
-    const std::string any = ".*";
-    http.Get(any, serve);
-    http.Post(any, serve);
-    http.Put(any, serve);
-    http.Patch(any, serve);
-    http.Delete(any, serve);
-    http.Options(any, serve);
+    http.Post(".*", serve);
 
     // Refusals that httplib makes on its own (413, 400) get a short reason too.
     http.set_error_handler(

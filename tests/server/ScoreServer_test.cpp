@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -30,6 +36,30 @@ Answer postBody(int port, const std::string& body,
     httplib::Client client("127.0.0.1", port);
     const auto res = client.Post(path.c_str(), body, type.c_str());
     return res ? Answer{res->status, res->body} : Answer{};
+}
+
+// Sends the bytes of a request as they are and reads what comes back within two seconds.
+std::string rawExchange(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while (answer.find("\r\n\r\n") == std::string::npos &&
+               (n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return answer;
 }
 
 Answer post(int port, const std::vector<FormField>& fields) {
@@ -252,6 +282,30 @@ TEST_F(ScoreServerTest, RefusesBodiesOver4KiB) {
     const Answer over = postBody(server->port(), body + "x");
     EXPECT_EQ(over.status, 413);
     EXPECT_EQ(over.body, "request body over 4096 bytes");
+}
+
+// Other methods are refused on their headers alone: their bodies, of any length or none given,
+// are never read into memory.
+TEST_F(ScoreServerTest, RefusesOtherMethodsBeforeReadingTheirBodies) {
+    auto server = start();
+    ASSERT_TRUE(server);
+    std::string chunks;
+    for (int i = 0; i < 4; ++i) {
+        chunks += "400\r\n" + std::string(1024, 'x') + "\r\n";
+    }
+    for (const char* method : {"PUT", "PATCH", "DELETE"}) {
+        SCOPED_TRACE(method);
+        // A chunked body that never ends, and one with no length over HTTP/1.0.
+        const std::string chunked = std::string(method) +
+                                    " /LeaderBoard.php HTTP/1.1\r\nHost: x\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n" +
+                                    chunks;
+        EXPECT_TRUE(rawExchange(server->port(), chunked).starts_with("HTTP/1.1 405"));
+        const std::string unbounded =
+            std::string(method) + " /LeaderBoard.php HTTP/1.0\r\n\r\n" + std::string(8192, 'x');
+        EXPECT_TRUE(rawExchange(server->port(), unbounded).starts_with("HTTP/1.1 405"));
+    }
+    EXPECT_EQ(Poster{server->port()}.table(), "");
 }
 
 TEST_F(ScoreServerTest, AnswersOnlyPostsOfFormsToTheLeaderboard) {
