@@ -17,6 +17,7 @@
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/net/EndpointPolicy.h"
 #include "engine/net/OfflineHttpClient.h"
 #include "engine/render/EffectsRelay.h"
 #include "engine/store/SqliteStore.h"
@@ -71,24 +72,6 @@ LocalAdSettings adSettings(const Options& options) {
     }
     settings.seed = options.seed;
     return settings;
-}
-
-// The web client when there is no score server to talk to (a scenario run without one, or a
-// refused endpoint): every post fails at the next poll with no reply, as without a network, so
-// a scenario's frames do not depend on how fast a server answers.
-// The install's secret travels with every post, so a remote score server must be reached over
-// HTTPS; plain HTTP is only for a server on this machine.
-bool isSafeEndpoint(std::string_view url) {
-    if (url.starts_with("https://")) {
-        return true;
-    }
-    for (std::string_view host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        if (url.starts_with(host) && url.size() > host.size() &&
-            (url[host.size()] == ':' || url[host.size()] == '/')) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The in-process score server's leaderboard lives beside the save file: in the data folder for
@@ -170,7 +153,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     engineOptions.config.scoreServerUrl =
         setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
     std::string& endpoint = engineOptions.config.scoreServerUrl;
-    if (!endpoint.empty() && !isSafeEndpoint(endpoint)) {
+    if (!endpoint.empty() && !sendsSecretsSafely(endpoint)) {
         app->log_.report("score server: refusing " + endpoint +
                          " (plain HTTP to another machine); use https:// - the leaderboard "
                          "stays offline");

@@ -103,6 +103,7 @@ TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {
         {"http://scores.example/LeaderBoard.php", false},
         {"http://127.0.0.1.scores.example/LeaderBoard.php", false},
         {"http://127.0.0.1@scores.example/LeaderBoard.php", false},
+        {"http://localhost:1@scores.example/LeaderBoard.php", false},
     };
     for (const auto& c : cases) {
         test::TempDir dir;

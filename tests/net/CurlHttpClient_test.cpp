@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "support/CapturingLog.h"
 #include "net/RawSocketServer.h"
 #include "server/ScoreServer.h"
 #include "server/ServerTestSupport.h"
+#include "support/CapturingLog.h"
 
 namespace ch {
 namespace {
@@ -164,6 +164,29 @@ TEST(CurlHttpClient, TimesOutWithoutHoldingUpFrames) {
     EXPECT_EQ(reply->body(), "");
     EXPECT_NE(reply->error().find("timed out"), std::string::npos) << reply->error();
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// A server with a thread per connection never sees more connections from one game than the
+// cap: the other requests wait their turn in the client.
+TEST(CurlHttpClient, OpensNoMoreConnectionsToAServerThanTheCap) {
+    test::RawSocketServer silent;
+    test::CapturingLog log;
+    HttpClientOptions options;
+    options.maxConnectionsPerHost = 3;
+    CurlHttpClient client(log, options);
+    std::vector<std::shared_ptr<const HttpReply>> replies;
+    for (int i = 0; i < 8; ++i) {
+        replies.push_back(client.postForm(silent.url(), kGetScores));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int settled = 0;
+    while (settled < 100 && std::chrono::steady_clock::now() < deadline) {
+        client.poll();
+        std::this_thread::sleep_for(1ms);
+        settled = silent.connections() >= 3 ? settled + 1 : 0;
+    }
+    EXPECT_EQ(silent.connections(), 3);
+    EXPECT_EQ(client.inFlight(), 8u);
 }
 
 TEST(CurlHttpClient, DestroyingTheClientCancelsTransfers) {

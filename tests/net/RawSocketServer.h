@@ -42,6 +42,8 @@ class RawSocketServer {
     RawSocketServer& operator=(const RawSocketServer&) = delete;
 
     int port() const { return port_; }
+    /// Connections accepted so far.
+    int connections() const { return connections_; }
     std::string url() const {
         return "http://127.0.0.1:" + std::to_string(port_) + "/LeaderBoard.php";
     }
@@ -57,6 +59,7 @@ class RawSocketServer {
             if (connection < 0) {
                 continue;
             }
+            ++connections_;
             if (reply_.empty()) {
                 open_.push_back(connection);
                 continue;
@@ -73,6 +76,7 @@ class RawSocketServer {
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
     std::vector<int> open_;
     std::thread thread_;
 };

@@ -70,6 +70,10 @@ CurlHttpClient::CurlHttpClient(Log& log, HttpClientOptions options)
     : log_(log), options_(std::move(options)) {
     initCurlOnce();
     multi_ = curl_multi_init();
+    if (multi_ != nullptr && options_.maxConnectionsPerHost > 0) {
+        curl_multi_setopt(multiOf(multi_), CURLMOPT_MAX_HOST_CONNECTIONS,
+                          options_.maxConnectionsPerHost);
+    }
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -116,6 +120,9 @@ std::shared_ptr<const HttpReply> CurlHttpClient::postForm(const std::string& url
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(options_.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A proxy from the environment never sees the plain-HTTP talk with a server on this machine
+    // (and could not reach it anyway).
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

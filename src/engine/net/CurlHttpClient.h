@@ -21,6 +21,10 @@ struct HttpClientOptions {
     /// PEM file of the certificate authorities to trust instead of the system's (for a server
     /// with its own certificate, as in tests). Empty: the system's store.
     std::string caFile;
+    /// Connections open to one server at most; further requests wait their turn inside the
+    /// client. A server with a thread per connection (the game's own has four) then never sees
+    /// more connections than it has threads, and no request waits on another's idle one.
+    long maxConnectionsPerHost = 4;
     /// What a failure line in the log starts with.
     std::string logName = "score server";
 };

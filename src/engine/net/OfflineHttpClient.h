@@ -12,7 +12,7 @@ namespace ch {
 /// endpoint): every post completes at the next poll as a failed transfer with no body, as it
 /// would without a network, so the game's requests go their usual way.
 class OfflineHttpClient final : public HttpClient {
-public:
+  public:
     explicit OfflineHttpClient(std::string reason = "no score server in this run")
         : reason_(std::move(reason)) {}
 
@@ -20,7 +20,7 @@ public:
                                               const std::vector<FormField>& fields) override;
     void poll() override;
 
-private:
+  private:
     std::string reason_;
     std::vector<std::shared_ptr<HttpReply>> pending_;
 };
