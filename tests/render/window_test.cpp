@@ -173,17 +173,32 @@ TEST(SwapPacer, SleepsWhereTheDriverCannotWait) {
 }
 
 TEST(SwapPacer, TakesOverFromADriverThatIgnoresTheInterval) {
+    // Two blanks at 60 Hz: a swap every 33 ms from a driver that waits, slow frames or not.
     SwapPacer honest;
-    honest.configure(1, true, 60);
-    SwapPacer liar;
-    liar.configure(1, true, 60);
-    for (int i = 0; i <= SwapPacer::kProbe; ++i) {
-        EXPECT_EQ(honest.afterSwap(i / 60.0), 0.0);  // a swap a blank
-        EXPECT_EQ(liar.afterSwap(i * 0.001), 0.0);   // a swap a millisecond
+    honest.configure(2, true, 60);
+    double t = 0.0;
+    for (int i = 0; i < 3 * SwapPacer::kProbe; ++i) {
+        t += (i % 7 == 0 ? 2.0 : 1.0) / 30.0;
+        EXPECT_EQ(honest.afterSwap(t), 0.0);
     }
     EXPECT_FALSE(honest.pacing());
-    EXPECT_TRUE(liar.pacing());
-    EXPECT_NEAR(liar.afterSwap(0.031), 1.0 / 60.0 - 0.001, 1e-9);
+
+    // A driver that swaps as soon as asked: frames of 20 to 30 ms, after a slow start that
+    // looks like waiting. It is found out within a round once the frames speed up.
+    SwapPacer liar;
+    liar.configure(2, true, 60);
+    t = 0.0;
+    for (int i = 0; i < SwapPacer::kProbe; ++i) {
+        t += 0.050;
+        liar.afterSwap(t);
+    }
+    EXPECT_FALSE(liar.pacing());
+    for (int i = 0; i < SwapPacer::kProbe && !liar.pacing(); ++i) {
+        t += 0.020 + 0.010 * (i % 2);
+        liar.afterSwap(t);
+    }
+    ASSERT_TRUE(liar.pacing());
+    EXPECT_NEAR(liar.afterSwap(t + 0.001), 1.0 / 30.0 - 0.001, 1e-9);
 }
 
 }  // namespace

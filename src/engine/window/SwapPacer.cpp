@@ -9,8 +9,9 @@ void SwapPacer::configure(int count, bool driverWaits, int refreshHz) {
     interval_ = count > 0 ? static_cast<double>(count) / std::max(refreshHz, 1) : 0.0;
     self_ = count > 0 && !driverWaits;
     next_ = 0.0;
+    lastSwap_ = -1.0;
     probed_ = 0;
-    probeStart_ = 0.0;
+    early_ = 0;
 }
 
 double SwapPacer::afterSwap(double now) {
@@ -23,16 +24,19 @@ double SwapPacer::afterSwap(double now) {
         next_ = next_ > 0.0 ? std::max(next_ + interval_, now) : now + interval_;
         return next_ - now;
     }
-    // Trust the driver only once swaps are seen to take their time.
-    if (probed_ == 0) {
-        probeStart_ = now;
+    // The driver stays on probation for good: slow frames at the start (or any time) look like
+    // waiting, so only swaps that come early count against it, round after round.
+    if (lastSwap_ >= 0.0 && now - lastSwap_ < interval_ * kEarly) {
+        ++early_;
     }
-    if (++probed_ == kProbe + 1) {
-        const double average = (now - probeStart_) / kProbe;
-        if (average < interval_ * kBelief) {
+    lastSwap_ = now;
+    if (++probed_ == kProbe) {
+        if (early_ > kEarlyAllowed) {
             self_ = true;
             next_ = now;
         }
+        probed_ = 0;
+        early_ = 0;
     }
     return 0.0;
 }

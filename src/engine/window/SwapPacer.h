@@ -17,18 +17,22 @@ class SwapPacer {
     /// Whether the loop paces itself.
     bool pacing() const { return self_; }
 
-    /// Swaps a driver must take, on average, of an interval's length to be believed.
-    static constexpr double kBelief = 0.6;
-    /// Swaps watched before deciding whether the driver waits.
+    /// A swap that comes sooner than this share of the interval after the one before shows a
+    /// driver that did not wait (one that waits never swaps early, whatever the frame's work).
+    static constexpr double kEarly = 0.9;
+    /// Swaps watched in each round of the driver's probation; more than kEarlyAllowed early ones
+    /// in a round and the loop paces itself from then on.
     static constexpr int kProbe = 30;
+    static constexpr int kEarlyAllowed = 3;
 
   private:
     int count_ = -1;
     double interval_ = 0.0;
     bool self_ = false;
     double next_ = 0.0;
+    double lastSwap_ = -1.0;
     int probed_ = 0;
-    double probeStart_ = 0.0;
+    int early_ = 0;
 };
 
 }  // namespace ch
