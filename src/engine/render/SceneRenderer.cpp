@@ -471,6 +471,10 @@ void SceneRenderer::prepare(const EngineScene& scene, const QualityPreset& quali
     }
 
     prepareTrails(scene, quality, gameSeconds);
+    // A new scene starts its clock again: the old one's bursts end with it.
+    if (gameSeconds < lastGameSeconds_) {
+        particles_.clear();
+    }
     particles_.update(gameDelta);
     prepareParticles();
     lastGameSeconds_ = gameSeconds;
