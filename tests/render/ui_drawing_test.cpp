@@ -123,6 +123,14 @@ TEST(FpsOverlay, CountsTheLastSecondAndItsWorstFrame) {
     EXPECT_NEAR(fps.framesPerSecond(), 30.0f, 1.0f);
     EXPECT_NEAR(fps.worstMilliseconds(), 1000.0f / 30.0f, 0.5f);
     EXPECT_FALSE(fps.covering());
+    // Back after a minute minimized: the hold is no frame.
+    t += 60.0;
+    for (int i = 0; i < 10; ++i) {
+        fps.tick(t);
+        t += 1.0 / 60.0;
+    }
+    EXPECT_NEAR(fps.framesPerSecond(), 60.0f, 1.0f);
+    EXPECT_NEAR(fps.worstMilliseconds(), 1000.0f / 60.0f, 0.5f);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ void FpsOverlay::update(float, std::span<const PointerEvent>) {
 }
 
 void FpsOverlay::tick(double now) {
+    // A gap longer than the whole window is the loop held (minimized, in the background), not a
+    // frame: the count starts over.
+    if (!times_.empty() && now - times_.back() > kWindow) {
+        times_.clear();
+    }
     times_.push_back(now);
     // Keep one frame at or before the window's start, so the first interval in it is known.
     while (times_.size() > 2 && times_[1] <= now - kWindow) {
