@@ -91,6 +91,8 @@ TEST(LocalScoreServer, AServerThatCannotStartLeavesTheGameOffline) {
     }));
 }
 
+// The game keeps an endpoint that keeps the install's secret safe and goes offline for one that
+// does not (every spelling is in the endpoint policy's own test).
 TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {
     const struct {
         const char* url;
@@ -98,11 +100,6 @@ TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {
     } cases[] = {
         {"https://scores.example/LeaderBoard.php", true},
         {"http://127.0.0.1:8080/LeaderBoard.php", true},
-        {"http://localhost/LeaderBoard.php", true},
-        {"http://[::1]:8080/LeaderBoard.php", true},
-        {"http://scores.example/LeaderBoard.php", false},
-        {"http://127.0.0.1.scores.example/LeaderBoard.php", false},
-        {"http://127.0.0.1@scores.example/LeaderBoard.php", false},
         {"http://localhost:1@scores.example/LeaderBoard.php", false},
     };
     for (const auto& c : cases) {
