@@ -100,4 +100,54 @@ std::string hashKey(std::string_view key) {
     return hex;
 }
 
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string formDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::multimap<std::string, std::string> parseFormBody(std::string_view body) {
+    std::multimap<std::string, std::string> fields;
+    while (!body.empty()) {
+        const std::size_t end = body.find('&');
+        const std::string_view piece = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
+        if (piece.empty()) {
+            continue;
+        }
+        const std::size_t eq = piece.find('=');
+        fields.emplace(formDecode(piece.substr(0, eq)), eq == std::string_view::npos
+                                                            ? std::string{}
+                                                            : formDecode(piece.substr(eq + 1)));
+    }
+    return fields;
+}
+
 }  // namespace ch::server

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ std::optional<std::int64_t> parseScore(std::string_view text);
 
 /// An install's key of acceptable length.
 bool isValidKey(std::string_view key);
+
+/// The fields of an application/x-www-form-urlencoded body, as a browser's form encoder meant
+/// them: fields split at "&", a name from its value at the first "=" (a raw "=" later on is part
+/// of the value), "+" a space, "%XX" a byte; an escape that is not one stays as it is. Every field
+/// is kept, so a repeated one can be told from a single one; empty pieces are skipped.
+std::multimap<std::string, std::string> parseFormBody(std::string_view body);
 
 /// The SHA-256 of a key as 64 lower-case hex digits; only this is ever stored.
 std::string hashKey(std::string_view key);

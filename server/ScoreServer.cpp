@@ -1,5 +1,7 @@
 #include "server/ScoreServer.h"
 
+#include "server/ScoreRules.h"
+
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -225,9 +227,7 @@ void ScoreServer::route() {
             return;
         }
         // The form comes from the body only; a query string in the URL is ignored.
-        httplib::Params form;
-        httplib::detail::parse_query_text(req.body, form);
-        const LeaderboardReply answer = leaderboard_->handle(form);
+        const LeaderboardReply answer = leaderboard_->handle(parseFormBody(req.body));
         reply(res, answer.status, answer.text);
     };
     http.Post(".*", serve);

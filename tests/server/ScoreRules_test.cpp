@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/net/FormEncoding.h"
 #include "server/Endpoint.h"
 #include "server/RateLimiter.h"
 
@@ -63,6 +64,33 @@ TEST(ScoreRules, Scores) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseScore(c.text), c.score) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScoreRules, FormBodiesReadAsTheirEncoderMeantThem) {
+    using Fields = std::multimap<std::string, std::string>;
+    const struct {
+        const char* body;
+        Fields fields;
+    } cases[] = {
+        {"action=GetScores", {{"action", "GetScores"}}},
+        {"username=a=b&score=7", {{"username", "a=b"}, {"score", "7"}}},
+        {"username= padded +name ", {{"username", " padded  name "}}},
+        {"username=%C3%87a%C4%9Fr%C4%B1", {{"username", "Çağrı"}}},
+        {"username=100%&x=%2&y=%zz", {{"username", "100%"}, {"x", "%2"}, {"y", "%zz"}}},
+        {"a=1&&a=1&flag", {{"a", "1"}, {"a", "1"}, {"flag", ""}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseFormBody(c.body), c.fields) << c.body;
+    }
+    // What the game's own encoder writes comes back field for field.
+    const std::vector<FormField> sent = {
+        {"action", "AddScore"}, {"username", "A & B = C + 50% İş"}, {"score", "1E+09"}};
+    const Fields back = parseFormBody(encodeForm(sent));
+    ASSERT_EQ(back.size(), sent.size());
+    for (const FormField& f : sent) {
+        EXPECT_EQ(back.find(f.name)->second, f.value) << f.name;
     }
 }
 
