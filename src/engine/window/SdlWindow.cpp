@@ -5,6 +5,12 @@
 namespace ch {
 
 namespace {
+// A pad beside the screen (relative or absolute), as opposed to a touch screen.
+bool isTouchpad(SDL_TouchID device) {
+    const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
+    return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
 std::string sdlError() {
     const char* e = SDL_GetError();
     return e != nullptr && e[0] != '\0' ? e : "unknown reason";
@@ -79,7 +85,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
     // SDL starts with text input on; the game asks for it only while an entry has the focus.
     SDL_StopTextInput();
-    w->mapper_.mouseActsAsTouch = config.mouseTouch && SDL_GetNumTouchDevices() == 0;
+    // A touchpad is no touch screen: only a device whose fingers land on the window counts.
+    bool touchScreen = false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) {
+        touchScreen =
+            touchScreen || SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT;
+    }
+    w->mapper_.mouseActsAsTouch = config.mouseTouch && !touchScreen;
     w->updateWindowSize();
     return w;
 }
@@ -212,7 +224,9 @@ std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION:
-                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                // Fingers on a touchpad are where the pad is, not where the window is; the
+                // pad already moves the mouse.
+                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !isTouchpad(e.tfinger.touchId)) {
                     pointer({RawPointer::Source::Finger,
                              e.type == SDL_FINGERDOWN ? RawPointer::Action::Down
                              : e.type == SDL_FINGERUP ? RawPointer::Action::Up
