@@ -79,10 +79,6 @@ uniform vec2 uFog;
 uniform float uUnlit;
 uniform float uTextured;
 uniform float uMapped;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
 void main() {
     // Sampling costs a software renderer dearly; skip it for materials without pictures.
     vec4 base = uTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
@@ -108,14 +104,7 @@ void main() {
     }
     color += emission;
     float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-#ifdef GLOW_ONLY
-    oColor = vec4(emission * (1.0 - fog), base.a);
-#else
-    oColor = vec4(mix(color, uFogColor, fog), base.a);
-#endif
-#ifdef GLOW
-    oGlow = vec4(emission * (1.0 - fog), base.a);
-#endif
+    writeOutputs(vec4(mix(color, uFogColor, fog), base.a), vec4(emission * (1.0 - fog), base.a));
 }
 )";
 
@@ -146,10 +135,6 @@ uniform vec3 uEmission;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
 void main() {
     vec4 c = vColor * uTint * texture(uTexture, vUv);
     // Soft edges across the ribbon.
@@ -157,14 +142,7 @@ void main() {
     c.a *= edge;
     vec3 rgb = c.rgb + uEmission;
     float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-#ifdef GLOW_ONLY
-    oColor = vec4(rgb * 0.55 * (1.0 - fog), c.a);
-#else
-    oColor = vec4(mix(rgb, uFogColor, fog), c.a);
-#endif
-#ifdef GLOW
-    oGlow = vec4(rgb * 0.55 * (1.0 - fog), c.a);
-#endif
+    writeOutputs(vec4(mix(rgb, uFogColor, fog), c.a), vec4(rgb * 0.55 * (1.0 - fog), c.a));
 }
 )";
 
@@ -188,22 +166,11 @@ void main() {
 constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
 void main() {
     float r2 = dot(vCorner, vCorner);
     float a = exp(-r2 * 3.5) * (1.0 - smoothstep(0.7, 1.0, r2)) * vColor.a;
     vec3 rgb = vColor.rgb * a;
-#ifdef GLOW_ONLY
-    oColor = vec4(rgb * 0.9, a);
-#else
-    oColor = vec4(rgb, a);
-#endif
-#ifdef GLOW
-    oGlow = vec4(rgb * 0.9, a);
-#endif
+    writeOutputs(vec4(rgb, a), vec4(rgb * 0.9, a));
 }
 )";
 
@@ -264,7 +231,8 @@ SceneRenderer::SceneRenderer(GpuCache& cache, std::string& error) : cache_(cache
                 defines += "#define DETAIL 1\n";
             }
             auto& slot = mesh_[detailed][o];
-            slot = std::make_unique<GlProgram>("mesh", kMeshVertex, kMeshFragment, defines, error);
+            slot = std::make_unique<GlProgram>("mesh", kMeshVertex, withOutputs(kMeshFragment),
+                                               defines, error);
             if (!slot->valid()) {
                 return;
             }
@@ -272,10 +240,10 @@ SceneRenderer::SceneRenderer(GpuCache& cache, std::string& error) : cache_(cache
     }
     for (int o = 0; o < 3; ++o) {
         const std::string defines = outputDefines(static_cast<DrawOutput>(o));
-        trail_[o] =
-            std::make_unique<GlProgram>("trail", kTrailVertex, kTrailFragment, defines, error);
-        particle_[o] = std::make_unique<GlProgram>("particle", kParticleVertex, kParticleFragment,
-                                                   defines, error);
+        trail_[o] = std::make_unique<GlProgram>("trail", kTrailVertex, withOutputs(kTrailFragment),
+                                                defines, error);
+        particle_[o] = std::make_unique<GlProgram>("particle", kParticleVertex,
+                                                   withOutputs(kParticleFragment), defines, error);
         if (!trail_[o]->valid() || !particle_[o]->valid()) {
             return;
         }

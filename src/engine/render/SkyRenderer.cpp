@@ -45,19 +45,8 @@ void main() {
 constexpr const char* kFlatFragment = R"(
 in vec3 vColor;
 in vec3 vGlow;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
 void main() {
-#ifdef GLOW_ONLY
-    oColor = vec4(vGlow, 1.0);
-#else
-    oColor = vec4(vColor, 1.0);
-#endif
-#ifdef GLOW
-    oGlow = vec4(vGlow, 1.0);
-#endif
+    writeOutputs(vec4(vColor, 1.0), vec4(vGlow, 1.0));
 }
 )";
 
@@ -86,21 +75,10 @@ void main() {
 constexpr const char* kStarFragment = R"(
 in vec2 vCorner;
 in vec3 vColor;
-layout(location = 0) out vec4 oColor;
-#ifdef GLOW
-layout(location = 1) out vec4 oGlow;
-#endif
 void main() {
     float r2 = dot(vCorner, vCorner);
     float a = max(0.0, 1.0 - r2) * (1.0 - r2);
-#ifdef GLOW_ONLY
-    oColor = vec4(vColor * a * 0.35, 1.0);
-#else
-    oColor = vec4(vColor * a, 1.0);
-#endif
-#ifdef GLOW
-    oGlow = vec4(vColor * a * 0.35, 1.0);
-#endif
+    writeOutputs(vec4(vColor * a, 1.0), vec4(vColor * a * 0.35, 1.0));
 }
 )";
 
@@ -198,10 +176,12 @@ void setColor(GlProgram& p, const char* name, const Color& c) {
 SkyRenderer::SkyRenderer(std::string& error) {
     for (int o = 0; o < 3; ++o) {
         const std::string defines = outputDefines(static_cast<DrawOutput>(o));
-        dome_[o] = std::make_unique<GlProgram>("sky", kDomeVertex, kFlatFragment, defines, error);
-        stars_[o] =
-            std::make_unique<GlProgram>("stars", kStarVertex, kStarFragment, defines, error);
-        grid_[o] = std::make_unique<GlProgram>("floor", kGridVertex, kFlatFragment, defines, error);
+        dome_[o] = std::make_unique<GlProgram>("sky", kDomeVertex, withOutputs(kFlatFragment),
+                                               defines, error);
+        stars_[o] = std::make_unique<GlProgram>("stars", kStarVertex, withOutputs(kStarFragment),
+                                                defines, error);
+        grid_[o] = std::make_unique<GlProgram>("floor", kGridVertex, withOutputs(kFlatFragment),
+                                               defines, error);
         if (!dome_[o]->valid() || !stars_[o]->valid() || !grid_[o]->valid()) {
             return;
         }
