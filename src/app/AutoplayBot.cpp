@@ -11,6 +11,7 @@
 #include "platform/Button.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -92,7 +93,7 @@ void AutoplayBot::sceneStarted(int index) {
     tapped_ = false;
     offerAnswered_ = false;
     menuFrames_ = 0;
-    if (index != 1) {
+    if (index != toIndex(SceneId::Run)) {
         return;
     }
     inRun_ = true;
@@ -127,7 +128,7 @@ void AutoplayBot::beforeFrame() {
     if (finished() || engine_.pendingScene() >= 0) {
         return;
     }
-    if (engine_.sceneIndex() != 1) {
+    if (engine_.sceneIndex() != toIndex(SceneId::Run)) {
         playMenu();
         return;
     }
@@ -141,7 +142,7 @@ void AutoplayBot::afterFrame() {
     const std::int64_t frame = engine_.gameFrames();
     const bool ran = frame != lastGameFrame_;
     lastGameFrame_ = frame;
-    if (!inRun_ || engine_.sceneIndex() != 1 || !ran) {
+    if (!inRun_ || engine_.sceneIndex() != toIndex(SceneId::Run) || !ran) {
         return;
     }
     ++current_.frames;
@@ -169,7 +170,7 @@ void AutoplayBot::playMenu() {
     SceneObject* play = engine_.scene().find("FadeSt");
     Button* button = play != nullptr ? play->get<Button>() : nullptr;
     if (button == nullptr || menuFrames_ > kMenuGiveUp) {
-        engine_.loadScene(1);
+        engine_.loadScene(toIndex(SceneId::Run));
         return;
     }
     if (menuFrames_ % kMenuPressEvery == 1 && UiSystem::reachable(*button)) {

@@ -5,6 +5,7 @@
 #include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -92,7 +93,7 @@ void MenuTour::beforeFrame() {
 
     switch (step_) {
         case Step::Menu:
-            if (scene_ == 0 && framesInScene_ >= kSettle) {
+            if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle) {
                 shot("menu");
                 if (press("goMarket")) {
                     go(Step::Market);
@@ -100,7 +101,7 @@ void MenuTour::beforeFrame() {
             }
             break;
         case Step::Market:
-            if (scene_ != 2 || framesInScene_ < kSettle) {
+            if (scene_ != toIndex(SceneId::Market) || framesInScene_ < kSettle) {
                 break;
             }
             if (dismissTutorial()) {
@@ -173,12 +174,13 @@ void MenuTour::beforeFrame() {
             go(Step::MenuAgain);
             break;
         case Step::MenuAgain:
-            if (scene_ == 0 && framesInScene_ >= kSettle && press("goShop")) {
+            if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle &&
+                press("goShop")) {
                 go(Step::Shop);
             }
             break;
         case Step::Shop:
-            if (scene_ != 4 || framesInScene_ < kSettle) {
+            if (scene_ != toIndex(SceneId::UpgradeShop) || framesInScene_ < kSettle) {
                 break;
             }
             if (dismissTutorial()) {
@@ -213,12 +215,13 @@ void MenuTour::beforeFrame() {
             go(Step::MenuThird);
             break;
         case Step::MenuThird:
-            if (scene_ == 0 && framesInScene_ >= kSettle && press("goLeaderboard")) {
+            if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle &&
+                press("goLeaderboard")) {
                 go(Step::Leaderboard);
             }
             break;
         case Step::Leaderboard: {
-            if (scene_ != 3 || framesInScene_ < kSettle) {
+            if (scene_ != toIndex(SceneId::Leaderboard) || framesInScene_ < kSettle) {
                 break;
             }
             const std::string name = read(store, kUserName);
@@ -247,7 +250,7 @@ void MenuTour::beforeFrame() {
             break;
         }
         case Step::MenuEnd:
-            if (scene_ == 0 && framesInScene_ >= kSettle) {
+            if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle) {
                 shot("menu-end");
                 out_ << "tour: done\n";
                 out_.flush();

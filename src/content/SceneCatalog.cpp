@@ -5,24 +5,25 @@
 #include "content/scenes/MarketScene.h"
 #include "content/scenes/RunScene.h"
 #include "content/scenes/UpgradeShopScene.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
 void SceneCatalog::build(int index, Scene& scene) const {
-    switch (index) {
-        case 0:
+    switch (static_cast<SceneId>(index)) {
+        case SceneId::MainMenu:
             buildMainMenuScene(scene, assets_);
             break;
-        case 1:
+        case SceneId::Run:
             buildRunScene(scene, assets_, courseTemplates_);
             break;
-        case 2:
+        case SceneId::Market:
             buildMarketScene(scene, assets_);
             break;
-        case 3:
+        case SceneId::Leaderboard:
             buildLeaderboardScene(scene, assets_);
             break;
-        case 4:
+        case SceneId::UpgradeShop:
             buildUpgradeShopScene(scene, assets_);
             break;
         default:

@@ -3,14 +3,14 @@
 #include "content/assets/GameAssets.h"
 #include "content/scenes/CourseTemplates.h"
 #include "platform/Scene.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
-/// The five scenes by index: 0 main menu, 1 run, 2 market, 3 leaderboard, 4 upgrade shop. Owns
-/// the procedural assets the scenes share.
+/// The five scenes by index (`SceneId`). Owns the procedural assets the scenes share.
 class SceneCatalog {
   public:
-    static constexpr int kSceneCount = 5;
+    static constexpr int kSceneCount = ch::kSceneCount;
 
     /// Fills `scene` with the objects of scene `index`.
     void build(int index, Scene& scene) const;

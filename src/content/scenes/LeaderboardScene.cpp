@@ -52,8 +52,8 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     ui.label(gui, "Title", menuText("LEADERBOARD", "SKOR TABLOSU"), {0.0f, 810.0f},
              {1040.0f, 130.0f}, 96.0f, Palette::accent, true)
         .wrap = false;
-    ui.label(gui, "Subtitle", menuText("TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f},
-             40.0f, Palette::textDim, true)
+    ui.label(gui, "Subtitle", menuText("TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f}, 40.0f,
+             Palette::textDim, true)
         .wrap = false;
 
     SceneObject& board = ui.panel(gui, "Board", {0.0f, 0.0f}, {940.0f, 1290.0f});
@@ -100,7 +100,7 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     controller.onuncu = rows[9];
 
     sceneChangeButton(ui, layers, "goMenu", menuText("BACK", "GERİ"), {0.0f, -780.0f},
-                      {420.0f, 130.0f}, 0);
+                      {420.0f, 130.0f}, SceneId::MainMenu);
 }
 
 }  // namespace ch

@@ -240,10 +240,10 @@ MenuLayers buildMenuLayers(UiKit& ui, const char* guiName) {
 }
 
 Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
-                          const UiKit::Text& caption, Vec2 position, Vec2 size, int loadLevel) {
+                          const UiKit::Text& caption, Vec2 position, Vec2 size, SceneId target) {
     Button& button = ui.button(*layers.gui, std::move(name), caption, position, size);
     auto& change = button.object().add<MenuTransmission>();
-    change.loadLevel = loadLevel;
+    change.loadLevel = toIndex(target);
     change.panel = layers.leaveCover;
     change.guiGroup = layers.guiGroup;
     change.fadeGroup = layers.leaveGroup;
@@ -324,11 +324,11 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     }
     const Vec2 wide{450.0f, 130.0f};
     sceneChangeButton(ui, layers, "goMarket", menuText("MARKET", "MARKET"), {-245.0f, -530.0f},
-                      wide, 2);
+                      wide, SceneId::Market);
     sceneChangeButton(ui, layers, "goShop", menuText("UPGRADES", "GELİŞTİR"), {245.0f, -530.0f},
-                      wide, 4);
+                      wide, SceneId::UpgradeShop);
     sceneChangeButton(ui, layers, "goLeaderboard", menuText("LEADERBOARD", "SKOR TABLOSU"),
-                      {-245.0f, -680.0f}, wide, 3);
+                      {-245.0f, -680.0f}, wide, SceneId::Leaderboard);
     Button& quit =
         ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f}, {320.0f, 100.0f});
     auto& exit = quit.object().add<ExitScript>();

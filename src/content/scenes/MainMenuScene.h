@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -40,9 +41,9 @@ struct MenuLayers {
 };
 MenuLayers buildMenuLayers(UiKit& ui, const char* guiName);
 
-/// A button that fades the scene out and changes to scene `loadLevel` (a MenuTransmission on
+/// A button that fades the scene out and changes to scene `target` (a MenuTransmission on
 /// the button's object).
 Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
-                          const UiKit::Text& caption, Vec2 position, Vec2 size, int loadLevel);
+                          const UiKit::Text& caption, Vec2 position, Vec2 size, SceneId target);
 
 }  // namespace ch

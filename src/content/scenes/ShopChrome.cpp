@@ -14,6 +14,7 @@
 #include "platform/Light.h"
 #include "platform/RenderSettings.h"
 #include "platform/Scene.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -39,7 +40,7 @@ Label& ShopChrome::topBar(const UiKit::Text& title) {
                               {-395.0f, 0.0f}, {230.0f, 100.0f});
     UiKit::captionOf(back)->fontSize = 40.0f;
     back_ = &back.object().add<MenuTransmission>();
-    back_->loadLevel = 0;
+    back_->loadLevel = toIndex(SceneId::MainMenu);
     back.onClick([t = back_] { t->Click(); });
     ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent, true);
     ui_.image(bar, "CrystalIcon", {250.0f, 0.0f}, {52.0f, 52.0f}, P::accent, Image::Shape::Circle);

@@ -9,6 +9,7 @@
 #include "platform/Game.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kFirstNameNumberMin = 100000000;
 constexpr int kFirstNameNumberEnd = 999999999;  // not included
 
-constexpr int kRunScene = 1;
-constexpr int kLeaderboardScene = 3;
 // The run shows the first five rows, the leaderboard scene all ten.
 constexpr std::size_t kRunRows = 5;
 
@@ -47,7 +46,7 @@ void WhenStart::onCreate() {
     if (read(store, kUserName).empty()) {
         const int number = g.random().range(kFirstNameNumberMin, kFirstNameNumberEnd);
         write(store, kUserName, "user" + std::to_string(number));
-        if (g.sceneIndex() == 0 && usernameTxt != nullptr) {
+        if (g.sceneIndex() == toIndex(SceneId::MainMenu) && usernameTxt != nullptr) {
             usernameTxt->text = read(store, kUserName);
         }
         start(ReportScore(read(store, kUserName)));
@@ -110,11 +109,11 @@ void WhenStart::showScores(const std::string& reply) {
     const std::vector<std::string> fields = splitFields(reply);
     // The scene loaded now, when the reply has arrived.
     const int scene = game().sceneIndex();
-    if (scene != kRunScene && scene != kLeaderboardScene) {
+    if (scene != toIndex(SceneId::Run) && scene != toIndex(SceneId::Leaderboard)) {
         return;
     }
     const std::array<Label*, 10> labels = rows();
-    const std::size_t shown = scene == kLeaderboardScene ? labels.size() : kRunRows;
+    const std::size_t shown = scene == toIndex(SceneId::Leaderboard) ? labels.size() : kRunRows;
     for (std::size_t row = 0; row < shown; ++row) {
         if (fields.size() < 2 * row + 2) {
             return;

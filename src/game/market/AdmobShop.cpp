@@ -4,15 +4,11 @@
 #include "game/market/MarketCatalogue.h"
 #include "game/run/Player.h"
 #include "platform/Game.h"
+#include "platform/SceneId.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
 namespace ch {
-
-namespace {
-constexpr int kRunScene = 1;
-constexpr int kMarketScene = 2;
-}  // namespace
 
 void AdmobShop::onCreate() {
     RewardedAds& ads = game().ads();
@@ -73,10 +69,10 @@ void AdmobShop::HandleRewardedAdClosed(RewardedAd&, const AdEventArgs&) {
 }
 
 void AdmobShop::HandleUserEarnedReward(RewardedAd&, const AdReward&) {
-    if (game().sceneIndex() == kMarketScene) {
+    if (game().sceneIndex() == toIndex(SceneId::Market)) {
         grantShownItem();
     }
-    if (game().sceneIndex() == kRunScene) {
+    if (game().sceneIndex() == toIndex(SceneId::Run)) {
         resumeRun();
     }
 }

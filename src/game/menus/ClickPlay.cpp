@@ -2,6 +2,7 @@
 
 #include "game/menus/RotCam.h"
 #include "platform/Game.h"
+#include "platform/SceneId.h"
 #include "platform/Time.h"
 
 namespace ch {
@@ -40,7 +41,7 @@ void ClickPlay::onFrame() {
     }
     // Asked again every frame until the run scene has replaced the menu.
     if (oyunagec) {
-        game().loadScene(1);
+        game().loadScene(toIndex(SceneId::Run));
         basladimi = false;
         fade = false;
     }

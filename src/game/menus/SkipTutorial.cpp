@@ -2,6 +2,7 @@
 
 #include "game/progression/StoreKeys.h"
 #include "platform/Game.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -10,10 +11,10 @@ void SkipTutorial::onCreate() {
     if (panel == nullptr) {
         return;
     }
-    if (scene == 2 && read(game().store(), kMarketInfo) == 1) {
+    if (scene == toIndex(SceneId::Market) && read(game().store(), kMarketInfo) == 1) {
         panel->setActive(false);
     }
-    if (scene == 4 && read(game().store(), kTokenInfo) == 1) {
+    if (scene == toIndex(SceneId::UpgradeShop) && read(game().store(), kTokenInfo) == 1) {
         panel->setActive(false);
     }
 }
@@ -34,10 +35,10 @@ void SkipTutorial::onFrame() {
         panel->setActive(false);
     }
     const int scene = game().sceneIndex();
-    if (scene == 2) {
+    if (scene == toIndex(SceneId::Market)) {
         write(game().store(), kMarketInfo, 1);
     }
-    if (scene == 4) {
+    if (scene == toIndex(SceneId::UpgradeShop)) {
         write(game().store(), kTokenInfo, 1);
     }
     tikladimi = false;

@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/RenderSettings.h"
 #include "platform/Scene.h"
+#include "platform/SceneId.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
 
@@ -542,7 +543,7 @@ void Player::onAfterFrame() {
     if (fadeToMainMenu && fadePanel != nullptr) {
         fadePanel->setOpacity(fadePanel->opacity() + kClosingFadeStep);
         if (fadePanel->opacity() == 1.0f) {
-            game().loadScene(0);
+            game().loadScene(toIndex(SceneId::MainMenu));
         }
     }
 }
