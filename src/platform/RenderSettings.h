@@ -20,7 +20,9 @@ class RenderSettings {
     int qualityLevel() const { return quality_; }
     void setQualityLevel(int level) { quality_ = std::clamp(level, 0, kQualityLevels - 1); }
 
-    /// Vertical blanks between frames: 0 (do not wait), 1 or 2; clamped into 0..2.
+    /// Vertical blanks between frames: 0 (do not wait), 1 or 2; clamped into 0..2. The game
+    /// starts at 2, the settings screen's "Enabled", so that every graphics choice it starts
+    /// with is one of the screen's options (quality 3 "Medium", no multisampling "Disabled").
     int vSyncCount() const { return vsync_; }
     void setVSyncCount(int count) { vsync_ = std::clamp(count, 0, 2); }
 
@@ -35,7 +37,7 @@ class RenderSettings {
   private:
     const SkyMaterial* sky_ = nullptr;
     int quality_ = 3;
-    int vsync_ = 1;
+    int vsync_ = 2;
     int msaa_ = 0;
 };
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Dropdown.h"
 #include "platform/RenderSettings.h"
 #include "platform/Slider.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch {
@@ -97,13 +97,43 @@ TEST(SettingsScript, EmptyStoreShowsDefaultsAndStoresTheCaptionsOnceOpen) {
     s.world.frames(2);
     EXPECT_EQ(read(s.world.store(), kGraphicS), "");
 
+    // The game starts in choices the screen has; open, it stores them and changes nothing.
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
     s.open();
-    EXPECT_EQ(read(s.world.store(), kGraphicS), "Low");
-    EXPECT_EQ(read(s.world.store(), kVSyncS), "Disabled");
+    EXPECT_EQ(read(s.world.store(), kGraphicS), "Medium");
+    EXPECT_EQ(read(s.world.store(), kVSyncS), "Enabled");
     EXPECT_EQ(read(s.world.store(), kAntiAliasing), "Disabled");
     EXPECT_EQ(s.world.store().find(kEnabledParticles.name) != nullptr, true);
     EXPECT_EQ(read(s.world.store(), kEnabledParticles), 0);
-    EXPECT_EQ(renderOf(s.world.engine()), (Render{1, 0, 0}));
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
+}
+
+TEST(SettingsScript, LookingAtTheScreenOnAnEmptyStoreChangesNothing) {
+    // The state a fresh game starts in first, then others a scene may find in force.
+    const Render befores[] = {{3, 2, 0}, {5, 0, 8}, {1, 2, 4}, {4, 0, 2}};
+    for (const Render& before : befores) {
+        SettingsWorld s;
+        RenderSettings& r = s.world.engine().renderSettings();
+        r.setQualityLevel(before.quality);
+        r.setVSyncCount(before.vsync);
+        r.setMsaaSamples(before.msaa);
+        s.world.start(0);
+        s.open();
+        s.world.frames(3);
+        s.world.press("closeSettings");
+        s.world.frames(2);
+        EXPECT_FALSE(s.world.object("SettingsScreen").activeSelf());
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        // What the screen stored is the same state: the next scenes apply it and show it.
+        s.world.engine().loadScene(3);
+        s.world.frames(1);
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        s.world.engine().loadScene(0);
+        s.world.frames(1);
+        s.open();
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        EXPECT_EQ(read(s.world.store(), kEnabledParticles), 0);
+    }
 }
 
 TEST(SettingsScript, StoredChoicesSetTheControls) {
@@ -127,7 +157,7 @@ TEST(SettingsScript, ChoicesAreAppliedStoredAndComeBack) {
     write(s.world.store(), kGraphicS, "Superb");  // matches no caption: overwritten once open
     s.world.start(0);
     s.open();
-    EXPECT_EQ(read(s.world.store(), kGraphicS), "Low");
+    EXPECT_EQ(read(s.world.store(), kGraphicS), "Medium");
 
     auto& ui = s.world.engine().ui();
     ui.choose(s.widget<Dropdown>("antialiasing"), 3);

@@ -83,6 +83,8 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
                               {720.0f, 96.0f}, 46.0f, rank <= 3 ? rankColour(rank) : Palette::text,
                               rank <= 3, Label::Align::Left);
         row.wrap = false;
+        // Whatever the server sends stays on its row.
+        row.ellipsis = true;
         rows[static_cast<std::size_t>(k)] = &row;
     }
 

@@ -57,6 +57,15 @@ void rowCaption(UiKit& ui, SceneObject& parent, std::string name, const UiKit::T
              Palette::textDim, true, Label::Align::Left);
 }
 
+// Opens the drop-down on the row whose platform value is in force; a value no row has leaves it
+// on its first option.
+template <class Row, std::size_t N>
+void openOn(Dropdown& dropdown, const std::array<Row, N>& table, int Row::*field, int value) {
+    if (const Row* row = findRow(table, field, value)) {
+        dropdown.setValue(indexOf(table, *row));
+    }
+}
+
 // The ball on show, on a pedestal, with the camera on its rotor looking at it.
 void buildStage(Scene& scene, const GameAssets& assets) {
     const Store& store = scene.game().store();
@@ -100,6 +109,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     Label& current = ui.label(screen, "userNameTxt", "", {kRowControlX, 670.0f}, {460.0f, 90.0f},
                               42.0f, Palette::text, true, Label::Align::Right);
     current.wrap = false;
+    current.ellipsis = true;
     TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
                                     menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
@@ -140,6 +150,15 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
     settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
                                       captionsOf(kParticleTable));
+
+    // The screen applies its drop-downs every frame while it is open, so each starts on the
+    // choice in force: looking at the settings changes nothing. A stored choice, when there is
+    // one, is what the screen's creation step shows instead.
+    const RenderSettings& render = scene.game().render();
+    openOn(*settings.graphics, kQualityTable, &QualityChoice::level, render.qualityLevel());
+    openOn(*settings.vsync, kVSyncTable, &VSyncChoice::blanks, render.vSyncCount());
+    openOn(*settings.antialiasing, kAntiAliasingTable, &AntiAliasingChoice::samples,
+           render.msaaSamples());
 
     rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"), -100.0f);
     Slider& sensitivity =
@@ -297,6 +316,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     Label& name = ui.label(card, "usernameTxt", read(game.store(), kUserName), {0.0f, 35.0f},
                            {740.0f, 80.0f}, 54.0f, Palette::text, true);
     name.wrap = false;
+    name.ellipsis = true;
     controller.usernameTxt = &name;
     Label& best =
         ui.label(card, "GetScore", "", {0.0f, -45.0f}, {740.0f, 64.0f}, 40.0f, Palette::gold, true);
