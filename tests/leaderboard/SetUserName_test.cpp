@@ -147,6 +147,7 @@ TEST(SetUserName, GiftCodeIsTheBuildSetting) {
 TEST(InstallSecret, SentWithPostsAndDeletesOnly) {
     RenameWorld r;
     r.enter("neo");
+    r.world.frames(2);  // the post of the new name follows the delete's reply
     const std::string key = read(r.world.store(), kInstallKey);
     EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{64}"))) << key.size();
     int withKey = 0;
