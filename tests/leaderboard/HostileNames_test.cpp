@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
@@ -24,13 +22,12 @@
 #include "game/progression/StoreKeys.h"
 #include "platform/Label.h"
 #include "platform/Utf8.h"
+#include "support/RealTime.h"
 #include "support/SharedCatalog.h"
 #include "support/TestServices.h"
 
 namespace ch {
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;  // real seconds of one headless frame
 
 const char* const kRows[] = {"birinci", "ikinci",  "ucuncu",    "dorduncu",  "besinci",
                              "altinci", "yedinci", "sekizinci", "dokuzuncu", "onuncu"};
@@ -76,18 +73,7 @@ struct HostileBoard {
     std::string row(const char* name) const {
         return engine->scene().find(name)->get<Label>()->text;
     }
-    // Runs frames until `done` holds; false after ten real seconds.
-    bool until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine->frame(kFrame);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool until(const std::function<bool()>& done) { return test::framesUntil(*engine, done); }
 };
 
 TEST(HostileScoreServer, LongAndHostileNamesStayReadableOnTheirRows) {

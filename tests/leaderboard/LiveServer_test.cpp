@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content/SceneCatalog.h"
@@ -24,6 +22,7 @@
 #include "platform/Label.h"
 #include "platform/TextEntry.h"
 #include "server/ScoreServer.h"
+#include "support/RealTime.h"
 #include "support/SharedCatalog.h"
 #include "support/TestServices.h"
 
@@ -54,18 +53,7 @@ struct Install {
             log, options);
     }
 
-    // Runs frames until `done` holds; false after ten real seconds (a stuck exchange).
-    bool until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine->frame(kFrame);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool until(const std::function<bool()>& done) { return test::framesUntil(*engine, done); }
     long count(const std::string& line) const {
         const auto lines = log.lines();
         return std::count(lines.begin(), lines.end(), line);
