@@ -32,6 +32,12 @@ class RenderSettings {
         msaa_ = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
     }
 
+    /// The multisample count the device gave for msaaSamples() when the last frame was drawn:
+    /// fewer where it cannot give as many. -1 until a window has drawn a frame (headless runs
+    /// draw none). Set by the window's frame loop, read by the settings screen.
+    int msaaSamplesGiven() const { return msaaGiven_; }
+    void setMsaaSamplesGiven(int samples) { msaaGiven_ = samples; }
+
     static constexpr int kQualityLevels = 6;
 
   private:
@@ -39,6 +45,7 @@ class RenderSettings {
     int quality_ = 3;
     int vsync_ = 2;
     int msaa_ = 0;
+    int msaaGiven_ = -1;
 };
 
 }  // namespace ch

@@ -6,7 +6,9 @@
 #include "content/SceneCatalog.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
+#include "game/settings/GraphicsTables.h"
 #include "platform/Dropdown.h"
+#include "platform/Label.h"
 #include "platform/RenderSettings.h"
 #include "platform/Slider.h"
 #include "support/SharedCatalog.h"
@@ -180,6 +182,43 @@ TEST(SettingsScript, ChoicesAreAppliedStoredAndComeBack) {
     s.world.engine().loadScene(3);
     s.world.frames(1);
     EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 8}));
+}
+
+TEST(SettingsScript, MultisamplingTheDeviceCannotGiveIsNotedAndStaysChosen) {
+    const struct {
+        SystemLanguage language;
+        int asked, given;
+        const char* note;
+    } cases[] = {
+        {SystemLanguage::English, 8, 4, "This device: 4X at most"},
+        {SystemLanguage::Turkish, 8, 4, "Bu cihazda en fazla 4X"},
+        {SystemLanguage::English, 4, 0, "Not on this device"},
+        {SystemLanguage::Turkish, 2, 0, "Bu cihazda yok"},
+        {SystemLanguage::English, 8, 8, ""},
+        {SystemLanguage::English, 8, -1, ""},  // nothing drawn yet
+        {SystemLanguage::English, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const SceneCatalog& catalog = test::sharedCatalog();
+        test::TestWorld w([&](int index, Scene& scene) { catalog.build(index, scene); },
+                          c.language);
+        write(w.store(), kUserName, "me");
+        w.start(0);
+        w.press("openSettings");
+        w.frames(1);
+        const int row =
+            indexOf(kAntiAliasingTable,
+                    *findRow(kAntiAliasingTable, &AntiAliasingChoice::samples, c.asked));
+        w.engine().ui().choose(*w.object("antialiasing").get<Dropdown>(), row);
+        RenderSettings& r = w.engine().renderSettings();
+        r.setMsaaSamplesGiven(c.given);
+        w.frames(1);
+        EXPECT_EQ(w.object("msaaNote").get<Label>()->text, c.note) << c.asked << "/" << c.given;
+        // The choice stands as it was made.
+        EXPECT_EQ(r.msaaSamples(), c.asked);
+        EXPECT_EQ(read(w.store(), kAntiAliasing),
+                  findRow(kAntiAliasingTable, &AntiAliasingChoice::samples, c.asked)->stored);
+    }
 }
 
 TEST(SettingsScript, SkyButtonsShowAndStoreTheirSky) {

@@ -44,8 +44,9 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     camera.setPosition({0.0f, 1.0f, -6.0f});
     camera.add<Camera>();
     buildMenuBackdrop(scene, assets);
+    menuMusic(scene, assets);
 
-    UiKit ui(scene);
+    UiKit ui(scene, assets);
     const MenuLayers layers = buildMenuLayers(ui, "LeaderboardGUI");
     SceneObject& gui = *layers.gui;
 
