@@ -101,6 +101,7 @@ void AutoplayBot::sceneStarted(int index) {
     current_.number = static_cast<int>(runs_.size()) + 1;
     adWatched_ = false;
     lastOffer_ = false;
+    lastFlying_ = false;
     lastTarget_ = std::numeric_limits<float>::quiet_NaN();
     steerTarget_ = std::numeric_limits<float>::quiet_NaN();
     if (Player* p = playerOf(engine_); p != nullptr && p->hedef != nullptr) {
@@ -152,17 +153,20 @@ void AutoplayBot::afterFrame() {
     }
     current_.score = p->takeScore;
     current_.crystals = p->takeMoney;
+    const bool flying = p->jetpackFlightEnd().has_value();
     if (p->hedef != nullptr) {
         const float target = p->hedef->position().z;
-        // A resumed run moves the marker on too, but out of the offer, not out of a landing.
-        if (target - lastTarget_ >= kLandingStep && !lastOffer_) {
+        // A resumed run moves the marker on too, but out of the offer, not out of a landing;
+        // and the end of a jetpack flight puts it onto the platform the ball comes down on.
+        if (target - lastTarget_ >= kLandingStep && !lastOffer_ && !lastFlying_) {
             ++current_.landings;
             ++totalLandings_;
             mostLivePlatforms_ = std::max(mostLivePlatforms_, livePlatforms());
         }
         lastTarget_ = target;
     }
-    lastOffer_ = p->losed || p->infoSchema;
+    lastOffer_ = p->runLost();
+    lastFlying_ = flying;
 }
 
 void AutoplayBot::playMenu() {
@@ -179,7 +183,7 @@ void AutoplayBot::playMenu() {
 }
 
 void AutoplayBot::playRun(Player& player) {
-    if (player.losed || player.infoSchema) {
+    if (player.runLost()) {
         if (finger_ == Finger::Down) {
             fingerUp();
         }
@@ -215,7 +219,7 @@ float AutoplayBot::turnNeeded(const Player& player, bool miss) const {
     if (column == nullptr || player.hedef == nullptr) {
         return std::numeric_limits<float>::quiet_NaN();
     }
-    const float target = player.hedef->position().z;
+    const float target = aimZ(player);
     const SceneObject* best = nullptr;
     float bestGap = kPlatformReach;
     for (const SceneObject* c : column->children()) {
@@ -238,9 +242,14 @@ float AutoplayBot::turnNeeded(const Player& player, bool miss) const {
     return wrapDegrees((miss ? -90.0f : 90.0f) - side);
 }
 
+float AutoplayBot::aimZ(const Player& player) {
+    // A jetpack flight comes down where it ends; the marker runs on ahead of it meanwhile.
+    return player.jetpackFlightEnd().value_or(player.hedef->position().z);
+}
+
 void AutoplayBot::steer(Player& player) {
     if (player.hedef != nullptr) {
-        const float target = player.hedef->position().z;
+        const float target = aimZ(player);
         if (target != steerTarget_) {
             steerTarget_ = target;
             missThisHop_ =

@@ -83,6 +83,8 @@ class AutoplayBot {
     /// Degrees the column still has to turn (counterclockwise seen from behind) to bring the
     /// chosen side of the next hop's platform to the top, or NaN when there is none.
     float turnNeeded(const Player& player, bool miss) const;
+    /// World z of the platform the ball comes down on next.
+    static float aimZ(const Player& player);
     void press(const std::string& name);
     void fingerDown(Vec2 at);
     void fingerMove(Vec2 to);
@@ -105,6 +107,7 @@ class AutoplayBot {
     std::int64_t lastGameFrame_ = -1;
     float lastTarget_ = 0.0f;
     bool lastOffer_ = false;
+    bool lastFlying_ = false;
     float steerTarget_ = 0.0f;  // the target the current hop's aim was chosen for
     bool missThisHop_ = false;
 

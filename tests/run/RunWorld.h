@@ -8,15 +8,15 @@
 #include <string>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "game/course/CreatePlatform.h"
+#include "game/course/PowerUpToken.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Scene.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch::test {
-
 
 class RunWorld {
   public:
@@ -71,10 +71,19 @@ class RunWorld {
         ASSERT_FALSE(player().rb->isKinematic());
     }
 
-    /// A copy of a token, as the course lays it, for the ball to enter.
+    /// A copy of a token, as the course lays it, for the ball to enter: named as the copies
+    /// are, and of the kind its name says.
     SceneObject& token(const std::string& name, Vec3 at = {0.0f, 2.84f, 2.5f}) {
         SceneObject& o = world.scene().create(name);
         o.setPosition(at);
+        using Kind = PowerUpToken::Kind;
+        if (name.starts_with("Jetpack")) {
+            o.add<PowerUpToken>(Kind::Jetpack);
+        } else if (name.starts_with("DoubleJump")) {
+            o.add<PowerUpToken>(Kind::DoubleJump);
+        } else if (name.starts_with("x2Score")) {
+            o.add<PowerUpToken>(Kind::X2Score);
+        }
         return o;
     }
 

@@ -68,25 +68,47 @@ TEST_F(Landings, TheCourseGrowsWhenTheTargetStandsExactlyOnTheThreshold) {
     EXPECT_EQ(g.mesafe, 1520);
 }
 
-TEST_F(Landings, ADoubleJumpOverTheThresholdLeavesTheCourseUnextendedForGood) {
-    Player& p = w.player();
-    w.object("hedef").setPosition({0, 0, 250});
-    p.mesafeArtis = 10;
-    land();  // 260
-    p.mesafeArtis = 5;
-    land(99);  // 755 and beyond: the threshold stayed at 255
-    EXPECT_EQ(target(), 755.0f);
-    EXPECT_EQ(w.generator().mesafe, 510);
-    EXPECT_EQ(w.platforms(), 101);
+// A double jump (steps of 10) or a marker off the steps of 5 passes the threshold without
+// standing on it: the course grows all the same, and the next threshold lies 500 on.
+TEST_F(Landings, TheCourseGrowsWhenTheTargetReachesOrPassesTheThreshold) {
+    const struct {
+        float from;
+        int step;
+        float landsAt;
+    } cases[] = {{250.0f, 5, 255.0f}, {250.0f, 10, 260.0f}, {252.6f, 5, 258.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landsAt);
+        test::RunWorld fresh;
+        fresh.start();
+        Player& p = fresh.player();
+        SceneObject& onto = *fresh.platformAt(5.0f);
+        fresh.object("hedef").setPosition({0, 0, c.from});
+        p.mesafeArtis = c.step;
+        p.onCollisionEnter(onto);
+        EXPECT_EQ(fresh.object("hedef").position().z, c.landsAt);
+        EXPECT_EQ(fresh.generator().mesafe, 1015);
+        EXPECT_EQ(fresh.platforms(), 202);
+        // Past the threshold, but short of the next one: nothing more.
+        fresh.object("hedef").setPosition({0, 0, 740.0f});
+        p.onCollisionEnter(onto);
+        EXPECT_EQ(fresh.generator().mesafe, 1015);
+        fresh.object("hedef").setPosition({0, 0, 750.0f});
+        p.onCollisionEnter(onto);
+        EXPECT_EQ(fresh.generator().mesafe, 1520);
+    }
 }
 
-TEST_F(Landings, ADoubleJumpOntoTheThresholdLaysTheStretchTenApart) {
+TEST_F(Landings, AStretchLaidDuringADoubleJumpKeepsThePlatformStep) {
     Player& p = w.player();
     w.object("hedef").setPosition({0, 0, 245});
     p.mesafeArtis = 10;
     land();
-    EXPECT_EQ(w.generator().mesafe, 510 + 101 * 10);
-    EXPECT_NE(w.platformAt(1510.0f), nullptr);
+    EXPECT_EQ(w.generator().mesafe, 510 + 101 * 5);
+    // A platform under every step of 5 from the first to the last, so the hops after the
+    // double jump find one too.
+    for (int z = 5; z <= 1010; z += 5) {
+        ASSERT_NE(w.platformAt(static_cast<float>(z)), nullptr) << z;
+    }
 }
 
 TEST_F(Landings, ThePaymentIsMadeOnceFromTheRunsOwnCount) {

@@ -96,6 +96,96 @@ TEST(Loss, ParticlesSwitchedOffSuppressTheBurstOnly) {
     EXPECT_EQ(f.p().loseTakedCrystal->text, "1");
 }
 
+// Once lost, the run is final through the offer, the info menu and the closing fade: no
+// contact lands, pays, picks up or loses again, until a second chance resumes the run.
+TEST(Loss, ALostRunIsFinalUntilASecondChance) {
+    enum class Phase { Offer, Info, ClosingFade };
+    for (Phase phase : {Phase::Offer, Phase::Info, Phase::ClosingFade}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        Lost f;
+        Player& p = f.p();
+        SceneObject& platform = *f.w.platformAt(10.0f);
+        p.onCollisionEnter(platform);
+        p.takeScore = 30.0f;
+        f.w.enterLossZone();
+        if (phase != Phase::Offer) {
+            p.skipFinal1();
+            f.until([&] { return roundToInt(p.infoMenu->position().x) == 0; });
+        }
+        if (phase == Phase::ClosingFade) {
+            f.until([&] { return p.fadePanel->opacity() > 0.0f; });
+        }
+        const Vec3 marker = p.hedef->position();
+        const int hops = p.fallingGround->playCount();
+        const int bursts = p.partic->playCount();
+        const float ring = p.radialChamber->fillAmount();
+        p.rb->setKinematic(false);
+        p.rb->setVelocity({0.0f, -1.0f, 0.0f});
+
+        p.onCollisionEnter(platform);
+        for (const char* kind : {"x2Score(Clone)", "DoubleJump(Clone)", "Jetpack(Clone)"}) {
+            SceneObject& token = f.w.token(kind);
+            p.onTriggerEnter(token);
+            EXPECT_FALSE(token.destroyed()) << kind;
+        }
+        f.w.enterLossZone();
+
+        EXPECT_EQ(p.hedef->position(), marker);
+        EXPECT_EQ(p.fallingGround->playCount(), hops);
+        EXPECT_EQ(p.rb->velocity(), Vec3(0.0f, -1.0f, 0.0f));
+        EXPECT_FALSE(p.rb->isKinematic());
+        EXPECT_EQ(p.takeMoney, 1);
+        EXPECT_EQ(p.moneyTxt->text, "1");
+        EXPECT_EQ(p.loseTakedCrystal->text, "1");
+        EXPECT_EQ(p.tokenPickup->playCount(), 0);
+        EXPECT_FALSE(p.destroySlider->activeSelf());
+        EXPECT_FALSE(p.realJetpack->activeSelf());
+        // Not lost a second time: no burst, no post, the ring and the phase go on.
+        EXPECT_EQ(p.partic->playCount(), bursts);
+        EXPECT_EQ(f.w.scorePosts("tester"), 1);
+        EXPECT_EQ(p.losed, phase == Phase::Offer);
+        EXPECT_EQ(p.radialChamber->fillAmount(), ring);
+        f.w.frames(60);
+        EXPECT_EQ(p.takeScore, 30.0f);
+        // The ball's resting on the loss zone still pays what the run had.
+        f.w.restOnLossZone();
+        EXPECT_EQ(read(f.w.store(), kCurrentMoney), 1.0f);
+
+        // A second chance makes the run live again.
+        p.cancelClosingFade();
+        f.w.resume();
+        EXPECT_FALSE(p.runLost());
+        p.onCollisionEnter(platform);
+        EXPECT_EQ(p.takeMoney, 2);
+        EXPECT_EQ(p.hedef->position().z, marker.z + 10.0f);
+    }
+}
+
+// Through the real physics: a ball falling from the loss onto a platform rests on it, and that
+// is no landing.
+TEST(Loss, AFallingLostBallThatMeetsAPlatformDoesNotLand) {
+    Lost f;
+    Player& p = f.p();
+    f.w.enterLossZone();
+    SceneObject* top = nullptr;
+    for (float z = 10.0f; z < 500.0f && top == nullptr; z += 5.0f) {
+        SceneObject* at = f.w.platformAt(z);
+        if (at != nullptr && std::abs(at->position().y - -0.635f) < 1e-3f) {
+            top = at;
+        }
+    }
+    ASSERT_NE(top, nullptr);
+    const Vec3 marker = p.hedef->position();
+    p.object().setPosition({0.0f, 0.6f, top->position().z});
+    p.rb->setVelocity(Vec3(0.0f));
+    p.rb->setKinematic(false);
+    f.w.frames(30);
+    EXPECT_NEAR(p.object().position().y, 0.0f, 0.05f);  // it came to rest on the platform
+    EXPECT_EQ(p.hedef->position(), marker);
+    EXPECT_EQ(p.takeMoney, 0);
+    EXPECT_EQ(p.fallingGround->playCount(), 1);  // the first hop only
+}
+
 TEST(Loss, TheOfferLasts201FramesThenTheInfoMenuAndTheMenuScene) {
     Lost f;
     f.w.enterLossZone();

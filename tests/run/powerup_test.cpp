@@ -120,19 +120,43 @@ TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     EXPECT_FALSE(f.p().trails->activeSelf());
     EXPECT_EQ(f.p().realJetpack->position(), ball.position() + Vec3(0, 0.48f, 0));
     int frames = 1;
+    float markerInFlight = 0.0f;
     while (f.flying() && frames < 3000) {
+        markerInFlight = f.w.object("hedef").position().z;
         f.w.frames(1);
         ++frames;
     }
     EXPECT_TRUE(f.w.world.logged("geldik"));
     EXPECT_TRUE(f.w.world.logged("bitti"));
-    EXPECT_TRUE(f.w.world.logged("199"));
-    EXPECT_EQ(roundToInt(ball.position().z), 199);
+    // The platform nearest 199 ahead: the course's platforms stand 5 apart.
+    EXPECT_TRUE(f.w.world.logged("200"));
+    EXPECT_EQ(roundToInt(ball.position().z), 200);
     EXPECT_NEAR(ball.position().x, 0.0f, 0.1f);
     EXPECT_FALSE(f.p().rb->isKinematic());
     EXPECT_TRUE(f.p().trails->activeSelf());
-    // The marker went 0.2 a frame all along.
-    EXPECT_NEAR(f.w.object("hedef").position().z, markerBefore + 0.2f * frames, 0.05f);
+    // The marker went 0.2 a frame all along the flight, and at its end it stands on the
+    // platform the ball comes down on.
+    EXPECT_NEAR(markerInFlight, markerBefore + 0.2f * static_cast<float>(frames - 1), 0.05f);
+    EXPECT_EQ(f.w.object("hedef").position(), Vec3(0.0f, 0.0f, 200.0f));
+}
+
+TEST(PowerUp, AJetpackFlightEndsOverThePlatformNearestItsReach) {
+    const struct {
+        float pickedAt, end;
+    } cases[] = {{1.5f, 200.0f}, {3.6f, 205.0f}, {51.3f, 250.0f}, {248.5f, 450.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pickedAt);
+        PowerUps f;
+        SceneObject& ball = f.w.object("Balls");
+        ball.setPosition({0.0f, 0.0f, c.pickedAt});
+        f.pickUp("Jetpack(Clone)");
+        EXPECT_EQ(f.p().jetpackFlightEnd(), c.end);
+        f.flyOut();
+        EXPECT_EQ(roundToInt(ball.position().z), roundToInt(c.end));
+        EXPECT_NE(f.w.platformAt(c.end), nullptr);
+        EXPECT_EQ(f.w.object("hedef").position().z, c.end);
+        EXPECT_EQ(f.p().jetpackFlightEnd(), std::nullopt);
+    }
 }
 
 TEST(PowerUp, TwoPickupsDrainTheBarTwiceAsFast) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/course/PowerUpToken.h"
 #include "platform/Collider.h"
 #include "platform/MeshRenderer.h"
 #include "platform/SceneObject.h"
@@ -17,16 +18,19 @@ CourseTemplates::CourseTemplates(const GameAssets& assets) {
                 o.add<MeshRenderer>(assets.platformMesh(skin), assets.platformMaterial(skin));
             });
     }
+    using Kind = PowerUpToken::Kind;
     const struct {
         GameAssets::Token token;
         const char* name;
-    } kinds[] = {{GameAssets::Token::Jetpack, "Jetpack"},
-                 {GameAssets::Token::DoubleJump, "DoubleJump"},
-                 {GameAssets::Token::X2Score, "x2Score"}};
+        Kind kind;
+    } kinds[] = {{GameAssets::Token::Jetpack, "Jetpack", Kind::Jetpack},
+                 {GameAssets::Token::DoubleJump, "DoubleJump", Kind::DoubleJump},
+                 {GameAssets::Token::X2Score, "x2Score", Kind::X2Score}};
     for (const auto& k : kinds) {
-        tokens_[static_cast<std::size_t>(k.token)] =
-            std::make_unique<ObjectTemplate>(k.name, [&assets, token = k.token](SceneObject& o) {
+        tokens_[static_cast<std::size_t>(k.token)] = std::make_unique<ObjectTemplate>(
+            k.name, [&assets, token = k.token, kind = k.kind](SceneObject& o) {
                 o.setTag("token");
+                o.add<PowerUpToken>(kind);
                 // The top of a hop passes about half a unit above a token on the top side.
                 o.add<Collider>(Collider::boxShape(Vec3(0.8f), true));
                 o.add<MeshRenderer>(assets.tokenMesh(token), assets.tokenMaterial(token));

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/Utf8.h"
-
 namespace ch {
 
 void EngineLog::write(std::string_view line) {
@@ -19,13 +17,10 @@ void EngineLog::report(std::string_view line) {
     append(line, true);
 }
 
-void EngineLog::append(std::string_view raw, bool toStderr) {
-    // Lines carry outside text (a server's replies): escaped, each stays one line of plain
-    // characters, whatever bytes came in.
-    const std::string line = utf8::escaped(raw);
+void EngineLog::append(std::string_view line, bool toStderr) {
     {
         std::lock_guard lock(mutex_);
-        lines_.push_back(line);
+        lines_.emplace_back(line);
         ++total_;
         while (lines_.size() > keep_) {
             lines_.pop_front();

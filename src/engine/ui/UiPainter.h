@@ -52,7 +52,6 @@ class UiPainter {
         float width = 0.0f;
         bool bold = false;
         bool wrap = false;
-        bool ellipsis = false;
         std::vector<text::Line> lines;
         bool used = false;
     };
@@ -66,7 +65,7 @@ class UiPainter {
     void lines(const std::vector<text::Line>& lines, const UiRect& box, const TextStyle& style,
                UiBatch& out);
     const std::vector<text::Line>& layout(const void* key, std::string_view utf8, float fontSize,
-                                          float width, bool bold, bool wrap, bool ellipsis = false);
+                                          float width, bool bold, bool wrap);
 
     FontAtlas& fonts_;
     std::unordered_map<const void*, CachedLayout> layouts_;

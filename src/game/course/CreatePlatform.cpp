@@ -6,25 +6,40 @@
 
 namespace ch {
 
-namespace {
-// The stretch laid at the start and by every extension.
-constexpr int kStretch = 101;
-}  // namespace
-
 void CreatePlatform::onCreate() {
-    Random& random = game().random();
-    for (int i = 0; i < kStretch; ++i) {
-        rotating = random.range(1, 5);
-        CreatePlatforms();
-        mesafe += 5;
+    layStretch(Laying::PlatformsFirst);
+}
+
+void CreatePlatform::layStretch(Laying laying) {
+    if (laying == Laying::PlatformsFirst) {
+        for (int i = 0; i < kStretch; ++i) {
+            layPlatform();
+        }
+        for (int i = 0; i < kStretch; ++i) {
+            tryToken();
+        }
+        return;
     }
     for (int i = 0; i < kStretch; ++i) {
-        rotatingToken = random.range(1, 5);
-        place = random.range(1, 200);
-        tokenMesafe += 5;
-        if (place == 100) {
-            CreateTokens();
-        }
+        layPlatform();
+        tryToken();
+    }
+}
+
+void CreatePlatform::layPlatform() {
+    rotating = game().random().range(1, 5);
+    CreatePlatforms();
+    mesafe += kPlatformStep;
+}
+
+void CreatePlatform::tryToken() {
+    Random& random = game().random();
+    rotatingToken = random.range(1, 5);
+    place = random.range(1, 200);
+    // The step comes before the try: the first try of a stretch stands one step on.
+    tokenMesafe += kTokenStep;
+    if (place == 100) {
+        CreateTokens();
     }
 }
 

@@ -9,10 +9,21 @@ namespace ch {
 
 /// Lays the course: platforms on the four sides of the column and now and then a power-up token
 /// between two of them. Lays the first stretch when the run starts; the ball controller lengthens
-/// the course through the public fields and the two placing operations, which never step the
-/// distances themselves.
+/// the course with the same `layStretch`. The two placing operations place one piece at the
+/// distances in the public fields and never step them; `layStretch` owns the stepping.
 class CreatePlatform : public Behaviour {
   public:
+    /// Platforms and token tries of one stretch.
+    static constexpr int kStretch = 101;
+    /// World units between two platforms of the course, and between two token tries.
+    static constexpr std::int32_t kPlatformStep = 5;
+    static constexpr std::int32_t kTokenStep = 5;
+
+    /// How a stretch is laid. The first stretch lays all its platforms before its first token
+    /// try; an extension makes each platform's token try right after it. Both give the same
+    /// course, but the random numbers are drawn in that order.
+    enum class Laying { PlatformsFirst, Interleaved };
+
     const ObjectTemplate* template1 = nullptr;  ///< platform of skin 1
     const ObjectTemplate* template2 = nullptr;
     const ObjectTemplate* template3 = nullptr;
@@ -36,7 +47,14 @@ class CreatePlatform : public Behaviour {
     /// Places one token on side `rotatingToken` at z `tokenMesafe` + 2.5.
     void CreateTokens();
 
+    /// Lays one stretch from `mesafe` and `tokenMesafe` on: kStretch platforms kPlatformStep
+    /// apart, each on a random side, and kStretch token tries kTokenStep apart, each placing a
+    /// token with a chance of 1 in 199. Leaves both distances past the stretch.
+    void layStretch(Laying laying);
+
   private:
+    void layPlatform();
+    void tryToken();
     void placeOnColumn(const ObjectTemplate& templ, Vec3 position, float pitchOffset);
 };
 

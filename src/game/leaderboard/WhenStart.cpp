@@ -10,7 +10,6 @@
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/SceneId.h"
-#include "platform/Utf8.h"
 
 namespace ch {
 
@@ -70,25 +69,15 @@ std::shared_ptr<const HttpReply> WhenStart::post(std::vector<FormField> form) {
     return game().http().postForm(PHP_path, form);
 }
 
-std::shared_ptr<const HttpReply> WhenStart::postScore(const std::string& name) {
-    const std::string best = formatGeneral(read(game().store(), kCurrentHighScore));
-    return post(
-        {{"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}});
-}
-
-std::shared_ptr<const HttpReply> WhenStart::postDelete(const std::string& name) {
-    return post({{"action", "DeleteScore"}, {"username", name}, {"key", installKey(game())}});
-}
-
-void WhenStart::afterChange(const HttpReply& reply) {
-    log(reply.body());
-    start(GetScores());
-}
-
 Task WhenStart::ReportScore(std::string _username) {
-    auto reply = postScore(_username);
+    const std::string best = formatGeneral(read(game().store(), kCurrentHighScore));
+    auto reply = post({{"action", "AddScore"},
+                       {"username", _username},
+                       {"score", best},
+                       {"key", installKey(game())}});
     co_await waitFor(reply);
-    afterChange(*reply);
+    log(reply->body());
+    start(GetScores());
 }
 
 Task WhenStart::GetScores() {
@@ -99,18 +88,11 @@ Task WhenStart::GetScores() {
 }
 
 Task WhenStart::DeleteScore(std::string _username) {
-    auto reply = postDelete(_username);
+    auto reply =
+        post({{"action", "DeleteScore"}, {"username", _username}, {"key", installKey(game())}});
     co_await waitFor(reply);
-    afterChange(*reply);
-}
-
-Task WhenStart::ReplaceName(std::string oldName, std::string newName) {
-    auto deleted = postDelete(oldName);
-    co_await waitFor(deleted);
-    afterChange(*deleted);
-    auto posted = postScore(newName);
-    co_await waitFor(posted);
-    afterChange(*posted);
+    log(reply->body());
+    start(GetScores());
 }
 
 void WhenStart::AddScore(std::int32_t _value) {
@@ -136,12 +118,8 @@ void WhenStart::showScores(const std::string& reply) {
         if (fields.size() < 2 * row + 2) {
             return;
         }
-        // The server's text as the player can read it: no control characters (a line break
-        // would spill over the next rows), no malformed bytes. The row's label cuts what is
-        // too wide for it.
         if (Label* label = labels[row]) {
-            label->text =
-                utf8::printable(fields[2 * row]) + "(" + utf8::printable(fields[2 * row + 1]) + ")";
+            label->text = fields[2 * row] + "(" + fields[2 * row + 1] + ")";
         }
     }
 }

@@ -44,10 +44,6 @@ void AdmobShop::WatchAd() {
     requestAd();
     if (rewardedAd->isLoaded()) {
         rewardedAd->show();
-        return;
-    }
-    if (noVideo != nullptr) {
-        noVideo->show();
     }
 }
 

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "game/course/CreatePlatform.h"
+#include "game/course/PowerUpToken.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
+#include "game/run/LaunchVelocity.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Game.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSettings.h"
-#include "platform/Random.h"
 #include "platform/RenderSettings.h"
 #include "platform/Scene.h"
 #include "platform/SceneId.h"
@@ -19,13 +20,14 @@
 namespace ch {
 
 namespace {
-// Opacity and fill steps per frame.
+// Opacity step per frame of the start sequence.
 constexpr float kFadeStep = 0.05f;
-constexpr float kRingStep = 0.005f;
-constexpr float kClosingFadeStep = 0.01f;
 
-// The course extension and the first stretch lay the same number of platforms.
-constexpr int kStretch = 101;
+// World units from one course extension's threshold to the next.
+constexpr std::int32_t kExtensionEvery = 500;
+
+// World units a jetpack flight carries the ball forward.
+constexpr float kJetpackReach = 199.0f;
 
 void setActive(SceneObject* o, bool active) {
     if (o != nullptr) {
@@ -33,21 +35,11 @@ void setActive(SceneObject* o, bool active) {
     }
 }
 
-bool isActive(const SceneObject* o) {
-    return o != nullptr && o->activeSelf();
-}
-
-// Panels glide toward their goal, fast at first and then ever more slowly.
-void slide(SceneObject* panel, const SceneObject* goal, float deltaTime) {
-    if (panel != nullptr && goal != nullptr) {
-        panel->setPosition(lerpClamped(panel->position(), goal->position(), 2.0f * deltaTime));
-    }
-}
-
-// A panel has arrived once its x, rounded, is the goal's x, rounded; y and z do not count.
-bool arrived(const SceneObject* panel, const SceneObject* goal) {
-    return panel != nullptr && goal != nullptr &&
-           roundToInt(panel->position().x) == roundToInt(goal->position().x);
+// The z of the course's platform nearest `z`: the course lays its platforms at whole multiples
+// of its platform step.
+float nearestPlatformZ(float z) {
+    const auto step = static_cast<float>(CreatePlatform::kPlatformStep);
+    return step * roundHalfEven(z / step);
 }
 }  // namespace
 
@@ -200,28 +192,13 @@ void Player::JumpTowardPoint() {
     if (hedef == nullptr || rb == nullptr) {
         return;
     }
-    const Vec3 p = hedef->position();
-    const Vec3 b = object().position();
-    const float g = glm::length(game().physics().gravity);
-    const float theta = static_cast<float>(ballAngle) * kDegToRad;
-    const Vec2 toTarget(p.x - b.x, p.z - b.z);
-    const float d = glm::length(toTarget);
-    const float h = b.y - p.y;
-
     // With the target far above the ball, or the ball standing right on it, no arc at this
     // elevation reaches it: the hop is not launched rather than filling the body with NaN.
-    const float reach = d * std::tan(theta) + h;
-    if (!(reach > 0.0f)) {
-        return;
+    if (const std::optional<Vec3> v =
+            launchVelocity(object().position(), hedef->position(),
+                           glm::length(game().physics().gravity), static_cast<float>(ballAngle))) {
+        rb->setVelocity(*v);
     }
-    const float v = (1.0f / std::cos(theta)) * std::sqrt((g * 0.5f * d * d) / reach);
-    if (!std::isfinite(v)) {
-        return;
-    }
-    const float along = v * std::cos(theta);
-    // Turned about the vertical axis toward the target; straight ahead needs no turn.
-    const Vec2 dir = d > 0.0f ? toTarget / d : Vec2(0.0f, 1.0f);
-    rb->setVelocity({dir.x * along, v * std::sin(theta), dir.y * along});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +228,9 @@ Task Player::gameMeter() {
 // Contacts: landings and the payment, the loss and the pickups.
 
 void Player::onCollisionEnter(SceneObject& other) {
-    if (other.compareTag("ground")) {
+    // A lost run is final: a falling ball that brushes a platform lands nowhere. The payment
+    // belongs to the loss and comes after it.
+    if (other.compareTag("ground") && !runLost()) {
         land(other);
     }
     if (other.compareTag("lose")) {
@@ -274,27 +253,14 @@ void Player::land(SceneObject& platform) {
     if (moneyTxt != nullptr) {
         moneyTxt->text = std::to_string(takeMoney);
     }
-    if (hedef != nullptr && hedef->position().z == static_cast<float>(hedefmesafe)) {
-        hedefmesafe += 500;
-        extendCourse();
-    }
-}
-
-void Player::extendCourse() {
-    auto* generator = findComponent<CreatePlatform>("CreatePlatform");
-    if (generator == nullptr) {
-        return;
-    }
-    Random& random = game().random();
-    for (int i = 0; i < kStretch; ++i) {
-        generator->rotating = random.range(1, 5);
-        generator->CreatePlatforms();
-        generator->mesafe += mesafeArtis;
-        generator->rotatingToken = random.range(1, 5);
-        generator->place = random.range(1, 200);
-        generator->tokenMesafe += 5;
-        if (generator->place == 100) {
-            generator->CreateTokens();
+    // Reaching or passing the threshold extends the course: a double jump (steps of 10) or a
+    // jetpack flight (steps of 0.2) steps over it without standing on it, and the course would
+    // run out. The stretch keeps the course's own platform step whatever the hop length, so a
+    // stretch laid during a double jump still has a platform under every hop after it.
+    if (hedef != nullptr && hedef->position().z >= static_cast<float>(hedefmesafe)) {
+        hedefmesafe += kExtensionEvery;
+        if (auto* generator = findComponent<CreatePlatform>("CreatePlatform")) {
+            generator->layStretch(CreatePlatform::Laying::Interleaved);
         }
     }
 }
@@ -317,18 +283,27 @@ void Player::pay() {
 }
 
 void Player::onTriggerEnter(SceneObject& other) {
+    // Once lost, the run neither loses again nor picks anything up.
+    if (runLost()) {
+        return;
+    }
     if (other.compareTag("lose")) {
         lose();
     }
-    const std::string& name = other.name();
-    if (name == "x2Score(Clone)") {
-        pickUpX2Speed(other);
+    const PowerUpToken* token = other.get<PowerUpToken>();
+    if (token == nullptr) {
+        return;
     }
-    if (name == "DoubleJump(Clone)") {
-        pickUpDoubleJump(other);
-    }
-    if (name == "Jetpack(Clone)") {
-        pickUpJetpack(other);
+    switch (token->kind) {
+        case PowerUpToken::Kind::X2Score:
+            pickUpX2Speed(other);
+            break;
+        case PowerUpToken::Kind::DoubleJump:
+            pickUpDoubleJump(other);
+            break;
+        case PowerUpToken::Kind::Jetpack:
+            pickUpJetpack(other);
+            break;
     }
 }
 
@@ -348,12 +323,7 @@ void Player::lose() {
         partic->object().setPosition(object().position());
         partic->play();
     }
-    if (loseScoreText != nullptr) {
-        loseScoreText->text = scoreText();
-    }
-    if (loseTakedCrystal != nullptr && moneyTxt != nullptr) {
-        loseTakedCrystal->text = moneyTxt->text;
-    }
+    panels_.showOutcome(scoreText(), moneyTxt);
     if (RotatingMil* mil = columnControl()) {
         mil->canControl = false;
     }
@@ -376,29 +346,12 @@ std::int32_t Player::pickUp(SceneObject& token, IntKey levelKey) {
     return level;
 }
 
-void Player::showBar(std::int32_t seconds) {
-    if (sldr != nullptr) {
-        sldr->setMaxValue(static_cast<float>(seconds));
-        sldr->setValue(static_cast<float>(seconds));
-    }
-}
-
-void Player::showIcon(SceneObject* icon, const SceneObject* other) {
-    // The second icon to show stands in the second slot.
-    if (isActive(other) && icon != nullptr && slot2 != nullptr) {
-        icon->setPosition(slot2->position());
-    }
-    setActive(icon, true);
-}
-
 void Player::pickUpX2Speed(SceneObject& token) {
     const std::int32_t level = pickUp(token, kCurrentX2Speed);
     x2SpeedActive = true;
     scoreAmount *= 2;
     x2SpeedTime = level * 2 + 10;
-    showBar(x2SpeedTime);
-    showIcon(x2speedIcon, doublejumpIcon);
-    setActive(destroySlider, true);
+    bar_.show(PowerUpBar::Icon::X2Speed, x2SpeedTime);
     start(x2SpeedCountdown());
     token.destroy();
 }
@@ -407,9 +360,7 @@ void Player::pickUpDoubleJump(SceneObject& token) {
     const std::int32_t level = pickUp(token, kCurrentDoubleJump);
     doubleJumpTime = level + 10;
     start(DoubleJumpToken());
-    showBar(doubleJumpTime);
-    showIcon(doublejumpIcon, x2speedIcon);
-    setActive(destroySlider, true);
+    bar_.show(PowerUpBar::Icon::DoubleJump, doubleJumpTime);
     start(x2SpeedCountdown());
     token.destroy();
 }
@@ -422,24 +373,23 @@ void Player::pickUpJetpack(SceneObject& token) {
         rb->setKinematic(true);
     }
     setActive(realJetpack, true);
-    hedefJetpack = roundHalfEven(object().position().z + 199.0f);
+    // The flight ends over a platform of the course, the one nearest 199 ahead: the ball comes
+    // down from there onto it, and the hops after it aim at platforms again.
+    hedefJetpack = nearestPlatformZ(object().position().z + kJetpackReach);
     token.destroy();
 }
 
 Task Player::x2SpeedCountdown() {
     // A tenth of a real second at any game speed.
     co_await wait(game().time().timeScale() / 10.0f);
-    if (sldr == nullptr) {
+    if (!bar_.present()) {
         co_return;
     }
-    sldr->setValue(sldr->value() - 0.1f);
-    if (sldr->value() == 0.0f) {
+    if (bar_.drain()) {
         log("Süre Doldu.");
         x2SpeedActive = false;
         scoreAmount = 1;
-        setActive(destroySlider, false);
-        setActive(x2speedIcon, false);
-        setActive(doublejumpIcon, false);
+        bar_.hide();
         co_return;
     }
     // A jetpack flight holds the bar; the flight's end starts the countdown again.
@@ -453,7 +403,7 @@ Task Player::DoubleJumpToken() {
     ballAngle = 60;
     mesafeArtis = 10;
     moneyAmount = 8;
-    if (sldr != nullptr && sldr->value() != 0.0f) {
+    if (bar_.holdsTime()) {
         start(DoubleJumpToken());
         co_return;
     }
@@ -497,6 +447,11 @@ void Player::jetpackFlightStep() {
 
     if (roundToInt(object().position().z) == end) {
         log("bitti");
+        // The marker ran on at 0.2 a frame, ahead of the ball by however long the glide took;
+        // back on the platform the ball comes down on, the next landing aims at the next one.
+        if (hedef != nullptr) {
+            hedef->setPosition({0.0f, 0.0f, hedefJetpack});
+        }
         setActive(trails, true);
         if (rb != nullptr) {
             rb->setKinematic(false);
@@ -513,38 +468,19 @@ void Player::jetpackFlightStep() {
 
 void Player::onAfterFrame() {
     const float dt = game().time().deltaTime();
-    if (losed) {
-        slide(mainPanelGUI, hidePoint, dt);
-        slide(losePanelGUI, defaultPos, dt);
-        slide(watchAdMenu, defaultPos, dt);
-        if (arrived(watchAdMenu, defaultPos)) {
-            if (radialChamber != nullptr) {
-                radialChamber->setFillAmount(radialChamber->fillAmount() - kRingStep);
-            }
-            if (skipButton != nullptr) {
-                skipButton->setInteractable(true);
-            }
-        }
-        if (radialChamber != nullptr && radialChamber->fillAmount() == 0.0f) {
-            infoSchema = true;
-            losed = false;
-        }
+    // A flag changed by one phase is seen by the phases after it in the same frame.
+    if (losed && panels_.offerFrame(dt)) {
+        infoSchema = true;
+        losed = false;
     }
-    if (infoSchema) {
-        slide(watchAdMenu, hidePoint, dt);
-        slide(infoMenu, defaultPos, dt);
-        // Once the closing fade has been asked for, asking again changes nothing, so one
-        // pending delay is enough.
-        if (arrived(infoMenu, defaultPos) && !closingFadeRequested) {
-            closingFadeRequested = true;
-            start(losePanelIE());
-        }
+    // Once the closing fade has been asked for, asking again changes nothing, so one pending
+    // delay is enough.
+    if (infoSchema && panels_.infoFrame(dt) && !closingFadeRequested) {
+        closingFadeRequested = true;
+        start(losePanelIE());
     }
-    if (fadeToMainMenu && fadePanel != nullptr) {
-        fadePanel->setOpacity(fadePanel->opacity() + kClosingFadeStep);
-        if (fadePanel->opacity() == 1.0f) {
-            game().loadScene(toIndex(SceneId::MainMenu));
-        }
+    if (fadeToMainMenu && panels_.closingFadeFrame()) {
+        game().loadScene(toIndex(SceneId::MainMenu));
     }
 }
 
@@ -559,6 +495,13 @@ Task Player::losePanelIE() {
     if (ticket == closingFadeTicket) {
         fadeToMainMenu = true;
     }
+}
+
+std::optional<float> Player::jetpackFlightEnd() const {
+    if (!jetpackActivated) {
+        return std::nullopt;
+    }
+    return hedefJetpack;
 }
 
 void Player::cancelClosingFade() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/progression/StoreKeys.h"
+#include "game/run/EndOfRunPanels.h"
+#include "game/run/PowerUpBar.h"
 #include "platform/Assets.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
@@ -21,7 +24,10 @@ class RotatingMil;
 
 /// The ball controller and the spine of a run: dresses the run scene from the store, runs the
 /// start sequence, launches every hop toward the target marker, keeps the run's score and
-/// crystals, speeds the game up, picks up power-ups and drives the end of the run.
+/// crystals, speeds the game up, picks up power-ups and drives the end of the run. The scene and
+/// the rewarded-ad driver work through its fields; the course is laid by `CreatePlatform`, the
+/// hop's arc is `launchVelocity`, and the power-up bar and the end-of-run panels are helpers
+/// it owns.
 class Player : public Behaviour {
   public:
     SoundSource* tokenPickup = nullptr;      ///< played at a token pickup
@@ -149,6 +155,12 @@ class Player : public Behaviour {
     /// delay still counting. A second chance that resumes the run calls it.
     void cancelClosingFade();
 
+    /// The run is lost: from the loss through the offer, the info menu and the closing fade,
+    /// until a second chance resumes it. Contacts change nothing of a lost run.
+    bool runLost() const { return losed || infoSchema || fadeToMainMenu; }
+    /// Where the jetpack flight under way comes down (world z, over a platform), if one is.
+    std::optional<float> jetpackFlightEnd() const;
+
     /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
     /// Every 0.5 game seconds, scoreAmount more points.
@@ -164,7 +176,6 @@ class Player : public Behaviour {
 
   private:
     void land(SceneObject& platform);
-    void extendCourse();
     void pay();
     void lose();
     /// The step every pickup shares; returns the power-up's stored level.
@@ -172,16 +183,31 @@ class Player : public Behaviour {
     void pickUpX2Speed(SceneObject& token);
     void pickUpDoubleJump(SceneObject& token);
     void pickUpJetpack(SceneObject& token);
-    void showBar(std::int32_t seconds);
-    void showIcon(SceneObject* icon, const SceneObject* other);
     void jetpackFlightStep();
     std::string scoreText() const;
     RotatingMil* columnControl() const;
 
     std::int32_t paidMoney = 0;         ///< crystals of this run already paid into the balance
     bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
-    std::uint32_t closingFadeTicket =
-        0;  ///< a losePanelIE started under another one starts nothing
+    /// A losePanelIE started under another ticket starts nothing.
+    std::uint32_t closingFadeTicket = 0;
+
+    PowerUpBar bar_{{.bar = sldr,
+                     .holder = destroySlider,
+                     .x2SpeedIcon = x2speedIcon,
+                     .doubleJumpIcon = doublejumpIcon,
+                     .secondSlot = slot2}};
+    EndOfRunPanels panels_{{.inRunDisplay = mainPanelGUI,
+                            .losePanel = losePanelGUI,
+                            .offerMenu = watchAdMenu,
+                            .infoMenu = infoMenu,
+                            .hidePoint = hidePoint,
+                            .shownPoint = defaultPos,
+                            .ring = radialChamber,
+                            .skipButton = skipButton,
+                            .cover = fadePanel,
+                            .scoreLabel = loseScoreText,
+                            .crystalLabel = loseTakedCrystal}};
 };
 
 }  // namespace ch
