@@ -1,12 +1,20 @@
 // The game's frame while leaderboard requests are in flight: the leaderboard scene with ten
 // "GetScores" transfers open on a server that never answers (so they stay open), against the same
-// scene with the network idle.
+// scene with the network idle. And the scene's frame with its user interface painted (the CPU
+// side of drawing it) once a table has come in: ten honest names of 32 bytes, against ten
+// hostile ones of 6,000 letters with control characters and malformed bytes.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include "../tests/net/RawSocketServer.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/net/OfflineHttpClient.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UiPainter.h"
 #include "game/leaderboard/WhenStart.h"
+#include "platform/Label.h"
 #include "support/BenchGame.h"
 
 namespace ch {
@@ -61,6 +69,62 @@ void BM_LeaderboardFrame_TenInFlight(benchmark::State& state) {
     state.counters["inFlight"] = static_cast<double>(client.inFlight());
 }
 BENCHMARK(BM_LeaderboardFrame_TenInFlight)->Unit(benchmark::kMicrosecond);
+
+// Ten rows of name and score, as a server's reply to "GetScores".
+std::string table(const std::string& name) {
+    std::string body;
+    for (int k = 1; k <= 10; ++k) {
+        body += (k > 1 ? "," : "") + name + "," + std::to_string(5000 - k * 37);
+    }
+    return body;
+}
+
+void paintedFrames(benchmark::State& state, const std::string& body) {
+    test::RawSocketServer server(
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body);
+    EngineLog curlLog;
+    Board b(std::make_unique<CurlHttpClient>(curlLog), server.url());
+    Engine& engine = *b.engine;
+    const Label& last = *engine.scene().find("onuncu")->get<Label>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (last.text == "—" && std::chrono::steady_clock::now() < deadline) {
+        engine.frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (last.text == "—") {
+        state.SkipWithError("the table never came");
+        return;
+    }
+    FontAtlas fonts;
+    std::string error;
+    if (!fonts.load("/usr/share/fonts/truetype/dejavu", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    UiPainter painter(fonts);
+    UiBatch batch;
+    for (int i = 0; i < 120; ++i) {
+        engine.frame(kFrame);
+        painter.paint(engine.scene(), OverlayDraw{}, 0.0f, batch);
+    }
+    for (auto _ : state) {
+        engine.frame(kFrame);
+        painter.paint(engine.scene(), OverlayDraw{}, 0.0f, batch);
+    }
+    state.counters["vertices"] = static_cast<double>(batch.vertices().size());
+}
+
+void BM_LeaderboardPainted_Names32Bytes(benchmark::State& state) {
+    // Sixteen Turkish letters of two bytes each: the longest name the server keeps.
+    paintedFrames(state, table("ÇĞİÖŞÜçğıöşüÇĞİÖ"));
+}
+BENCHMARK(BM_LeaderboardPainted_Names32Bytes)->Unit(benchmark::kMicrosecond);
+
+void BM_LeaderboardPainted_HostileLongNames(benchmark::State& state) {
+    paintedFrames(state, table("\x1B[2J\nrow\x01\x7F\xC2\x85\xFF\xC3(" + std::string(6000, 'W')));
+}
+BENCHMARK(BM_LeaderboardPainted_HostileLongNames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ch

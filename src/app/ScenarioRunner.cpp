@@ -37,6 +37,35 @@ W* widgetOn(Engine& engine, const std::string& name, std::string& error, const c
     }
     return w;
 }
+
+// The longest scenario line read, in bytes. A command is a short JSON object; the bound keeps a
+// file without line breaks (a device, a binary) from growing memory without end.
+constexpr std::size_t kMaxLineBytes = 1024 * 1024;
+
+enum class LineRead { line, end, tooLong };
+
+// One line without its '\n', as std::getline reads it, but never more than kMaxLineBytes.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr) {
+        return LineRead::end;
+    }
+    using Traits = std::streambuf::traits_type;
+    bool any = false;
+    for (Traits::int_type c = buffer->sbumpc(); !Traits::eq_int_type(c, Traits::eof());
+         c = buffer->sbumpc()) {
+        any = true;
+        if (Traits::to_char_type(c) == '\n') {
+            return LineRead::line;
+        }
+        if (line.size() == kMaxLineBytes) {
+            return LineRead::tooLong;
+        }
+        line.push_back(Traits::to_char_type(c));
+    }
+    return any ? LineRead::line : LineRead::end;
+}
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
@@ -44,8 +73,17 @@ ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engi
 bool ScenarioRunner::run(std::istream& in, std::string& error) {
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (true) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::end) {
+            break;
+        }
         ++number;
+        if (read == LineRead::tooLong) {
+            error = "scenario line " + std::to_string(number) +
+                    ": longer than 1 MiB (a line holds one command)";
+            return false;
+        }
         std::string why;
         if (!runLine(line, why)) {
             error = "scenario line " + std::to_string(number) + ": " + why;

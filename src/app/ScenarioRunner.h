@@ -25,7 +25,8 @@ class Engine;
 ///                                   frames, then up (runs N + 1 frames; optional "from":[X,Y])
 ///   {"snapshot":["NAME",...]}       print the state (see snapshot())
 ///   {"log":true}                    print the log lines since the last such command
-/// A blank line is skipped; anything else stops the run with an error naming the line.
+/// A blank line is skipped; anything else, and a line over 1 MiB, stops the run with an error
+/// naming the line.
 class ScenarioRunner {
   public:
     ScenarioRunner(Engine& engine, std::ostream& out);

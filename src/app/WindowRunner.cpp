@@ -114,6 +114,9 @@ int WindowRunner::run() {
         if (quit || engine_.quitRequested()) {
             break;
         }
+        if (audio_ != nullptr) {
+            audio_->setHeld(clock.holding());
+        }
         if (clock.holding()) {
             continue;
         }
@@ -137,6 +140,9 @@ int WindowRunner::run() {
             frame();
         }
         ++frames;
+        // The settings screen tells the player when the device gives fewer samples than asked.
+        RenderSettings& render = engine_.renderSettings();
+        render.setMsaaSamplesGiven(render.msaaSamples() > 0 ? renderer.sceneSamples() : 0);
         window->setTextInput(engine_.ui().focused() != nullptr);
         const bool last = !more || (options_.frames && frames >= *options_.frames);
         if (last && !options_.screenshotPath.empty()) {

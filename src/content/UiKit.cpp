@@ -1,8 +1,13 @@
 #include "content/UiKit.h"
 
+#include "content/assets/GameAssets.h"
+#include "game/menus/Toast.h"
 #include "game/menus/TranslateLang.h"
 
 namespace ch {
+
+UiKit::UiKit(Scene& scene, const GameAssets& assets)
+    : scene_(scene), click_(assets.sound(GameAssets::Sound::Button)) {}
 
 SceneObject& UiKit::child(SceneObject& parent, std::string name, Vec2 position) {
     SceneObject& o = scene_.create(std::move(name), &parent);
@@ -57,6 +62,7 @@ Button& UiKit::button(SceneObject& parent, std::string name, std::string caption
     SceneObject& o = child(parent, name, position);
     Button& b = o.add<Button>();
     b.size = size;
+    b.pressSound = click_;
     if (action) {
         b.onClick(std::move(action));
     }
@@ -89,6 +95,7 @@ Dropdown& UiKit::dropdown(SceneObject& parent, std::string name, Vec2 position, 
                           std::vector<std::string> options) {
     Dropdown& d = child(parent, std::move(name), position).add<Dropdown>();
     d.size = size;
+    d.pressSound = click_;
     d.setOptions(std::move(options));
     return d;
 }
@@ -111,8 +118,9 @@ Label& UiKit::translate(Label& label, const Text& text) {
 
 Label& UiKit::label(SceneObject& parent, std::string name, const Text& text, Vec2 position,
                     Vec2 size, float fontSize, Color color, bool bold, Label::Align align) {
-    return translate(label(parent, std::move(name), text.english, position, size, fontSize, color, bold, align),
-                     text);
+    return translate(
+        label(parent, std::move(name), text.english, position, size, fontSize, color, bold, align),
+        text);
 }
 
 Button& UiKit::button(SceneObject& parent, std::string name, const Text& caption, Vec2 position,
@@ -123,6 +131,23 @@ Button& UiKit::button(SceneObject& parent, std::string name, const Text& caption
         translate(*l, caption);
     }
     return b;
+}
+
+Toast& UiKit::toast(SceneObject& parent, std::string name, const Text& text, Vec2 position,
+                    Vec2 size) {
+    SceneObject& o = child(parent, name, position);
+    auto& group = o.add<PanelGroup>(0.0f, false);
+    group.blocksRaycasts = false;
+    Image& pill = o.add<Image>();
+    pill.size = size;
+    pill.color = Palette::cover.withAlpha(0.9f);
+    pill.cornerRadius = size.y * 0.5f;
+    label(o, name + "Txt", text, Vec2(0.0f), size - Vec2(24.0f, 4.0f), size.y * 0.58f,
+          Palette::warning, true)
+        .wrap = false;
+    auto& t = o.add<Toast>();
+    t.group = &group;
+    return t;
 }
 
 Label* UiKit::captionOf(Button& button) {

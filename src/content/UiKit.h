@@ -6,8 +6,8 @@
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
-#include "platform/Language.h"
 #include "platform/Label.h"
+#include "platform/Language.h"
 #include "platform/PanelGroup.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -17,11 +17,16 @@
 
 namespace ch {
 
+class GameAssets;
+class Toast;
+
 /// Builds user-interface objects in the house style (night neon: translucent dark panels, cyan
 /// accents, bold readable text). Positions and sizes are canvas units (1080 x 1920, origin at
 /// the centre, +y up) relative to the parent.
 class UiKit {
   public:
+    /// Buttons and drop-downs made with the game's assets click when pressed.
+    UiKit(Scene& scene, const GameAssets& assets);
     explicit UiKit(Scene& scene) : scene_(scene) {}
 
     struct Palette {
@@ -83,12 +88,17 @@ class UiKit {
     TextEntry& textEntry(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
                          std::string placeholder);
 
+    /// A short message on a dark pill that shows for a moment when its Toast is shown (clear
+    /// until then; presses pass through it).
+    Toast& toast(SceneObject& parent, std::string name, const Text& text, Vec2 position, Vec2 size);
+
     /// The caption label of a button made by button().
     static Label* captionOf(Button& button);
 
   private:
     SceneObject& child(SceneObject& parent, std::string name, Vec2 position);
     Scene& scene_;
+    std::shared_ptr<const SoundClip> click_;
 };
 
 }  // namespace ch

@@ -15,6 +15,8 @@ namespace {
 class SilentAudio final : public AudioOut {
   public:
     void play(const SoundClip&, float) override {}
+    void playMusic(std::shared_ptr<const SoundClip>) override {}
+    void setLevels(float, float) override {}
 };
 class SilentEffects final : public EffectsOut {
   public:

@@ -21,6 +21,9 @@ class Label : public Widget {
     Align align = Align::Center;
     bool bold = false;
     bool wrap = true;
+    /// Without wrap: a line wider than the label is cut to end in "…" at its edge (the text
+    /// itself is kept whole).
+    bool ellipsis = false;
     /// Dark outline behind the glyphs, for text over the 3D view.
     bool outline = false;
 };

@@ -20,7 +20,9 @@ class RenderSettings {
     int qualityLevel() const { return quality_; }
     void setQualityLevel(int level) { quality_ = std::clamp(level, 0, kQualityLevels - 1); }
 
-    /// Vertical blanks between frames: 0 (do not wait), 1 or 2; clamped into 0..2.
+    /// Vertical blanks between frames: 0 (do not wait), 1 or 2; clamped into 0..2. The game
+    /// starts at 2, the settings screen's "Enabled", so that every graphics choice it starts
+    /// with is one of the screen's options (quality 3 "Medium", no multisampling "Disabled").
     int vSyncCount() const { return vsync_; }
     void setVSyncCount(int count) { vsync_ = std::clamp(count, 0, 2); }
 
@@ -30,13 +32,20 @@ class RenderSettings {
         msaa_ = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
     }
 
+    /// The multisample count the device gave for msaaSamples() when the last frame was drawn:
+    /// fewer where it cannot give as many. -1 until a window has drawn a frame (headless runs
+    /// draw none). Set by the window's frame loop, read by the settings screen.
+    int msaaSamplesGiven() const { return msaaGiven_; }
+    void setMsaaSamplesGiven(int samples) { msaaGiven_ = samples; }
+
     static constexpr int kQualityLevels = 6;
 
   private:
     const SkyMaterial* sky_ = nullptr;
     int quality_ = 3;
-    int vsync_ = 1;
+    int vsync_ = 2;
     int msaa_ = 0;
+    int msaaGiven_ = -1;
 };
 
 }  // namespace ch

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -14,6 +17,9 @@ class Widget : public Component {
     Vec2 size{200.0f, 80.0f};  ///< canvas units
     /// Pointer presses land on this widget (and stop there) when true.
     bool raycastTarget = true;
+    /// Played (as a sound effect) when a press reaches the widget: a button's press, a
+    /// drop-down's opening, closing and choice.
+    std::shared_ptr<const SoundClip> pressSound;
 };
 
 /// Marks the root of a user-interface tree (its own position is ignored: children are placed in

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ads/LocalAdService.h"
+#include "platform/PanelGroup.h"
 #include "support/GameScene.h"
 
 namespace ch {
@@ -98,6 +99,34 @@ TEST(MarketReward, PressesBeforeTheFirstAdHasLoadedOnlyRequest) {
     s.press("WatchAd");
     EXPECT_TRUE(s.world.engine().covered());
     EXPECT_TRUE(s.world.logged("HandleRewardedAdOpening event received"));
+}
+
+TEST(MarketReward, NoVideoToShowSaysSoAndTheButtonStaysUsable) {
+    const struct {
+        SystemLanguage language;
+        const char* message;
+    } cases[] = {{SystemLanguage::English, "No video right now"},
+                 {SystemLanguage::Turkish, "Şu an video yok"}};
+    for (const auto& c : cases) {
+        AdScene s(quickAds(AdOutcome::Watch, 1.0f), c.language);
+        s.world.start(kMarket);
+        s.press("selectBall2");
+        auto opacity = [&] { return s.world.object("noVideo").get<PanelGroup>()->opacity(); };
+        EXPECT_EQ(opacity(), 0.0f);
+        EXPECT_EQ(s.text("noVideoTxt"), c.message);
+        s.press("WatchAd");
+        EXPECT_EQ(opacity(), 1.0f);
+        EXPECT_TRUE(s.on("WatchAd"));
+        s.world.frames(150);  // two and a half seconds
+        EXPECT_EQ(opacity(), 0.0f);
+        // Once the video has loaded, the same button shows it.
+        for (int i = 0; i < 120 && !s.world.logged("HandleRewardedAdLoaded event received"); ++i) {
+            s.world.frames(1);
+        }
+        s.press("WatchAd");
+        EXPECT_TRUE(s.world.engine().covered());
+        EXPECT_EQ(opacity(), 0.0f);
+    }
 }
 
 TEST(MarketReward, AFailedLoadIsLoggedWithItsMessage) {

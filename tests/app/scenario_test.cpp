@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 
 #include "app/ScenarioRunner.h"
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch {
@@ -69,6 +70,35 @@ TEST_F(ScenarioFixture, ABadLineStopsTheRunNamingIt) {
         EXPECT_FALSE(run(c.script, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+// Zero bytes without end, as /dev/zero gives them.
+class EndlessZeros : public std::streambuf {
+  protected:
+    int_type underflow() override {
+        setg(zeros_, zeros_, zeros_ + sizeof zeros_);
+        return traits_type::to_int_type(zeros_[0]);
+    }
+
+  private:
+    char zeros_[4096] = {};
+};
+
+TEST_F(ScenarioFixture, ALineOverOneMebibyteStopsTheRunAndOneUpToItIsRead) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    std::string error;
+    // Blank lines of exactly 1 MiB, with and without a final line break, are read and skipped.
+    EXPECT_TRUE(run(std::string(kMiB, ' ') + "\n" + std::string(kMiB, ' '), error)) << error;
+
+    EXPECT_FALSE(run("{\"frames\":1}\n" + std::string(kMiB + 1, ' ') + "\n", error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("1 MiB"), std::string::npos) << error;
+
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    error.clear();
+    EXPECT_FALSE(runner.run(endless, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
 }
 
 }  // namespace

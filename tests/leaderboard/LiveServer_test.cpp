@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "engine/Engine.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/store/MemoryStore.h"
@@ -23,6 +22,8 @@
 #include "platform/Label.h"
 #include "platform/TextEntry.h"
 #include "server/ScoreServer.h"
+#include "support/RealTime.h"
+#include "support/SharedCatalog.h"
 #include "support/TestServices.h"
 
 namespace ch {
@@ -52,18 +53,7 @@ struct Install {
             log, options);
     }
 
-    // Runs frames until `done` holds; false after ten real seconds (a stuck exchange).
-    bool until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine->frame(kFrame);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool until(const std::function<bool()>& done) { return test::framesUntil(*engine, done); }
     long count(const std::string& line) const {
         const auto lines = log.lines();
         return std::count(lines.begin(), lines.end(), line);
@@ -125,6 +115,41 @@ TEST_F(LiveFixture, FirstNameThenBestScoreThenRename) {
     ASSERT_TRUE(a.until([&] { return a.count("score added") == 2; }));
     ASSERT_TRUE(a.openLeaderboard("Çağrı(57)"));
     EXPECT_EQ(a.row("ikinci"), "—");  // the old name is gone
+}
+
+TEST_F(LiveFixture, RenamingKeepsTheRowWhateverNameIsEntered) {
+    ASSERT_TRUE(server);
+    Install a(server->url());
+    write(*a.store, kUserName, "ada");
+    write(*a.store, kCurrentHighScore, 57.0f);
+    a.engine->startScene(0);
+    ASSERT_TRUE(a.report("ada", "score added"));
+    a.engine->ui().press(*a.engine->scene().find("openSettings")->get<Button>());
+    a.engine->frame(kFrame);
+    auto rename = [&](const std::string& name) {
+        const long before = a.count("score added");
+        a.engine->scene().find("inp")->get<TextEntry>()->setText(name);
+        a.engine->ui().press(*a.engine->scene().find("setUserName")->get<Button>());
+        return a.until([&] { return a.count("score added") > before; });
+    };
+    // The current name entered again, many times over: the delete is answered before the post
+    // goes out, every time, so the post always finds the row gone and adds it back.
+    constexpr int kTimes = 20;
+    for (int i = 0; i < kTimes; ++i) {
+        ASSERT_TRUE(rename("ada")) << i;
+    }
+    EXPECT_EQ(a.count("name deleted"), kTimes);
+    EXPECT_EQ(a.count("score kept: the stored one is as high"), 0);
+    const auto lines = a.log.lines();
+    std::vector<std::string> changes;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(changes),
+                 [](const std::string& l) { return l == "name deleted" || l == "score added"; });
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        EXPECT_NE(changes[i], changes[i - 1]) << "at " << i;  // delete, post, delete, post...
+    }
+    ASSERT_TRUE(rename("Çağrı"));
+    ASSERT_TRUE(a.openLeaderboard("Çağrı(57)"));
+    EXPECT_EQ(a.row("ikinci"), "—");
 }
 
 TEST_F(LiveFixture, AnotherInstallCannotTakeOrDeleteAName) {

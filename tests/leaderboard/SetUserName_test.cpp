@@ -37,29 +37,34 @@ struct RenameWorld : MenuWorld {
     }
 };
 
-TEST(SetUserName, RenameDeletesTheOldRowThenPostsTheNewInOneFrame) {
-    RenameWorld r;
-    write(r.world.store(), kCurrentHighScore, 57.0f);
-    r.widget<TextEntry>("inp").setText("");
-    r.world.engine().ui().type(r.widget<TextEntry>("inp"), "neo");
-    r.world.frames(1);
-    r.world.http().deliver = false;
-    r.world.press("setUserName");
-    r.world.frames(1);
-    const auto& sent = r.world.http().sent;
-    ASSERT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore", "AddScore"}));
-    EXPECT_EQ(sent[0].field("username"), "old");
-    EXPECT_EQ(sent[1].field("username"), "neo");
-    EXPECT_EQ(sent[1].field("score"), "57");
-    EXPECT_EQ(read(r.world.store(), kUserName), "neo");
-    EXPECT_EQ(r.widget<Label>("userNameTxt").text, "neo");
-    EXPECT_EQ(r.widget<Label>("usernameTxt").text, "neo");
+TEST(SetUserName, RenamePostsTheNewNameOnlyOnceTheDeleteIsAnswered) {
+    const struct {
+        const char* before;
+        const char* entered;
+    } cases[] = {{"old", "neo"}, {"same", "same"}};
+    for (const auto& c : cases) {
+        RenameWorld r(c.before);
+        write(r.world.store(), kCurrentHighScore, 57.0f);
+        r.world.http().deliver = false;
+        r.enter(c.entered);
+        r.world.frames(3);
+        // The server has not answered the delete: nothing else goes out.
+        const auto& sent = r.world.http().sent;
+        ASSERT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore"})) << c.before;
+        EXPECT_EQ(sent[0].field("username"), c.before);
+        EXPECT_EQ(read(r.world.store(), kUserName), c.entered);
+        EXPECT_EQ(r.widget<Label>("userNameTxt").text, c.entered);
+        EXPECT_EQ(r.widget<Label>("usernameTxt").text, c.entered);
 
-    // Each reply brings its own fetch.
-    r.world.http().deliver = true;
-    r.world.frames(2);
-    EXPECT_EQ(actions(r.world.http()),
-              (std::vector<std::string>{"DeleteScore", "AddScore", "GetScores", "GetScores"}));
+        // Its reply brings its fetch and the post of the new name, whose reply brings another.
+        r.world.http().deliver = true;
+        r.world.frames(3);
+        ASSERT_EQ(actions(r.world.http()),
+                  (std::vector<std::string>{"DeleteScore", "GetScores", "AddScore", "GetScores"}))
+            << c.before;
+        EXPECT_EQ(sent[2].field("username"), c.entered);
+        EXPECT_EQ(sent[2].field("score"), "57");
+    }
 }
 
 TEST(SetUserName, TheEnterKeyConfirmsTheNameAsTheSaveButtonDoes) {
@@ -67,19 +72,9 @@ TEST(SetUserName, TheEnterKeyConfirmsTheNameAsTheSaveButtonDoes) {
     r.world.http().deliver = false;
     r.widget<TextEntry>("inp").setText("neo");
     r.widget<TextEntry>("inp").submit();
-    EXPECT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore", "AddScore"}));
+    EXPECT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore"}));
     EXPECT_EQ(read(r.world.store(), kUserName), "neo");
     EXPECT_EQ(r.widget<Label>("usernameTxt").text, "neo");
-}
-
-TEST(SetUserName, TheSameNameAgainStillDeletesThenPosts) {
-    RenameWorld r("same");
-    r.world.http().deliver = false;
-    r.enter("same");
-    const auto& sent = r.world.http().sent;
-    ASSERT_EQ(actions(r.world.http()), (std::vector<std::string>{"DeleteScore", "AddScore"}));
-    EXPECT_EQ(sent[0].field("username"), "same");
-    EXPECT_EQ(sent[1].field("username"), "same");
 }
 
 TEST(SetUserName, TheEntryLimitsLengthAndCommas) {
@@ -152,6 +147,7 @@ TEST(SetUserName, GiftCodeIsTheBuildSetting) {
 TEST(InstallSecret, SentWithPostsAndDeletesOnly) {
     RenameWorld r;
     r.enter("neo");
+    r.world.frames(2);  // the post of the new name follows the delete's reply
     const std::string key = read(r.world.store(), kInstallKey);
     EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{64}"))) << key.size();
     int withKey = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/market/MarketSystem.h"
@@ -297,6 +299,40 @@ TEST(MarketPurchase, TheShownItemIsBoughtWhenTheBalanceCoversIt) {
             EXPECT_EQ(m.text("watchButtonTxt"), have);
         }
     }
+}
+
+TEST(MarketPurchase, TooFewCrystalsShakeThePriceAndAPurchaseChimes) {
+    Market m;
+    for (IntKey key : {kCurrentBall, kCurrentTrail, kCurrentPlatform}) {
+        write(m.world.store(), key, 1);
+    }
+    write(m.world.store(), kCurrentMoney, 99.0f);
+    m.world.start(kMarket);
+    m.press("selectTrails2");
+    m.world.frames(60);  // the item panel has glided into place
+    const Vec3 rest = m.world.object("price").localPosition();
+    m.press("buySystem");
+    auto& audio = m.world.audio();
+    EXPECT_EQ(audio.count("refusal"), 1);
+    EXPECT_EQ(audio.count("purchase"), 0);
+    // The price sways about its place, then stands exactly where it stood; nothing is bought.
+    float farthest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        m.world.frames(1);
+        const Vec3 now = m.world.object("price").localPosition();
+        EXPECT_EQ(now.y, rest.y);
+        farthest = std::max(farthest, std::abs(now.x - rest.x));
+    }
+    EXPECT_GT(farthest, 5.0f);
+    EXPECT_EQ(m.world.object("price").localPosition(), rest);
+    EXPECT_EQ(m.money(), 99.0f);
+    EXPECT_TRUE(m.on("buySystem"));
+
+    write(m.world.store(), kCurrentMoney, 100.0f);
+    m.press("buySystem");
+    EXPECT_EQ(audio.count("purchase"), 1);
+    EXPECT_EQ(audio.count("refusal"), 1);
+    EXPECT_EQ(m.world.object("price").localPosition(), rest);
 }
 
 TEST(MarketPurchase, AReplacedItemIsNoLongerOwned) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/progression/TokenSystem.h"
-#include "support/GameScene.h"
 #include "platform/Image.h"
+#include "support/GameScene.h"
 
 namespace ch {
 namespace {
@@ -121,6 +121,30 @@ TEST(UpgradeShop, TooFewCrystalsBuyNothingAndExactlyEnoughBuys) {
     shop.world.frames(2);
     EXPECT_EQ(shop.money(), 0.0f);
     EXPECT_EQ(read(shop.world.store(), kCurrentDoubleJump), 1);
+}
+
+TEST(UpgradeShop, TooFewCrystalsShakeTheCostAndALevelBoughtChimes) {
+    for (const Power& p : kPowers) {
+        SCOPED_TRACE(p.button);
+        Shop s;
+        write(s.world.store(), kCurrentMoney, 9.0f);
+        s.world.start(kShop);
+        s.world.frames(2);
+        const Vec3 rest = s.world.object(p.label).localPosition();
+        s.press(p.button);
+        s.world.frames(3);
+        EXPECT_EQ(s.world.audio().count("refusal"), 1);
+        EXPECT_NE(s.world.object(p.label).localPosition(), rest);
+        s.world.frames(40);
+        EXPECT_EQ(s.world.object(p.label).localPosition(), rest);
+        EXPECT_EQ(read(s.world.store(), p.key), 0);
+
+        write(s.world.store(), kCurrentMoney, 10.0f);
+        s.press(p.button);
+        EXPECT_EQ(s.world.audio().count("purchase"), 1);
+        EXPECT_EQ(s.world.audio().count("refusal"), 1);
+        EXPECT_EQ(read(s.world.store(), p.key), 1);
+    }
 }
 
 TEST(UpgradeShop, EachPowerUpClimbsToItsCapOnItsOwn) {

@@ -1,10 +1,13 @@
-// The software mixer: voices, volume and the limiter that keeps the sum from clipping.
+// The software mixer: voices, music loops, levels and the limiter that keeps the sum from
+// clipping; and the game's own sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "content/assets/GameAssets.h"
 #include "engine/audio/Mixer.h"
 
 namespace ch {
@@ -54,6 +57,71 @@ TEST(Mixer, NeverClipsAndLeavesQuietSoundsAlone) {
     for (float s : out) {
         EXPECT_LE(s, 1.0f);
         EXPECT_GT(s, 0.9f);
+    }
+}
+
+TEST(Mixer, MusicLoopsFadesOverAndFollowsItsLevel) {
+    Mixer m;
+    m.masterVolume = 1.0f;
+    const auto menu = constant(0.5f, 1000);
+    const auto run = constant(-0.25f, 700);
+    m.playMusic(menu);
+    std::vector<float> out(2 * Mixer::kMusicFadeFrames);  // mono
+    m.mix(out, 1);
+    // It swells in over the fade, then holds, looping past its end.
+    EXPECT_NEAR(out[Mixer::kMusicFadeFrames / 2], 0.25f, 1e-3f);
+    EXPECT_FLOAT_EQ(out.back(), 0.5f);
+    // The same loop again goes on; another fades over.
+    m.playMusic(menu);
+    EXPECT_EQ(m.activeLoops(), 1);
+    m.playMusic(run);
+    EXPECT_EQ(m.activeLoops(), 2);
+    m.mix(out, 1);
+    EXPECT_NEAR(out[Mixer::kMusicFadeFrames / 2], 0.5f * 0.5f - 0.25f * 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(out.back(), -0.25f);
+    EXPECT_EQ(m.activeLoops(), 1);
+    // The level reaches what plays; effects have their own.
+    m.musicVolume = 0.5f;
+    m.play(constant(0.2f, 4), 1.0f);
+    m.effectsVolume = 0.0f;
+    std::vector<float> few(4);
+    m.mix(few, 1);
+    EXPECT_FLOAT_EQ(few[0], -0.125f);
+    // No music fades it out and ends the loop.
+    m.playMusic(nullptr);
+    m.mix(out, 1);
+    EXPECT_FLOAT_EQ(out.back(), 0.0f);
+    EXPECT_EQ(m.activeLoops(), 0);
+}
+
+TEST(GameSounds, EveryClipIsCleanAndTheMusicJoinsWithoutASeam) {
+    GameAssets assets;
+    using S = GameAssets::Sound;
+    for (S sound : {S::Hop, S::Pickup, S::Loss, S::Button, S::Purchase, S::Refusal, S::Crystal,
+                    S::MenuMusic, S::RunMusic}) {
+        const SoundClip& clip = *assets.sound(sound);
+        SCOPED_TRACE(clip.name);
+        ASSERT_FALSE(clip.samples.empty());
+        float peak = 0.0f, step = 0.0f;
+        for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(clip.samples[i]));
+            peak = std::max(peak, std::abs(clip.samples[i]));
+            if (i > 0) {
+                step = std::max(step, std::abs(clip.samples[i] - clip.samples[i - 1]));
+            }
+        }
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 0.6f);
+        const float seam = std::abs(clip.samples.front() - clip.samples.back());
+        if (sound == S::MenuMusic || sound == S::RunMusic) {
+            // The end runs on into the start like any two samples in the middle.
+            EXPECT_LE(seam, step) << clip.samples.front() << " " << clip.samples.back();
+            EXPECT_GT(clip.samples.size(), static_cast<std::size_t>(10 * clip.sampleRate));
+        } else {
+            // Effects start and end in silence: no click at either end.
+            EXPECT_LT(std::abs(clip.samples.front()), 0.02f);
+            EXPECT_LT(std::abs(clip.samples.back()), 0.02f);
+        }
     }
 }
 

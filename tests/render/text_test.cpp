@@ -106,5 +106,65 @@ TEST(TextLayout, BreaksAtNewlinesAndBetweenWords) {
     EXPECT_EQ(text::breakLines(U"ab   ", one, 100, true)[0].width, 2.0f);
 }
 
+TEST(TextLayout, AnEllipsisCutsWhatIsTooWide) {
+    const text::Advance one = [](char32_t) { return 1.0f; };
+    struct Case {
+        std::u32string in;
+        float width;
+        std::u32string shown;
+    };
+    const Case cases[] = {
+        {U"ada(57)", 7, U"ada(57)"},   {U"ada(57)", 6, U"ada(5\u2026"},
+        {U"ad a(57)", 4, U"ad\u2026"},  // no blank stands before the ellipsis
+        {U"ada   ", 4, U"ada   "},      // spaces that spill over are not drawn
+        {U"abc", 1, U"\u2026"},        {U"", 5, U""},
+    };
+    for (const Case& c : cases) {
+        const text::Line line = text::fitLine(c.in, one, c.width);
+        EXPECT_EQ(line.text, c.shown);
+        EXPECT_LE(line.width, c.width);
+    }
+    // Only what fits is measured, however long the line.
+    int measured = 0;
+    const text::Advance counting = [&](char32_t) {
+        ++measured;
+        return 1.0f;
+    };
+    EXPECT_EQ(text::fitLine(std::u32string(6000, U'W'), counting, 20).text.size(), 20u);
+    EXPECT_LT(measured, 30);
+    // Each line of a label apart; wrapping comes first.
+    EXPECT_EQ(texts(text::breakLines(U"abcdef\nab", one, 4, false, true)),
+              (std::vector<std::u32string>{U"abc\u2026", U"ab"}));
+    EXPECT_EQ(texts(text::breakLines(U"abcdef", one, 4, true, true)),
+              (std::vector<std::u32string>{U"abcd", U"ef"}));
+}
+
+TEST(Utf8, OutsideTextIsMadeSafeToShowAndToLog) {
+    struct Case {
+        std::string in;
+        std::string shown;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"Çağrı(57)", "Çağrı(57)", "Çağrı(57)"},
+        {"a\nb\tc\r", "abc", "a\\nb\\tc\\r"},
+        {"\x1B[31mred\x07", "[31mred", "\\x1B[31mred\\x07"},
+        {"del\x7F c1\xC2\x85", "del c1", "del\\x7F c1\\xC2\\x85"},
+        {"bad\xFF\xC3(", "bad\uFFFD\uFFFD(", "bad\\xFF\\xC3("},
+        {"overlong\xC0\xAF", "overlong\uFFFD\uFFFD", "overlong\\xC0\\xAF"},
+        {"surrogate\xED\xA0\x80", "surrogate\uFFFD\uFFFD\uFFFD", "surrogate\\xED\\xA0\\x80"},
+        {"back\\slash", "back\\slash", "back\\\\slash"},
+        {"\u25BC\U0001F600", "\u25BC\U0001F600", "\u25BC\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8::printable(c.in), c.shown) << c.in;
+        EXPECT_EQ(utf8::escaped(c.in), c.logged) << c.in;
+        // What is shown is well formed and free of control characters.
+        for (char32_t cp : utf8::decode(utf8::printable(c.in))) {
+            EXPECT_FALSE(utf8::isControl(cp)) << c.in;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ch

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
+#include "game/settings/GraphicsTables.h"
 #include "platform/Dropdown.h"
+#include "platform/Label.h"
 #include "platform/RenderSettings.h"
 #include "platform/Slider.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch {
@@ -97,13 +99,43 @@ TEST(SettingsScript, EmptyStoreShowsDefaultsAndStoresTheCaptionsOnceOpen) {
     s.world.frames(2);
     EXPECT_EQ(read(s.world.store(), kGraphicS), "");
 
+    // The game starts in choices the screen has; open, it stores them and changes nothing.
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
     s.open();
-    EXPECT_EQ(read(s.world.store(), kGraphicS), "Low");
-    EXPECT_EQ(read(s.world.store(), kVSyncS), "Disabled");
+    EXPECT_EQ(read(s.world.store(), kGraphicS), "Medium");
+    EXPECT_EQ(read(s.world.store(), kVSyncS), "Enabled");
     EXPECT_EQ(read(s.world.store(), kAntiAliasing), "Disabled");
     EXPECT_EQ(s.world.store().find(kEnabledParticles.name) != nullptr, true);
     EXPECT_EQ(read(s.world.store(), kEnabledParticles), 0);
-    EXPECT_EQ(renderOf(s.world.engine()), (Render{1, 0, 0}));
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
+}
+
+TEST(SettingsScript, LookingAtTheScreenOnAnEmptyStoreChangesNothing) {
+    // The state a fresh game starts in first, then others a scene may find in force.
+    const Render befores[] = {{3, 2, 0}, {5, 0, 8}, {1, 2, 4}, {4, 0, 2}};
+    for (const Render& before : befores) {
+        SettingsWorld s;
+        RenderSettings& r = s.world.engine().renderSettings();
+        r.setQualityLevel(before.quality);
+        r.setVSyncCount(before.vsync);
+        r.setMsaaSamples(before.msaa);
+        s.world.start(0);
+        s.open();
+        s.world.frames(3);
+        s.world.press("closeSettings");
+        s.world.frames(2);
+        EXPECT_FALSE(s.world.object("SettingsScreen").activeSelf());
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        // What the screen stored is the same state: the next scenes apply it and show it.
+        s.world.engine().loadScene(3);
+        s.world.frames(1);
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        s.world.engine().loadScene(0);
+        s.world.frames(1);
+        s.open();
+        EXPECT_EQ(renderOf(s.world.engine()), before);
+        EXPECT_EQ(read(s.world.store(), kEnabledParticles), 0);
+    }
 }
 
 TEST(SettingsScript, StoredChoicesSetTheControls) {
@@ -127,7 +159,7 @@ TEST(SettingsScript, ChoicesAreAppliedStoredAndComeBack) {
     write(s.world.store(), kGraphicS, "Superb");  // matches no caption: overwritten once open
     s.world.start(0);
     s.open();
-    EXPECT_EQ(read(s.world.store(), kGraphicS), "Low");
+    EXPECT_EQ(read(s.world.store(), kGraphicS), "Medium");
 
     auto& ui = s.world.engine().ui();
     ui.choose(s.widget<Dropdown>("antialiasing"), 3);
@@ -150,6 +182,43 @@ TEST(SettingsScript, ChoicesAreAppliedStoredAndComeBack) {
     s.world.engine().loadScene(3);
     s.world.frames(1);
     EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 8}));
+}
+
+TEST(SettingsScript, MultisamplingTheDeviceCannotGiveIsNotedAndStaysChosen) {
+    const struct {
+        SystemLanguage language;
+        int asked, given;
+        const char* note;
+    } cases[] = {
+        {SystemLanguage::English, 8, 4, "This device: 4X at most"},
+        {SystemLanguage::Turkish, 8, 4, "Bu cihazda en fazla 4X"},
+        {SystemLanguage::English, 4, 0, "Not on this device"},
+        {SystemLanguage::Turkish, 2, 0, "Bu cihazda yok"},
+        {SystemLanguage::English, 8, 8, ""},
+        {SystemLanguage::English, 8, -1, ""},  // nothing drawn yet
+        {SystemLanguage::English, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const SceneCatalog& catalog = test::sharedCatalog();
+        test::TestWorld w([&](int index, Scene& scene) { catalog.build(index, scene); },
+                          c.language);
+        write(w.store(), kUserName, "me");
+        w.start(0);
+        w.press("openSettings");
+        w.frames(1);
+        const int row =
+            indexOf(kAntiAliasingTable,
+                    *findRow(kAntiAliasingTable, &AntiAliasingChoice::samples, c.asked));
+        w.engine().ui().choose(*w.object("antialiasing").get<Dropdown>(), row);
+        RenderSettings& r = w.engine().renderSettings();
+        r.setMsaaSamplesGiven(c.given);
+        w.frames(1);
+        EXPECT_EQ(w.object("msaaNote").get<Label>()->text, c.note) << c.asked << "/" << c.given;
+        // The choice stands as it was made.
+        EXPECT_EQ(r.msaaSamples(), c.asked);
+        EXPECT_EQ(read(w.store(), kAntiAliasing),
+                  findRow(kAntiAliasingTable, &AntiAliasingChoice::samples, c.asked)->stored);
+    }
 }
 
 TEST(SettingsScript, SkyButtonsShowAndStoreTheirSky) {

@@ -19,6 +19,10 @@ class OtherConnection {
         EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
     }
     ~OtherConnection() { sqlite3_close(db_); }
+    // Leaves the write-ahead log as it is when this connection closes, as a killed program does.
+    void setNoCheckpointOnClose() {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     OtherConnection(const OtherConnection&) = delete;
     OtherConnection& operator=(const OtherConnection&) = delete;
 
@@ -238,6 +242,82 @@ TEST(SqliteStore, UnusablePathsFailWithAReasonAndLeaveAGoodStoreAlone) {
     }
     EXPECT_EQ(readFile(good), goodBytes);
     expectStoreIntact(good, log, 5);
+}
+
+struct ForeignCase {
+    const char* name;
+    const char* sql;  // run by the other program on its own file
+    bool keepLog;     // the other program leaves its write-ahead log unfolded
+};
+
+class AnotherProgramsDatabase : public ::testing::TestWithParam<ForeignCase> {};
+
+// Refused with a reason, and not a byte of the file (or of its write-ahead log) changes: not
+// its content, not its rights, and it is not moved aside.
+TEST_P(AnotherProgramsDatabase, IsRefusedAndLeftAsItWas) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    {
+        OtherConnection other(path);
+        if (GetParam().keepLog) {
+            other.run("PRAGMA journal_mode = WAL");
+        }
+        other.run(GetParam().sql);
+        if (GetParam().keepLog) {
+            other.setNoCheckpointOnClose();
+        }
+    }
+    fs::permissions(path, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    const auto perms = fs::status(path).permissions();
+    const std::string bytes = readFile(path);
+    const std::string wal = readFile(dir / "store.db-wal");
+    ASSERT_EQ(!wal.empty(), GetParam().keepLog);
+
+    CapturingLog log;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string error;
+        EXPECT_EQ(SqliteStore::open(path, log, &error), nullptr);
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("another program"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(readFile(dir / "store.db-wal"), wal);
+    EXPECT_EQ(fs::status(path).permissions(), perms);
+    EXPECT_TRUE(filesStartingWith(dir.path(), "store.db.corrupt").empty());
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnotherProgramsDatabase,
+    ::testing::Values(
+        ForeignCase{"OtherTables",
+                    "CREATE TABLE players (name TEXT, score INTEGER);"
+                    "INSERT INTO players VALUES ('ada', 10), ('linus', 7);"
+                    "CREATE INDEX by_score ON players (score)",
+                    false},
+        ForeignCase{"OtherTablesWithAnUnfoldedLog",
+                    "CREATE TABLE notes (text); INSERT INTO notes VALUES ('kept in the log')",
+                    true},
+        ForeignCase{"ATableOfTheStoresNameWithOtherColumns",
+                    "CREATE TABLE store_values (a, b); INSERT INTO store_values VALUES (1, 2)",
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, AStoreWithATableAddedByAnotherProgramIsStillTheStore) {
+    TempDir dir;
+    const fs::path path = dir / "store.db";
+    CapturingLog log;
+    {
+        auto store = openStore(path, log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("CurrentBall", 4);
+    }
+    OtherConnection(path).run("CREATE TABLE notes (text)");
+    auto store = openStore(path, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("CurrentBall"), 4);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(SqliteStore, AFileLockedByAnotherProgramIsNotTakenForADamagedOne) {

@@ -1,5 +1,7 @@
 #include "support/TestServices.h"
 
+#include <algorithm>
+
 namespace ch::test {
 
 std::string RecordingHttp::Sent::field(const std::string& name) const {
@@ -30,6 +32,24 @@ void RecordingHttp::poll() {
         reply->finish(it == replies.end() ? 0 : 200, it == replies.end() ? "" : it->second,
                       it == replies.end() ? "no network in tests" : "");
     }
+}
+
+void RecordingAudio::play(const SoundClip& clip, float) {
+    played.push_back(clip.name);
+}
+
+void RecordingAudio::playMusic(std::shared_ptr<const SoundClip> clip) {
+    music = std::move(clip);
+    ++musicRequests;
+}
+
+void RecordingAudio::setLevels(float effects, float musicLevelNow) {
+    effectsLevel = effects;
+    musicLevel = musicLevelNow;
+}
+
+long RecordingAudio::count(const std::string& name) const {
+    return std::count(played.begin(), played.end(), name);
 }
 
 namespace {

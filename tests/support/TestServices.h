@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioOut.h"
 #include "platform/HttpClient.h"
 #include "platform/RewardedAds.h"
 
@@ -33,6 +34,24 @@ class RecordingHttp final : public HttpClient {
 
   private:
     std::vector<std::pair<std::shared_ptr<HttpReply>, std::string>> inFlight_;
+};
+
+/// A sound device that keeps a list of what it was asked to play.
+class RecordingAudio final : public AudioOut {
+  public:
+    void play(const SoundClip& clip, float volume) override;
+    void playMusic(std::shared_ptr<const SoundClip> clip) override;
+    void setLevels(float effects, float music) override;
+
+    /// Names of the clips played, in order.
+    std::vector<std::string> played;
+    /// The music loop asked for last (null: none), and how many times one was asked for.
+    std::shared_ptr<const SoundClip> music;
+    int musicRequests = 0;
+    float effectsLevel = 1.0f;
+    float musicLevel = 1.0f;
+    /// How many of the clips played so far are named `name`.
+    long count(const std::string& name) const;
 };
 
 /// An ad service whose ads never load unless a test says so.

@@ -17,6 +17,9 @@ TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed,
     http_ = http.get();
     services.store = std::move(store);
     services.http = std::move(http);
+    auto audio = std::make_unique<RecordingAudio>();
+    audio_ = audio.get();
+    services.audio = std::move(audio);
     services.ads = ads ? std::move(ads) : std::make_unique<IdleAds>();
     EngineOptions options;
     options.language = language;

@@ -26,6 +26,7 @@ class TestWorld {
     Game& game() { return *engine_; }
     MemoryStore& store() { return *store_; }
     RecordingHttp& http() { return *http_; }
+    RecordingAudio& audio() { return *audio_; }
     EngineLog& log() { return log_; }
 
     /// Builds and starts scene `index` (runs the creation steps).
@@ -42,6 +43,7 @@ class TestWorld {
     EngineLog log_;
     MemoryStore* store_;
     RecordingHttp* http_;
+    RecordingAudio* audio_;
     std::unique_ptr<Engine> engine_;
 };
 

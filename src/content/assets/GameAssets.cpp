@@ -53,6 +53,11 @@ GameAssets::GameAssets() {
     sounds_[1] = ProceduralSounds::pickup();
     sounds_[2] = ProceduralSounds::loss();
     sounds_[3] = ProceduralSounds::button();
+    sounds_[4] = ProceduralSounds::purchase();
+    sounds_[5] = ProceduralSounds::refusal();
+    sounds_[6] = ProceduralSounds::crystal();
+    sounds_[7] = ProceduralSounds::menuMusic();
+    sounds_[8] = ProceduralSounds::runMusic();
 }
 
 Material GameAssets::ballMaterial(int ball) const {

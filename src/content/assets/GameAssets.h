@@ -13,7 +13,17 @@ namespace ch {
 class GameAssets {
   public:
     enum class Token { Jetpack, DoubleJump, X2Score };
-    enum class Sound { Hop, Pickup, Loss, Button };
+    enum class Sound {
+        Hop,
+        Pickup,
+        Loss,
+        Button,
+        Purchase,
+        Refusal,
+        Crystal,
+        MenuMusic,  ///< a loop
+        RunMusic,   ///< a loop
+    };
 
     GameAssets();
 
@@ -54,7 +64,7 @@ class GameAssets {
     std::array<std::shared_ptr<const TextureData>, 5> platformPatterns_;
     std::array<std::shared_ptr<const TextureData>, 5> ballPatterns_;
     std::array<SkyMaterial, 3> skies_;
-    std::array<std::shared_ptr<const SoundClip>, 4> sounds_;
+    std::array<std::shared_ptr<const SoundClip>, 9> sounds_;
 };
 
 }  // namespace ch

@@ -44,8 +44,9 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     camera.setPosition({0.0f, 1.0f, -6.0f});
     camera.add<Camera>();
     buildMenuBackdrop(scene, assets);
+    menuMusic(scene, assets);
 
-    UiKit ui(scene);
+    UiKit ui(scene, assets);
     const MenuLayers layers = buildMenuLayers(ui, "LeaderboardGUI");
     SceneObject& gui = *layers.gui;
 
@@ -83,6 +84,8 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
                               {720.0f, 96.0f}, 46.0f, rank <= 3 ? rankColour(rank) : Palette::text,
                               rank <= 3, Label::Align::Left);
         row.wrap = false;
+        // Whatever the server sends stays on its row.
+        row.ellipsis = true;
         rows[static_cast<std::size_t>(k)] = &row;
     }
 

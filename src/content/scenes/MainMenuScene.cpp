@@ -15,9 +15,12 @@
 #include "game/menus/GetMoneyTxt.h"
 #include "game/menus/MenuTransmission.h"
 #include "game/menus/RotCam.h"
+#include "game/menus/SceneMusic.h"
 #include "game/progression/StoreKeys.h"
 #include "game/settings/GraphicsTables.h"
+#include "game/settings/MsaaNote.h"
 #include "game/settings/SettingsScript.h"
+#include "game/settings/SoundLevels.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Light.h"
@@ -35,6 +38,8 @@ using Palette = UiKit::Palette;
 constexpr float kSensitivityMin = 10.0f;
 constexpr float kSensitivityMax = 100.0f;
 constexpr float kSensitivityDefault = 50.0f;
+// The sound and music sliders run in percent of the full level.
+constexpr float kLevelMax = 100.0f;
 // Characters a user name holds at most; "," would split the leaderboard's reply.
 constexpr int kNameLimit = 16;
 // The score server keeps names of at most 32 bytes of UTF-8: sixteen Turkish letters fit, sixteen
@@ -55,6 +60,15 @@ void rowCaption(UiKit& ui, SceneObject& parent, std::string name, const UiKit::T
                 float y) {
     ui.label(parent, std::move(name), text, {kRowCaptionX, y}, {420.0f, 90.0f}, 40.0f,
              Palette::textDim, true, Label::Align::Left);
+}
+
+// Opens the drop-down on the row whose platform value is in force; a value no row has leaves it
+// on its first option.
+template <class Row, std::size_t N>
+void openOn(Dropdown& dropdown, const std::array<Row, N>& table, int Row::*field, int value) {
+    if (const Row* row = findRow(table, field, value)) {
+        dropdown.setValue(indexOf(table, *row));
+    }
 }
 
 // The ball on show, on a pedestal, with the camera on its rotor looking at it.
@@ -100,6 +114,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     Label& current = ui.label(screen, "userNameTxt", "", {kRowControlX, 670.0f}, {460.0f, 90.0f},
                               42.0f, Palette::text, true, Label::Align::Right);
     current.wrap = false;
+    current.ellipsis = true;
     TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
                                     menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
@@ -137,9 +152,23 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
                150.0f);
     settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 150.0f},
                                          kRowControlSize, captionsOf(kAntiAliasingTable));
+    // Where the device cannot give the multisampling chosen, it says so under the caption.
+    auto& msaaNote = screen.add<MsaaNote>();
+    msaaNote.note = &ui.label(screen, "msaaNote", "", {kRowCaptionX, 108.0f}, {420.0f, 34.0f},
+                              26.0f, Palette::warning, true, Label::Align::Left);
+    msaaNote.note->wrap = false;
     rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
     settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
                                       captionsOf(kParticleTable));
+
+    // The screen applies its drop-downs every frame while it is open, so each starts on the
+    // choice in force: looking at the settings changes nothing. A stored choice, when there is
+    // one, is what the screen's creation step shows instead.
+    const RenderSettings& render = scene.game().render();
+    openOn(*settings.graphics, kQualityTable, &QualityChoice::level, render.qualityLevel());
+    openOn(*settings.vsync, kVSyncTable, &VSyncChoice::blanks, render.vSyncCount());
+    openOn(*settings.antialiasing, kAntiAliasingTable, &AntiAliasingChoice::samples,
+           render.msaaSamples());
 
     rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"), -100.0f);
     Slider& sensitivity =
@@ -179,8 +208,21 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
         }
     }
 
-    ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -780.0f},
-              {420.0f, 120.0f}, [&screen, &gui] {
+    // The levels of the sound effects and of the music.
+    ui.image(screen, "SoundRule", {0.0f, -515.0f}, {880.0f, 3.0f}, Palette::accentSoft,
+             Image::Shape::Rect);
+    auto& levels = screen.add<SoundLevels>();
+    rowCaption(ui, screen, "SoundCaption", menuText("SOUND", "SES"), -585.0f);
+    levels.soundS = &ui.slider(screen, "soundS", {kRowControlX, -585.0f}, {460.0f, 60.0f}, 0.0f,
+                               kLevelMax, kLevelMax);
+    levels.soundS->onValueChanged([&levels](float) { levels.soundAmountSettings(); });
+    rowCaption(ui, screen, "MusicCaption", menuText("MUSIC", "MÜZİK"), -680.0f);
+    levels.musicS = &ui.slider(screen, "musicS", {kRowControlX, -680.0f}, {460.0f, 60.0f}, 0.0f,
+                               kLevelMax, kLevelMax);
+    levels.musicS->onValueChanged([&levels](float) { levels.musicAmountSettings(); });
+
+    ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -800.0f},
+              {420.0f, 110.0f}, [&screen, &gui] {
                   screen.setActive(false);
                   gui.setActive(true);
               });
@@ -222,6 +264,10 @@ void buildMenuBackdrop(Scene& scene, const GameAssets& assets) {
     }
 }
 
+void menuMusic(Scene& scene, const GameAssets& assets) {
+    scene.create("SceneMusic").add<SceneMusic>().loop = assets.sound(GameAssets::Sound::MenuMusic);
+}
+
 MenuLayers buildMenuLayers(UiKit& ui, const char* guiName) {
     SceneObject& canvas = ui.canvas();
     SceneObject& gui = ui.holder(canvas, guiName, {0.0f, 0.0f});
@@ -256,8 +302,9 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     game.render().setSky(&assets.sky(0));
     buildStage(scene, assets);
     buildMenuBackdrop(scene, assets);
+    menuMusic(scene, assets);
 
-    UiKit ui(scene);
+    UiKit ui(scene, assets);
     const MenuLayers layers = buildMenuLayers(ui, "MenuGUI");
     SceneObject& gui = *layers.gui;
 
@@ -297,6 +344,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     Label& name = ui.label(card, "usernameTxt", read(game.store(), kUserName), {0.0f, 35.0f},
                            {740.0f, 80.0f}, 54.0f, Palette::text, true);
     name.wrap = false;
+    name.ellipsis = true;
     controller.usernameTxt = &name;
     Label& best =
         ui.label(card, "GetScore", "", {0.0f, -45.0f}, {740.0f, 64.0f}, 40.0f, Palette::gold, true);

@@ -28,6 +28,10 @@ UiKit::Text menuText(const char* english, const char* turkish);
 /// in the equipped platform skin.
 void buildMenuBackdrop(Scene& scene, const GameAssets& assets);
 
+/// The menus' music loop ("SceneMusic"), shared by the main menu, the market, the upgrade shop
+/// and the leaderboard: it goes on from one to the next.
+void menuMusic(Scene& scene, const GameAssets& assets);
+
 /// The user interface of a menu-like scene: its controls under one fading group (the fades'
 /// guiGroup), and above them, on a canvas of their own, the cover that fades out on entering
 /// ("EnterCover", with its FadeOut) and the one that fades in on leaving ("FadePanel", switched

@@ -13,11 +13,14 @@
 #include "game/market/MarketSystem.h"
 #include "game/menus/ExamineBall.h"
 #include "game/menus/RotCam.h"
+#include "game/menus/Shake.h"
+#include "game/menus/Toast.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "platform/SoundSource.h"
 
 namespace ch {
 
@@ -197,7 +200,7 @@ SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCate
 
 void buildMarketScene(Scene& scene, const GameAssets& assets) {
     Game& game = scene.game();
-    UiKit ui(scene);
+    UiKit ui(scene, assets);
     ShopChrome chrome(scene, ui);
     chrome.stage(assets);
 
@@ -258,8 +261,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     const std::array<Operation, 3> tabOps = {&MarketSystem::ballClick, &MarketSystem::trailClick,
                                              &MarketSystem::platformsClick};
     for (std::size_t i = 0; i < 3; ++i) {
-        Button& tab = ui.button(tabs, tabCaptions[i].first,
-                                textOf(tabCaptions[i].second),
+        Button& tab = ui.button(tabs, tabCaptions[i].first, textOf(tabCaptions[i].second),
                                 {-345.0f + 345.0f * static_cast<float>(i), 0.0f}, {330.0f, 110.0f},
                                 [&m, op = tabOps[i]] { (m.*op)(); });
         UiKit::captionOf(tab)->fontSize = 42.0f;
@@ -303,8 +305,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
         &MarketSystem::TrailTurkey, &MarketSystem::TrailUSA,   &MarketSystem::TrailRussia,
         &MarketSystem::TrailChina,  &MarketSystem::TrailIndia, &MarketSystem::TrailItaly};
     for (std::size_t i = 0; i < 6; ++i) {
-        Button& flag = ui.button(colorMenu, countries[i].first,
-                                 textOf(countries[i].second),
+        Button& flag = ui.button(colorMenu, countries[i].first, textOf(countries[i].second),
                                  {-425.0f + 170.0f * static_cast<float>(i), 0.0f}, {156.0f, 128.0f},
                                  [&m, op = countryOps[i]] { (m.*op)(); });
         Label* caption = UiKit::captionOf(flag);
@@ -326,12 +327,15 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.desc = &ui.label(buyMenu, "desc", "", {0.0f, 85.0f}, {940.0f, 210.0f}, 38.0f, P::text);
     m.price =
         &ui.label(buyMenu, "price", "", {0.0f, -55.0f}, {940.0f, 70.0f}, 50.0f, P::gold, true);
+    // Too few crystals: the price shakes and the refusal sounds; a purchase chimes.
+    m.price->object().add<Shake>();
+    m.purchaseSound = &market.add<SoundSource>(assets.sound(GameAssets::Sound::Purchase));
+    m.refusalSound = &market.add<SoundSource>(assets.sound(GameAssets::Sound::Refusal));
     Button& buy = ui.button(
-        buyMenu, "buySystem", textOf(MarketCatalogue::kBuy),
-        {-250.0f, -200.0f}, {450.0f, 130.0f}, [&m] { m.buySystem(); }, "buyButtonTxt");
-    Button& watch =
-        ui.button(buyMenu, "WatchAd", textOf(MarketCatalogue::kWatchAd),
-                  {250.0f, -200.0f}, {450.0f, 130.0f}, {}, "watchButtonTxt");
+        buyMenu, "buySystem", textOf(MarketCatalogue::kBuy), {-250.0f, -200.0f}, {450.0f, 130.0f},
+        [&m] { m.buySystem(); }, "buyButtonTxt");
+    Button& watch = ui.button(buyMenu, "WatchAd", textOf(MarketCatalogue::kWatchAd),
+                              {250.0f, -200.0f}, {450.0f, 130.0f}, {}, "watchButtonTxt");
     watch.normalColor = Color::rgba8(40, 16, 70, 230);
     m.buyButton = &buy;
     m.watchButton = &watch;
@@ -349,13 +353,17 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     ads.buyButtonTxt = m.buyButtonTxt;
     ads.watchButton = m.watchButton;
     ads.watchButtonTxt = m.watchButtonTxt;
+    ads.noVideo =
+        &ui.toast(buyMenu, "noVideo", textOf(MarketText{"No video right now", "Şu an video yok"}),
+                  {250.0f, -108.0f}, {440.0f, 50.0f});
     watch.onClick([&ads] { ads.WatchAd(); });
 
-    chrome.tutorial({0.0f, 80.0f}, textOf(MarketText{"MARKET", "MAĞAZA"}),
-                    textOf(MarketText{"Pick a category, choose an item and buy it with crystals. The "
-                               "cheaper ones can also be won by watching an ad.",
-                               "Bir kategori seç, bir eşya seç ve kristallerle satın al. Ucuz "
-                               "olanları reklam izleyerek de kazanabilirsin."}));
+    chrome.tutorial(
+        {0.0f, 80.0f}, textOf(MarketText{"MARKET", "MAĞAZA"}),
+        textOf(MarketText{"Pick a category, choose an item and buy it with crystals. The "
+                          "cheaper ones can also be won by watching an ad.",
+                          "Bir kategori seç, bir eşya seç ve kristallerle satın al. Ucuz "
+                          "olanları reklam izleyerek de kazanabilirsin."}));
     chrome.cover();
 }
 

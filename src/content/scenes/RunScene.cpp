@@ -300,9 +300,13 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
                              &board.besinci};
     const char* const rowNames[5] = {"birinci", "ikinci", "ucuncu", "dorduncu", "besinci"};
     for (int i = 0; i < 5; ++i) {
-        *rows[i] =
-            &kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
-                       {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
+        Label& row =
+            kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
+                      {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
+        // Whatever the server sends stays on its row.
+        row.wrap = false;
+        row.ellipsis = true;
+        *rows[i] = &row;
     }
 
     // The second-chance offer: a ring that counts it down, the watch button and the skip button.

@@ -1,5 +1,7 @@
 #include "content/scenes/ShopChrome.h"
 
+#include "content/scenes/MainMenuScene.h"
+
 #include <string>
 
 #include "platform/Input.h"
@@ -24,6 +26,7 @@ void ShopChrome::stage(const GameAssets& assets) {
     SceneObject& sun = scene_.create("Directional Light");
     sun.setRotation(eulerDegrees(40.0f, -25.0f, 0.0f));
     sun.add<Light>().ambient = Color{0.3f, 0.3f, 0.42f, 1.0f};
+    menuMusic(scene_, assets);
 }
 
 SceneObject& ShopChrome::gui() {

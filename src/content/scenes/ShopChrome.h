@@ -25,7 +25,7 @@ class ShopChrome {
   public:
     ShopChrome(Scene& scene, UiKit& ui) : scene_(scene), ui_(ui) {}
 
-    /// The stored sky and a directional light.
+    /// The stored sky, a directional light and the menus' music.
     void stage(const GameAssets& assets);
     /// The canvas and, on it, "GUI": the group of all the scene's controls, which fades out when
     /// the player leaves. Everything of the screen goes under it.

@@ -7,11 +7,13 @@
 #include "content/assets/GameAssets.h"
 #include "content/scenes/ShopChrome.h"
 #include "game/market/MarketCatalogue.h"
+#include "game/menus/Shake.h"
 #include "game/progression/TokenSystem.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "platform/SoundSource.h"
 
 namespace ch {
 
@@ -43,15 +45,17 @@ void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSyste
         .ringWidth = 14.0f;
     ui.image(panel, std::string(row.button) + "IconCore", {-410.0f, 45.0f}, {70.0f, 70.0f}, glow,
              Image::Shape::Circle);
-    ui.label(panel, std::string(row.button) + "Title", textOf(row.title),
-             {-60.0f, 90.0f}, {540.0f, 70.0f}, 52.0f, P::text, true, Label::Align::Left);
+    ui.label(panel, std::string(row.button) + "Title", textOf(row.title), {-60.0f, 90.0f},
+             {540.0f, 70.0f}, 52.0f, P::text, true, Label::Align::Left);
     const std::string cost = std::string(MarketText{"COST: ", "FİYAT: "}.shown(language)) +
                              std::to_string(TokenSystem::costOf(0));
     shop.*row.labelField = &ui.label(panel, row.label, cost, {-60.0f, 20.0f}, {540.0f, 60.0f},
                                      44.0f, P::gold, true, Label::Align::Left);
+    // Too few crystals shake the cost.
+    (shop.*row.labelField)->object().add<Shake>();
     Button& up =
-        ui.button(panel, row.button, textOf(MarketText{"UPGRADE", "YÜKSELT"}),
-                  {335.0f, 50.0f}, {270.0f, 120.0f}, [&shop, op = row.upgrade] { (shop.*op)(); });
+        ui.button(panel, row.button, textOf(MarketText{"UPGRADE", "YÜKSELT"}), {335.0f, 50.0f},
+                  {270.0f, 120.0f}, [&shop, op = row.upgrade] { (shop.*op)(); });
     UiKit::captionOf(up)->fontSize = 42.0f;
     shop.*row.buttonField = &up;
     for (int i = 0; i < 8; ++i) {
@@ -66,7 +70,7 @@ void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSyste
 
 void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     const SystemLanguage language = scene.game().language();
-    UiKit ui(scene);
+    UiKit ui(scene, assets);
     ShopChrome chrome(scene, ui);
     chrome.stage(assets);
 
@@ -92,6 +96,8 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
 
     SceneObject& shopObject = scene.create("TokenSystem");
     auto& shop = shopObject.add<TokenSystem>();
+    shop.purchaseSound = &shopObject.add<SoundSource>(assets.sound(GameAssets::Sound::Purchase));
+    shop.refusalSound = &shopObject.add<SoundSource>(assets.sound(GameAssets::Sound::Refusal));
 
     SceneObject& gui = chrome.gui();
     chrome.topBar(textOf(MarketText{"UPGRADES", "GELİŞTİR"}));
@@ -131,11 +137,12 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
         shopRow(ui, gui, rows[i], 300.0f - 390.0f * static_cast<float>(i), shop, assets, language);
     }
 
-    chrome.tutorial({0.0f, -20.0f}, textOf(MarketText{"UPGRADES", "GELİŞTİR"}),
-                    textOf(MarketText{"Spend crystals to make each power-up stronger. Every level costs "
-                               "twice the one before.",
-                               "Güçlendirmeleri kristallerle yükselt. Her seviye bir öncekinin "
-                               "iki katı tutar."}));
+    chrome.tutorial(
+        {0.0f, -20.0f}, textOf(MarketText{"UPGRADES", "GELİŞTİR"}),
+        textOf(MarketText{"Spend crystals to make each power-up stronger. Every level costs "
+                          "twice the one before.",
+                          "Güçlendirmeleri kristallerle yükselt. Her seviye bir öncekinin "
+                          "iki katı tutar."}));
     chrome.cover();
 }
 

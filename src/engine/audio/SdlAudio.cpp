@@ -95,6 +95,29 @@ std::shared_ptr<const std::vector<float>> SdlAudio::converted(const SoundClip& c
     return samples;
 }
 
+void SdlAudio::playMusic(std::shared_ptr<const SoundClip> clip) {
+    if (device_ == 0) {
+        return;
+    }
+    auto samples = clip ? converted(*clip) : nullptr;
+    std::lock_guard lock(mutex_);
+    mixer_.playMusic(std::move(samples));
+}
+
+void SdlAudio::setLevels(float effects, float music) {
+    std::lock_guard lock(mutex_);
+    mixer_.effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+    mixer_.musicVolume = std::clamp(music, 0.0f, 1.0f);
+}
+
+void SdlAudio::setHeld(bool held) {
+    if (device_ == 0 || held == held_) {
+        return;
+    }
+    held_ = held;
+    SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void SdlAudio::play(const SoundClip& clip, float volume) {
     if (device_ == 0 || clip.samples.empty()) {
         return;

@@ -26,6 +26,11 @@ class SdlAudio final : public AudioOut {
     /// Opens the default device; plays nothing before. Later calls do nothing.
     void start();
     void play(const SoundClip& clip, float volume) override;
+    void playMusic(std::shared_ptr<const SoundClip> clip) override;
+    void setLevels(float effects, float music) override;
+    /// While the game is held (the window hidden or without the focus) the device is paused, so
+    /// the music stops where it is and goes on from there.
+    void setHeld(bool held);
     bool open() const { return device_ != 0; }
 
   private:
@@ -35,6 +40,7 @@ class SdlAudio final : public AudioOut {
     EngineLog& log_;
     bool started_ = false;
     std::uint32_t device_ = 0;
+    bool held_ = false;
     int rate_ = 44100;
     int channels_ = 2;
     std::mutex mutex_;  // guards mixer_ between the game and the device's thread

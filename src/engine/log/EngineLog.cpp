@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 namespace ch {
 
 void EngineLog::write(std::string_view line) {
@@ -17,10 +19,13 @@ void EngineLog::report(std::string_view line) {
     append(line, true);
 }
 
-void EngineLog::append(std::string_view line, bool toStderr) {
+void EngineLog::append(std::string_view raw, bool toStderr) {
+    // Lines carry outside text (a server's replies): escaped, each stays one line of plain
+    // characters, whatever bytes came in.
+    const std::string line = utf8::escaped(raw);
     {
         std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
+        lines_.push_back(line);
         ++total_;
         while (lines_.size() > keep_) {
             lines_.pop_front();

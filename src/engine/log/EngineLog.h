@@ -11,8 +11,9 @@
 namespace ch {
 
 /// The diagnostic log: keeps the latest lines for scenarios and tests, and echoes them to
-/// standard error when asked. The engine's own failures go through report(), which always
-/// reaches standard error as well.
+/// standard error when asked. Every line is kept and printed escaped (utf8::escaped): control
+/// characters and malformed bytes show as "\n", "\xNN" and the like. The engine's own failures go
+/// through report(), which always reaches standard error as well.
 class EngineLog final : public Log {
   public:
     explicit EngineLog(bool echo = false, std::size_t keep = 20000) : echo_(echo), keep_(keep) {}

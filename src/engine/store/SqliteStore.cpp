@@ -66,7 +66,7 @@ struct SqliteStore::Connection {
 
 namespace {
 
-enum class Fault { none, damaged, unusable };
+enum class Fault { none, damaged, unusable, foreign };
 
 struct Attempt {
     std::unique_ptr<SqliteStore::Connection> connection;
@@ -121,6 +121,60 @@ Store::Value columnValue(sqlite3_stmt* statement, int kind) {
     }
 }
 
+// What the file's schema says about whose it is.
+struct Owner {
+    int rc = SQLITE_OK;
+    bool ours = true;          // empty, or it holds the store's table with the store's columns
+    std::string otherObjects;  // when not ours: the first few of its own tables and such
+};
+
+Owner inspectSchema(sqlite3* db) {
+    Owner owner;
+    sqlite3_stmt* raw = nullptr;
+    owner.rc = sqlite3_prepare_v2(
+        db, "SELECT name, name = 'store_values' AND type = 'table' FROM sqlite_master", -1, &raw,
+        nullptr);
+    Statement statement(raw);
+    if (owner.rc != SQLITE_OK) {
+        return owner;
+    }
+    bool hasTable = false;
+    int others = 0;
+    while ((owner.rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (sqlite3_column_int(statement.get(), 1) != 0) {
+            hasTable = true;
+            continue;
+        }
+        // Only the table's own key index may stand beside it in a file that is ours alone, but
+        // a store somebody added a table to is still a store: what counts is our table.
+        if (++others <= 3) {
+            const auto* name = sqlite3_column_text(statement.get(), 0);
+            owner.otherObjects += (others > 1 ? ", " : "") + std::string("\"") +
+                                  (name != nullptr ? reinterpret_cast<const char*>(name) : "") +
+                                  "\"";
+        }
+    }
+    if (owner.rc != SQLITE_DONE) {
+        return owner;
+    }
+    owner.rc = SQLITE_OK;
+    if (!hasTable) {
+        owner.ours = others == 0;
+        return owner;
+    }
+    // A table of the store's name must have the store's columns to be the store's.
+    std::string columns;
+    owner.rc = run(db,
+                   "SELECT count(*) FROM pragma_table_info('store_values') "
+                   "WHERE name IN ('key', 'kind', 'value')",
+                   &columns);
+    if (owner.rc == SQLITE_OK && columns != "3") {
+        owner.ours = false;
+        owner.otherObjects = "\"store_values\" with other columns";
+    }
+    return owner;
+}
+
 // Opens the file, checks that it is a sound store and loads every value. Touches nothing on
 // disk unless the file is a sound store (or a new, empty one).
 Attempt connect(const fs::path& path) {
@@ -136,6 +190,19 @@ Attempt connect(const fs::path& path) {
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         return failed(Fault::unusable, "the file is read-only");
+    }
+    // Another program's database is refused before anything is written to it; closing must not
+    // even fold its write-ahead log into it.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const Owner owner = inspectSchema(db.get());
+    if (owner.rc == SQLITE_OK && !owner.ours) {
+        return failed(Fault::foreign, "it is another program's database (it holds " +
+                                          owner.otherObjects +
+                                          ", not the game's values); it was left as it was");
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (owner.rc != SQLITE_OK) {
+        return failedOn(db.get(), owner.rc, Fault::unusable);
     }
 
     std::string verdict;
@@ -162,10 +229,8 @@ Attempt connect(const fs::path& path) {
     sqlite3_stmt* rawSelect = nullptr;
     int rc = sqlite3_prepare_v2(db.get(), kSelectAll, -1, &rawSelect, nullptr);
     Statement select(rawSelect);
-    // A table of that name without the store's columns: somebody else's file.
     if (rc != SQLITE_OK) {
-        return failedOn(db.get(), rc,
-                        (rc & 0xff) == SQLITE_ERROR ? Fault::damaged : Fault::unusable);
+        return failedOn(db.get(), rc, Fault::unusable);
     }
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
@@ -274,9 +339,14 @@ Attempt openFile(const fs::path& path, Log& log) {
     if (ec) {
         return failed(Fault::unusable, ec.message());
     }
-    keepToOwner(file, log);
+    // The file's rights are only narrowed once it is known to be the store: another program's
+    // file is not touched at all. SQLite makes the side files with the file's own rights, and
+    // reading the file writes nothing to them.
     Attempt attempt = connect(file);
-    if (attempt.fault != Fault::damaged) {
+    if (attempt.fault == Fault::foreign || attempt.fault == Fault::unusable) {
+        return attempt;
+    }
+    if (attempt.fault == Fault::none) {
         keepToOwner(file, log);
         return attempt;
     }

@@ -31,11 +31,12 @@ class SqliteStore final : public Store {
 
   public:
     /// Opens the store file at path, creating it and its missing parent folders when needed.
-    /// A file that is not a sound store (not a database, damaged, not laid out as a store) is
-    /// renamed to "<name>.corrupt-<UTC time>" beside it, reported as one line on log, and a fresh
-    /// store starts at path. When the path cannot be read or written (a folder that cannot be
-    /// created, a path that is a folder, a read-only or locked file) it returns nullptr and, when
-    /// error is given, a one-line reason in *error; nothing stored is changed then.
+    /// A file that is not a sound store (not a database, damaged) is renamed to
+    /// "<name>.corrupt-<UTC time>" beside it, reported as one line on log, and a fresh store
+    /// starts at path. When the path cannot be read or written (a folder that cannot be
+    /// created, a path that is a folder, a read-only or locked file), or it holds another
+    /// program's database (tables, but not the store's), it returns nullptr and, when error is
+    /// given, a one-line reason in *error; nothing stored is changed then.
     /// log must outlive the store.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path, Log& log,
                                              std::string* error);

@@ -73,8 +73,39 @@ float widthOf(std::u32string_view text, const Advance& advance) {
     return w;
 }
 
+Line fitLine(std::u32string_view text, const Advance& advance, float maxWidth) {
+    constexpr char32_t kEllipsis = U'\u2026';
+    const float ellipsisWidth = advance(kEllipsis);
+    // The longest start that leaves room for the ellipsis, and whether the whole line fits.
+    float width = 0.0f;
+    std::size_t cut = 0;
+    float cutWidth = 0.0f;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        width += advance(text[i]);
+        if (width <= maxWidth - ellipsisWidth) {
+            cut = i + 1;
+            cutWidth = width;
+        }
+        if (width > maxWidth) {
+            if (text.find_first_not_of(U" \t\u00A0\r", i) == text.npos) {
+                break;  // only spaces spill over, and they are not drawn
+            }
+            // Spaces before the ellipsis would leave it standing apart.
+            while (cut > 0 && isSpace(text[cut - 1])) {
+                --cut;
+                cutWidth -= advance(text[cut]);
+            }
+            std::u32string shown(text.substr(0, cut));
+            shown.push_back(kEllipsis);
+            return {shown, cutWidth + ellipsisWidth};
+        }
+    }
+    std::u32string whole(text);
+    return {whole, trimmedWidth(whole, advance)};
+}
+
 std::vector<Line> breakLines(std::u32string_view text, const Advance& advance, float maxWidth,
-                             bool wrap) {
+                             bool wrap, bool ellipsis) {
     std::vector<Line> out;
     std::size_t start = 0;
     while (true) {
@@ -83,6 +114,8 @@ std::vector<Line> breakLines(std::u32string_view text, const Advance& advance, f
             start, nl == std::u32string_view::npos ? std::u32string_view::npos : nl - start);
         if (wrap && maxWidth > 0.0f) {
             wrapParagraph(para, advance, maxWidth, out);
+        } else if (ellipsis && maxWidth > 0.0f) {
+            out.push_back(fitLine(para, advance, maxWidth));
         } else {
             std::u32string s(para);
             out.push_back({s, trimmedWidth(s, advance)});

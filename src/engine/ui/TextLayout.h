@@ -20,8 +20,14 @@ using Advance = std::function<float(char32_t)>;
 /// than `maxWidth` (a word wider than that on its own is broken between its letters). Spaces
 /// where a line is broken are dropped. Without `wrap`, or with `maxWidth` <= 0, only "\n"
 /// breaks.
+/// With `ellipsis` and without `wrap`, each line is cut as fitLine() cuts it.
 std::vector<Line> breakLines(std::u32string_view text, const Advance& advance, float maxWidth,
-                             bool wrap);
+                             bool wrap, bool ellipsis = false);
+
+/// The line whole when it fits `maxWidth`, else as many of its code points as fit before an
+/// ellipsis ("…", counted in the width). Measures no further than the cut: a line thousands of
+/// letters long costs as much as one that fits.
+Line fitLine(std::u32string_view text, const Advance& advance, float maxWidth);
 
 /// Width of a run of code points.
 float widthOf(std::u32string_view text, const Advance& advance);

@@ -56,8 +56,8 @@ float UiPainter::lineWidth(std::u32string_view s, float fontSize, bool bold) {
 }
 
 const std::vector<text::Line>& UiPainter::layout(const void* key, std::string_view utf8,
-                                                 float fontSize, float width, bool bold,
-                                                 bool wrap) {
+                                                 float fontSize, float width, bool bold, bool wrap,
+                                                 bool ellipsis) {
     const float em = fontSize / fonts_.lineHeight();
     const auto face = bold ? FontAtlas::Face::Bold : FontAtlas::Face::Regular;
     const text::Advance advance = [&](char32_t c) { return fonts_.glyph(face, c).advance * em; };
@@ -68,13 +68,14 @@ const std::vector<text::Line>& UiPainter::layout(const void* key, std::string_vi
     CachedLayout& c = layouts_[key];
     c.used = true;
     if (c.text != utf8 || c.fontSize != fontSize || c.width != width || c.bold != bold ||
-        c.wrap != wrap || c.lines.empty()) {
+        c.wrap != wrap || c.ellipsis != ellipsis || c.lines.empty()) {
         c.text = std::string(utf8);
         c.fontSize = fontSize;
         c.width = width;
         c.bold = bold;
         c.wrap = wrap;
-        c.lines = text::breakLines(utf8::decode(utf8), advance, width, wrap);
+        c.ellipsis = ellipsis;
+        c.lines = text::breakLines(utf8::decode(utf8), advance, width, wrap, ellipsis);
     }
     return c.lines;
 }
@@ -136,7 +137,8 @@ void UiPainter::paint(const Scene& scene, const OverlayDraw& overlays, float rea
             const UiRect r = ui::rectOf(*l);
             TextStyle st{l->fontSize, faded(l->color, opacity), l->align, l->bold, l->wrap,
                          l->outline};
-            lines(layout(l, l->text, l->fontSize, r.size.x, l->bold, l->wrap), r, st, out);
+            lines(layout(l, l->text, l->fontSize, r.size.x, l->bold, l->wrap, l->ellipsis), r, st,
+                  out);
         } else if (const auto* i = dynamic_cast<const Image*>(w)) {
             image(*i, opacity, out);
         } else if (const auto* b = dynamic_cast<const Button*>(w)) {

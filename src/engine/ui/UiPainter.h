@@ -52,6 +52,7 @@ class UiPainter {
         float width = 0.0f;
         bool bold = false;
         bool wrap = false;
+        bool ellipsis = false;
         std::vector<text::Line> lines;
         bool used = false;
     };
@@ -65,7 +66,7 @@ class UiPainter {
     void lines(const std::vector<text::Line>& lines, const UiRect& box, const TextStyle& style,
                UiBatch& out);
     const std::vector<text::Line>& layout(const void* key, std::string_view utf8, float fontSize,
-                                          float width, bool bold, bool wrap);
+                                          float width, bool bold, bool wrap, bool ellipsis = false);
 
     FontAtlas& fonts_;
     std::unordered_map<const void*, CachedLayout> layouts_;

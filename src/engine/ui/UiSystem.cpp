@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/ui/UiTree.h"
+#include "platform/AudioOut.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
+#include "platform/Game.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
@@ -36,11 +38,18 @@ void UiSystem::key(Key key) {
     queue_.emplace_back(KeyIn{key});
 }
 
+void UiSystem::sound(const Widget& widget) const {
+    if (scene_ != nullptr && widget.pressSound) {
+        scene_->game().audio().play(*widget.pressSound, 1.0f);
+    }
+}
+
 void UiSystem::reset() {
     queue_.clear();
     captured_.clear();
     open_.clear();
     focused_ = nullptr;
+    scene_ = nullptr;
 }
 
 void UiSystem::componentRemoved(Component& component) {
@@ -77,6 +86,7 @@ void UiSystem::run(const Command& command) {
             using T = std::decay_t<decltype(cmd)>;
             if constexpr (std::is_same_v<T, Press>) {
                 if (reachable(*cmd.button)) {
+                    sound(*cmd.button);
                     // Copy: an action may bind more actions or end the scene's use of the button.
                     const auto actions = cmd.button->actions();
                     for (const auto& action : actions) {
@@ -85,6 +95,7 @@ void UiSystem::run(const Command& command) {
                 }
             } else if constexpr (std::is_same_v<T, Choose>) {
                 if (reachable(*cmd.dropdown)) {
+                    sound(*cmd.dropdown);
                     cmd.dropdown->setValue(cmd.index);
                     cmd.dropdown->open = false;
                     std::erase(open_, cmd.dropdown);
@@ -123,6 +134,7 @@ void UiSystem::run(const Command& command) {
 }
 
 void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& events) {
+    scene_ = &scene;
     // A field that was hidden or switched off gives the keyboard up (and the on-screen keyboard
     // goes with it).
     if (focused_ != nullptr && !reachable(*focused_)) {
@@ -173,6 +185,7 @@ void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
         for (int i = 0; i < static_cast<int>(d->options().size()); ++i) {
             if (ui::dropdownOptionRect(*d, i).contains(e.position)) {
                 if (reachable(*d)) {
+                    sound(*d);
                     d->setValue(i);
                 }
                 closeDropdowns(scene, nullptr);
@@ -234,6 +247,7 @@ void UiSystem::pointerUp(const PointerEvent& e) {
             run(Press{b});
         }
     } else if (auto* d = dynamic_cast<Dropdown*>(w); d != nullptr && over && reachable(*d)) {
+        sound(*d);
         d->open = !d->open;
         if (d->open) {
             open_.push_back(d);

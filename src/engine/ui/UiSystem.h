@@ -75,11 +75,14 @@ class UiSystem final : public SceneListener {
     void pointerMove(const PointerEvent& e);
     void pointerUp(const PointerEvent& e);
     void closeDropdowns(const Scene& scene, const Dropdown* except);
+    /// The widget's press sound, through the scene's audio.
+    void sound(const Widget& widget) const;
 
     std::vector<Command> queue_;
     std::map<int, Widget*> captured_;  // pointer id -> widget pressed by it
     std::vector<Dropdown*> open_;
     TextEntry* focused_ = nullptr;
+    const Scene* scene_ = nullptr;  // the scene being processed, for its sounds
 };
 
 }  // namespace ch

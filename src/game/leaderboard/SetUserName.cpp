@@ -58,14 +58,12 @@ void SetUserName::setUserName() {
     if (entered.empty()) {
         return;
     }
-    // The old name's row goes first; both requests leave in this frame, neither waits for the
-    // other.
-    if (auto* board = findComponent<WhenStart>("WhenStart")) {
-        start(board->DeleteScore(read(store, kUserName)));
-    }
+    // The old name's row goes first, and the new name is posted only once the server has
+    // answered the delete: re-entering the current name then keeps its row.
+    const std::string oldName = read(store, kUserName);
     write(store, kUserName, entered);
     if (auto* board = findComponent<WhenStart>("WhenStart")) {
-        start(board->ReportScore(read(store, kUserName)));
+        start(board->ReplaceName(oldName, read(store, kUserName)));
     }
     if (userNameTxt != nullptr) {
         userNameTxt->text = read(store, kUserName);

@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/SceneId.h"
+#include "platform/Utf8.h"
 
 namespace ch {
 
@@ -69,15 +70,25 @@ std::shared_ptr<const HttpReply> WhenStart::post(std::vector<FormField> form) {
     return game().http().postForm(PHP_path, form);
 }
 
-Task WhenStart::ReportScore(std::string _username) {
+std::shared_ptr<const HttpReply> WhenStart::postScore(const std::string& name) {
     const std::string best = formatGeneral(read(game().store(), kCurrentHighScore));
-    auto reply = post({{"action", "AddScore"},
-                       {"username", _username},
-                       {"score", best},
-                       {"key", installKey(game())}});
-    co_await waitFor(reply);
-    log(reply->body());
+    return post(
+        {{"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}});
+}
+
+std::shared_ptr<const HttpReply> WhenStart::postDelete(const std::string& name) {
+    return post({{"action", "DeleteScore"}, {"username", name}, {"key", installKey(game())}});
+}
+
+void WhenStart::afterChange(const HttpReply& reply) {
+    log(reply.body());
     start(GetScores());
+}
+
+Task WhenStart::ReportScore(std::string _username) {
+    auto reply = postScore(_username);
+    co_await waitFor(reply);
+    afterChange(*reply);
 }
 
 Task WhenStart::GetScores() {
@@ -88,11 +99,18 @@ Task WhenStart::GetScores() {
 }
 
 Task WhenStart::DeleteScore(std::string _username) {
-    auto reply =
-        post({{"action", "DeleteScore"}, {"username", _username}, {"key", installKey(game())}});
+    auto reply = postDelete(_username);
     co_await waitFor(reply);
-    log(reply->body());
-    start(GetScores());
+    afterChange(*reply);
+}
+
+Task WhenStart::ReplaceName(std::string oldName, std::string newName) {
+    auto deleted = postDelete(oldName);
+    co_await waitFor(deleted);
+    afterChange(*deleted);
+    auto posted = postScore(newName);
+    co_await waitFor(posted);
+    afterChange(*posted);
 }
 
 void WhenStart::AddScore(std::int32_t _value) {
@@ -118,8 +136,12 @@ void WhenStart::showScores(const std::string& reply) {
         if (fields.size() < 2 * row + 2) {
             return;
         }
+        // The server's text as the player can read it: no control characters (a line break
+        // would spill over the next rows), no malformed bytes. The row's label cuts what is
+        // too wide for it.
         if (Label* label = labels[row]) {
-            label->text = fields[2 * row] + "(" + fields[2 * row + 1] + ")";
+            label->text =
+                utf8::printable(fields[2 * row]) + "(" + utf8::printable(fields[2 * row + 1]) + ")";
         }
     }
 }

@@ -46,12 +46,23 @@ class WhenStart : public Behaviour {
     Task GetScores();
     /// Deletes the row of `_username`, then fetches the table.
     Task DeleteScore(std::string _username);
+    /// A change of name: deletes the row of `oldName` and, once the server has answered that,
+    /// posts the stored best score under `newName`; each reply is followed by a fetch of the
+    /// table. The post waits for the delete's reply because the server may take two requests
+    /// of one moment in either order, and a delete that came last would take the row of a name
+    /// entered again.
+    Task ReplaceName(std::string oldName, std::string newName);
     /// Adds `_value` to the running total and stores it under "score".
     void AddScore(std::int32_t _value);
 
   private:
     /// Sends one form to the endpoint.
     std::shared_ptr<const HttpReply> post(std::vector<FormField> form);
+    /// The "AddScore" form for `name` with the best score stored now, and "DeleteScore".
+    std::shared_ptr<const HttpReply> postScore(const std::string& name);
+    std::shared_ptr<const HttpReply> postDelete(const std::string& name);
+    /// What follows the reply to a post or a delete: the log line and a fetch of the table.
+    void afterChange(const HttpReply& reply);
     /// Shows the reply to "GetScores" in the rows this scene has.
     void showScores(const std::string& reply);
     std::array<Label*, 10> rows() const;

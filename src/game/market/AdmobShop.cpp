@@ -44,6 +44,10 @@ void AdmobShop::WatchAd() {
     requestAd();
     if (rewardedAd->isLoaded()) {
         rewardedAd->show();
+        return;
+    }
+    if (noVideo != nullptr) {
+        noVideo->show();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/menus/Toast.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
@@ -38,6 +39,9 @@ class AdmobShop : public Behaviour {
     Label* watchButtonTxt = nullptr;
     /// The run's platform put under the ball when the run resumes; empty in the market.
     SceneObject* respawnPlatform = nullptr;
+    /// "No video right now": shown when a watch button finds no video to show (the button
+    /// stays as it is, so a later press can show the video once it has loaded).
+    Toast* noVideo = nullptr;
 
     void onCreate() override;
 

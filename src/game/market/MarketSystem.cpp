@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/market/ItemPanel.h"
+#include "game/menus/Shake.h"
 #include "platform/Game.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
@@ -22,6 +23,12 @@ template <std::size_t N>
 void showOnly(const std::array<SceneObject*, N>& group, int n) {
     for (std::size_t i = 0; i < N; ++i) {
         show(group[i], static_cast<int>(i) + 1 == n);
+    }
+}
+
+void play(SoundSource* sound) {
+    if (sound != nullptr) {
+        sound->play();
     }
 }
 
@@ -196,6 +203,7 @@ void MarketSystem::buySystem() {
         return;
     }
     Store& store = game().store();
+    bool bought = false;
     // Cheapest tier first; the shown name matches at most one item, so one press buys at most
     // one, and only when the balance covers that item's price.
     const auto items = MarketCatalogue::items();
@@ -214,6 +222,21 @@ void MarketSystem::buySystem() {
             write(store, MarketCatalogue::key(item.category), item.slot);
             ItemPanel{buyButton, buyButtonTxt, watchButton, watchButtonTxt}.showOwned(
                 game().language());
+            bought = true;
+        }
+    }
+    if (bought) {
+        play(purchaseSound);
+        return;
+    }
+    // A shown item that the balance does not cover: the price shakes.
+    for (const CatalogueItem& item : items) {
+        if (item.isNamed(subject->text) &&
+            read(store, kCurrentMoney) < static_cast<float>(item.price)) {
+            play(refusalSound);
+            if (Shake* shake = price != nullptr ? price->object().get<Shake>() : nullptr) {
+                shake->shake();
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/SoundSource.h"
 
 namespace ch {
 
@@ -64,6 +65,12 @@ class MarketSystem : public Behaviour {
     /// View state: 0 at rest, 1 to 3 a list open, 4 rotor out with no list, 5 item panel, 6 item
     /// and country panels.
     std::int32_t which = 0;
+
+    // How a purchase answers the player (none of it changes what is bought or stored): a chime
+    // when the item is bought, and when the balance does not cover it the refusal and a shake
+    // of the price label (a Shake on its object).
+    SoundSource* purchaseSound = nullptr;
+    SoundSource* refusalSound = nullptr;
 
     void onCreate() override;
     void onAfterFrame() override;

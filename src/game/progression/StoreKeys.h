@@ -74,6 +74,13 @@ inline constexpr IntKey kScore{"score"};
 /// keys do not print it.
 inline constexpr StringKey kInstallKey{"InstallKey"};
 
+/// How far the settings' sound and music sliders turn the sound effects and the music down: 0
+/// (and missing) full level, 1 silent. Stored as the turn-down rather than the level so that a
+/// fresh install plays at full level and a slider pulled to 0 stays silent. Not among kAllKeys,
+/// which are the game's state of play.
+inline constexpr FloatKey kSoundAttenuation{"SoundAttenuation"};
+inline constexpr FloatKey kMusicAttenuation{"MusicAttenuation"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

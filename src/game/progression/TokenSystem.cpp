@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/menus/Shake.h"
 #include "platform/Game.h"
 #include "platform/Store.h"
 
@@ -107,6 +108,16 @@ void TokenSystem::upgrade(const PowerUp& p) {
     if (balance >= static_cast<float>(cost)) {
         write(store, kCurrentMoney, balance - static_cast<float>(cost));
         write(store, p.level, read(store, p.level) + 1);
+        if (purchaseSound != nullptr) {
+            purchaseSound->play();
+        }
+        return;
+    }
+    if (refusalSound != nullptr) {
+        refusalSound->play();
+    }
+    if (Shake* shake = p.label != nullptr ? p.label->object().get<Shake>() : nullptr) {
+        shake->shake();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/SoundSource.h"
 
 namespace ch {
 
@@ -57,6 +58,12 @@ class TokenSystem : public Behaviour {
     std::vector<std::string> x2speedCost;
 
   public:
+    // How an upgrade answers the player (none of it changes what is bought or stored): a chime
+    // for a level bought, and when the balance does not cover the cost the refusal and a shake
+    // of the cost label (a Shake on its object).
+    SoundSource* purchaseSound = nullptr;
+    SoundSource* refusalSound = nullptr;
+
     /// Top level of every power-up.
     static constexpr int kMaxLevel = 8;
     /// The colour of a reached level mark.

@@ -73,13 +73,13 @@ std::vector<std::string> captionsOf(const std::array<Row, N>& table) {
     return out;
 }
 
-/// The row of `table` whose `field` (caption or stored string) equals `text` exactly, or
-/// nullptr. No two rows of a table share a caption or a stored string.
-template <class Row, std::size_t N>
-const Row* findRow(const std::array<Row, N>& table, std::string_view Row::*field,
-                   std::string_view text) {
+/// The first row of `table` whose `field` equals `value` exactly (a caption or stored string
+/// compared as whole text, or a platform value), or nullptr. No two rows of a table share a
+/// caption, a stored string or a platform value.
+template <class Row, std::size_t N, class Field, class Value>
+const Row* findRow(const std::array<Row, N>& table, Field Row::*field, const Value& value) {
     for (const Row& row : table) {
-        if (row.*field == text) {
+        if (row.*field == value) {
             return &row;
         }
     }
