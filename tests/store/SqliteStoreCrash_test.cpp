@@ -80,7 +80,7 @@ bool holdsNumber(const Store& store, std::int64_t n) {
 }
 
 TEST(SqliteStoreCrash, EveryReportedWriteSurvivesTheProcessBeingKilled) {
-    TempDir dir;
+    StoreDir dir;
     const auto path = dir / "store.db";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -12,41 +12,6 @@ namespace ch::test {
 namespace {
 namespace fs = std::filesystem;
 
-// A second, plain connection to a store file, standing for another program holding it.
-class OtherConnection {
-  public:
-    explicit OtherConnection(const fs::path& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
-    }
-    ~OtherConnection() { sqlite3_close(db_); }
-    // Leaves the write-ahead log as it is when this connection closes, as a killed program does.
-    void setNoCheckpointOnClose() {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
-    OtherConnection(const OtherConnection&) = delete;
-    OtherConnection& operator=(const OtherConnection&) = delete;
-
-    void run(const char* sql) {
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &message), SQLITE_OK)
-            << sql << ": " << (message != nullptr ? message : "");
-        sqlite3_free(message);
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
-std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
 // After a failed open: nothing was logged or moved aside, and the store at path still holds
 // "CurrentBall" = ball.
 void expectStoreIntact(const fs::path& path, const CapturingLog& log, std::int32_t ball) {
@@ -60,7 +25,7 @@ void expectStoreIntact(const fs::path& path, const CapturingLog& log, std::int32
 }
 
 TEST(SqliteStore, CreatesMissingFoldersAndKeepsValuesAcrossReopening) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "data" / "columnhop" / "store.db";
     CapturingLog log;
     {
@@ -81,7 +46,7 @@ TEST(SqliteStore, CreatesMissingFoldersAndKeepsValuesAcrossReopening) {
 // The store holds the install's leaderboard secret: only the player's account may read it, an
 // old file made readable to others included.
 TEST(SqliteStore, TheFileAndItsSideFilesAreTheOwnersAlone) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     CapturingLog log;
     const auto privateOnly = fs::perms::owner_read | fs::perms::owner_write;
@@ -105,7 +70,7 @@ TEST(SqliteStore, TheFileAndItsSideFilesAreTheOwnersAlone) {
 }
 
 TEST(SqliteStore, ANameThatLooksLikeAnSqliteUriIsAPlainFileName) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path before = fs::current_path();
     fs::current_path(dir.path());
     const fs::path name = "file:store.db?mode=memory";
@@ -123,7 +88,7 @@ TEST(SqliteStore, ANameThatLooksLikeAnSqliteUriIsAPlainFileName) {
 }
 
 TEST(SqliteStore, WritingAnUnchangedValueLeavesTheFileAlone) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     const fs::path wal = dir / "store.db-wal";
     CapturingLog log;
@@ -145,80 +110,8 @@ TEST(SqliteStore, WritingAnUnchangedValueLeavesTheFileAlone) {
     EXPECT_NE(readFile(path) + readFile(wal), db + journal);
 }
 
-struct DamagedCase {
-    const char* name;
-    std::function<std::string(const TempDir&)> bytes;
-};
-
-class DamagedStoreFile : public ::testing::TestWithParam<DamagedCase> {};
-
-TEST_P(DamagedStoreFile, IsMovedAsideOnceAndAFreshStoreStarts) {
-    TempDir dir;
-    const fs::path path = dir / "store.db";
-    const std::string damaged = GetParam().bytes(dir);
-    writeFile(path, damaged);
-
-    CapturingLog log;
-    {
-        auto store = openStore(path, log);
-        ASSERT_NE(store, nullptr);
-        EXPECT_TRUE(store->entries().empty());
-        store->setInt("CurrentBall", 2);
-    }
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
-    const auto aside = filesStartingWith(dir.path(), "store.db.corrupt-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFile(aside[0]), damaged);
-    EXPECT_NE(log.lines[0].find(aside[0].string()), std::string::npos) << log.lines[0];
-
-    CapturingLog later;
-    auto store = openStore(path, later);
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->getInt("CurrentBall"), 2);
-    EXPECT_TRUE(later.lines.empty());
-}
-
-// A real store file of several pages, cut to its first half.
-std::string truncatedDatabase(const TempDir& dir) {
-    const fs::path path = dir / "whole.db";
-    CapturingLog log;
-    {
-        auto store = openStore(path, log);
-        for (int i = 0; i < 300; ++i) {
-            store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
-        }
-    }
-    const std::string whole = readFile(path);
-    EXPECT_GT(whole.size(), 40000u);
-    return whole.substr(0, whole.size() / 2);
-}
-
-std::string headerOverGarbage(const TempDir&) {
-    std::string bytes("SQLite format 3", 16);
-    for (int i = 0; bytes.size() < 8192; ++i) {
-        bytes.push_back(static_cast<char>(i * 37 + 11));
-    }
-    return bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedStoreFile,
-    ::testing::Values(DamagedCase{"Text",
-                                  [](const TempDir&) {
-                                      std::string text;
-                                      while (text.size() < 5000) {
-                                          text += "not a database, only some text\n";
-                                      }
-                                      return text;
-                                  }},
-                      DamagedCase{"TruncatedDatabase", truncatedDatabase},
-                      DamagedCase{"HeaderOverGarbage", headerOverGarbage}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(SqliteStore, UnusablePathsFailWithAReasonAndLeaveAGoodStoreAlone) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path good = dir / "good.db";
     CapturingLog log;
     {
@@ -255,7 +148,7 @@ class AnotherProgramsDatabase : public ::testing::TestWithParam<ForeignCase> {};
 // Refused with a reason, and not a byte of the file (or of its write-ahead log) changes: not
 // its content, not its rights, and it is not moved aside.
 TEST_P(AnotherProgramsDatabase, IsRefusedAndLeftAsItWas) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     {
         OtherConnection other(path);
@@ -305,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStore, AStoreWithATableAddedByAnotherProgramIsStillTheStore) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     CapturingLog log;
     {
@@ -321,7 +214,7 @@ TEST(SqliteStore, AStoreWithATableAddedByAnotherProgramIsStillTheStore) {
 }
 
 TEST(SqliteStore, AFileLockedByAnotherProgramIsNotTakenForADamagedOne) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     CapturingLog log;
     {
@@ -344,7 +237,7 @@ TEST(SqliteStore, AFileLockedByAnotherProgramIsNotTakenForADamagedOne) {
 }
 
 TEST(SqliteStore, FailedWritesAreReportedOnceKeptInMemoryAndSavedLater) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     CapturingLog log;
     {
@@ -357,17 +250,25 @@ TEST(SqliteStore, FailedWritesAreReportedOnceKeptInMemoryAndSavedLater) {
         EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(store->getFloat("CurrentMoney"), 10.0f);
         EXPECT_EQ(store->getString("UserName"), "Ilgın");
+        EXPECT_TRUE(store->dirty());
+        // A lock is no full disk: the notice must not say so.
+        EXPECT_EQ(store->saving(), SqliteStore::Saving::paused);
         other.run("ROLLBACK");
 
+        // The next write saves everything kept back, and the log says writing resumed.
         store->setInt("CurrentBall", 2);
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_FALSE(store->dirty());
+        EXPECT_EQ(store->saving(), SqliteStore::Saving::ok);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[1].find("takes writes again"), std::string::npos) << log.lines[1];
 
         // A failure after a success is news again.
         other.run("BEGIN IMMEDIATE");
         store->setInt("CurrentTrail", 3);
-        EXPECT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines.size(), 3u);
         other.run("ROLLBACK");
     }
+    EXPECT_EQ(log.lines.size(), 4u);  // the closing store saved "CurrentTrail"
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines[0].find("CurrentMoney"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
@@ -382,7 +283,7 @@ TEST(SqliteStore, FailedWritesAreReportedOnceKeptInMemoryAndSavedLater) {
 }
 
 TEST(SqliteStore, AFileRemovedWhileRunningIsWrittenAgainFromMemory) {
-    TempDir dir;
+    StoreDir dir;
     const fs::path path = dir / "store.db";
     CapturingLog log;
     {

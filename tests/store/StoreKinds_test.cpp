@@ -40,7 +40,7 @@ class StoreKinds : public ::testing::TestWithParam<StoreUnderTest> {
     }
     Store& store() { return *store_; }
 
-    TempDir dir_;
+    StoreDir dir_;
     CapturingLog log_;
     std::unique_ptr<Store> store_;
 };

@@ -1,173 +1,94 @@
 #include "engine/store/SqliteStore.h"
 
-#include <sqlite3.h>
-
-#include <bit>
-#include <cstdint>
-#include <ctime>
 #include <system_error>
 #include <utility>
 
+#include "engine/store/SqliteHandles.h"
+#include "engine/store/StoreSalvage.h"
+
 namespace ch {
 namespace fs = std::filesystem;
-
-namespace {
-
-// One table: the key, its kind (0 integer, 1 float, 2 string) and the value. A float is kept as
-// the integer of its bit pattern, so every float comes back with the very same bits (a REAL
-// column would turn NaN into NULL).
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS store_values ("
-    "key TEXT PRIMARY KEY NOT NULL, "
-    "kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 2), "
-    "value NOT NULL)";
-constexpr const char* kSelectAll = "SELECT key, kind, value FROM store_values";
-constexpr const char* kUpsert =
-    "INSERT OR REPLACE INTO store_values (key, kind, value) VALUES (?1, ?2, ?3)";
-
-// How long a statement waits for another program's lock on the file before it gives up, in
-// milliseconds. Writes run on the game's main thread, so a locked file costs a few frames at most.
-constexpr int kBusyTimeoutMs = 100;
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// A file whose content SQLite cannot make sense of, as opposed to one it cannot reach.
-bool isDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
-}  // namespace
+using sqlite::quoted;
 
 struct SqliteStore::Connection {
-    Db db;
-    Statement upsert;  // declared after db: finalized before the file is closed
+    sqlite::Db db;
+    sqlite::Statement upsert;  // declared after db: finalized before the file is closed
 };
 
 namespace {
 
 enum class Fault { none, damaged, unusable, foreign };
 
+// One try at opening the file. With Fault::none and no connection, the values were read but the
+// file takes no writes now (reason says why).
 struct Attempt {
     std::unique_ptr<SqliteStore::Connection> connection;
     MemoryStore values;
     Fault fault = Fault::none;
     std::string reason;
+    int rc = SQLITE_OK;
+    bool noSpace = false;
+    bool valuesUnsaved = false;  // values are not in the file (salvaged into memory only)
+    std::string heldAlone;       // why the file is held without a shared index, if it is
 };
 
-Attempt failed(Fault fault, std::string reason) {
+Attempt failed(Fault fault, std::string reason, int rc = SQLITE_CANTOPEN) {
     Attempt attempt;
     attempt.fault = fault;
-    attempt.reason = oneLine(std::move(reason));
+    attempt.reason = sqlite::oneLine(std::move(reason));
+    attempt.rc = rc;
     return attempt;
 }
 
 Attempt failedOn(sqlite3* db, int rc, Fault faultIfNotDamage) {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return failed(isDamage(rc) ? Fault::damaged : faultIfNotDamage, message);
-}
-
-// Runs one statement to its end; firstRow gets the first column of its first row, if any.
-int run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    Statement statement(raw);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    bool first = true;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        if (first && firstRow != nullptr) {
-            const auto* text = sqlite3_column_text(statement.get(), 0);
-            *firstRow = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        first = false;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-Store::Value columnValue(sqlite3_stmt* statement, int kind) {
-    switch (kind) {
-        case 0:
-            return static_cast<std::int32_t>(sqlite3_column_int(statement, 2));
-        case 1:
-            return std::bit_cast<float>(
-                static_cast<std::int32_t>(sqlite3_column_int(statement, 2)));
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-            const int size = sqlite3_column_bytes(statement, 2);
-            return std::string(text != nullptr ? text : "", static_cast<std::size_t>(size));
-        }
-    }
+    Attempt attempt = failed(sqlite::isDamage(rc) ? Fault::damaged : faultIfNotDamage, message, rc);
+    attempt.noSpace = sqlite::isNoSpace(rc, db);
+    return attempt;
 }
 
 // What the file's schema says about whose it is.
 struct Owner {
     int rc = SQLITE_OK;
     bool ours = true;          // empty, or it holds the store's table with the store's columns
+    bool hasTable = false;     // the store's table is there
     std::string otherObjects;  // when not ours: the first few of its own tables and such
 };
 
 Owner inspectSchema(sqlite3* db) {
     Owner owner;
-    sqlite3_stmt* raw = nullptr;
-    owner.rc = sqlite3_prepare_v2(
-        db, "SELECT name, name = 'store_values' AND type = 'table' FROM sqlite_master", -1, &raw,
-        nullptr);
-    Statement statement(raw);
+    sqlite::Statement statement = sqlite::prepare(
+        db, "SELECT name, name = 'store_values' AND type = 'table' FROM sqlite_master", &owner.rc);
     if (owner.rc != SQLITE_OK) {
         return owner;
     }
-    bool hasTable = false;
     int others = 0;
     while ((owner.rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         if (sqlite3_column_int(statement.get(), 1) != 0) {
-            hasTable = true;
+            owner.hasTable = true;
             continue;
         }
-        // Only the table's own key index may stand beside it in a file that is ours alone, but
-        // a store somebody added a table to is still a store: what counts is our table.
+        // Only the table's own key index stands beside it in a file that is ours alone, but a
+        // store somebody added a table to is still a store: what counts is our table.
         if (++others <= 3) {
-            const auto* name = sqlite3_column_text(statement.get(), 0);
             owner.otherObjects += (others > 1 ? ", " : "") + std::string("\"") +
-                                  (name != nullptr ? reinterpret_cast<const char*>(name) : "") +
-                                  "\"";
+                                  sqlite::columnText(statement.get(), 0) + "\"";
         }
     }
     if (owner.rc != SQLITE_DONE) {
         return owner;
     }
     owner.rc = SQLITE_OK;
-    if (!hasTable) {
+    if (!owner.hasTable) {
         owner.ours = others == 0;
         return owner;
     }
     // A table of the store's name must have the store's columns to be the store's.
     std::string columns;
-    owner.rc = run(db,
-                   "SELECT count(*) FROM pragma_table_info('store_values') "
-                   "WHERE name IN ('key', 'kind', 'value')",
-                   &columns);
+    owner.rc = sqlite::run(db,
+                           "SELECT count(*) FROM pragma_table_info('store_values') "
+                           "WHERE name IN ('key', 'kind', 'value')",
+                           &columns);
     if (owner.rc == SQLITE_OK && columns != "3") {
         owner.ours = false;
         owner.otherObjects = "\"store_values\" with other columns";
@@ -176,18 +97,13 @@ Owner inspectSchema(sqlite3* db) {
 }
 
 // Opens the file, checks that it is a sound store and loads every value. Touches nothing on
-// disk unless the file is a sound store (or a new, empty one).
-Attempt connect(const fs::path& path) {
-    sqlite3* raw = nullptr;
-    const int openRc =
-        sqlite3_open_v2(path.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Db db(raw);
-    if (openRc != SQLITE_OK) {
-        return failedOn(db.get(), openRc, Fault::unusable);
+// disk unless the file is a sound store (or a new, empty one). exclusive: see sqlite::open.
+Attempt connect(const fs::path& path, bool exclusive) {
+    int rc = SQLITE_OK;
+    sqlite::Db db = sqlite::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, exclusive, &rc);
+    if (rc != SQLITE_OK) {
+        return failedOn(db.get(), rc, Fault::unusable);
     }
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         return failed(Fault::unusable, "the file is read-only");
     }
@@ -206,48 +122,51 @@ Attempt connect(const fs::path& path) {
     }
 
     std::string verdict;
-    if (int rc = run(db.get(), "PRAGMA integrity_check", &verdict); rc != SQLITE_OK) {
+    if (rc = sqlite::run(db.get(), "PRAGMA integrity_check", &verdict); rc != SQLITE_OK) {
         return failedOn(db.get(), rc, Fault::unusable);
     }
     if (verdict != "ok") {
-        return failed(Fault::damaged, "integrity check: " + verdict);
-    }
-    // WAL keeps each commit to one append; NORMAL syncing keeps every committed write through a
-    // crash of the game and the file consistent through a power cut, without a disk flush per
-    // write on the main thread.
-    if (int rc = run(db.get(), "PRAGMA journal_mode = WAL"); rc != SQLITE_OK) {
-        return failedOn(db.get(), rc, Fault::unusable);
-    }
-    if (int rc = run(db.get(), "PRAGMA synchronous = NORMAL"); rc != SQLITE_OK) {
-        return failedOn(db.get(), rc, Fault::unusable);
-    }
-    if (int rc = run(db.get(), kCreateTable); rc != SQLITE_OK) {
-        return failedOn(db.get(), rc, Fault::unusable);
+        return failed(Fault::damaged, "integrity check: " + verdict, SQLITE_CORRUPT);
     }
 
     Attempt attempt;
-    sqlite3_stmt* rawSelect = nullptr;
-    int rc = sqlite3_prepare_v2(db.get(), kSelectAll, -1, &rawSelect, nullptr);
-    Statement select(rawSelect);
-    if (rc != SQLITE_OK) {
-        return failedOn(db.get(), rc, Fault::unusable);
-    }
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-        const int keySize = sqlite3_column_bytes(select.get(), 0);
-        attempt.values.put(
-            std::string_view(key != nullptr ? key : "", static_cast<std::size_t>(keySize)),
-            columnValue(select.get(), sqlite3_column_int(select.get(), 1)));
-    }
-    if (rc != SQLITE_DONE) {
-        return failedOn(db.get(), rc, Fault::unusable);
+    if (owner.hasTable) {
+        sqlite::Statement select =
+            sqlite::prepare(db.get(), "SELECT key, kind, value FROM store_values", &rc);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+            if (auto value = sqlite::rowValue(select.get(), 1)) {
+                attempt.values.put(sqlite::columnText(select.get(), 0), std::move(*value));
+            }
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) {
+            return failedOn(db.get(), rc, Fault::unusable);
+        }
     }
 
-    sqlite3_stmt* rawUpsert = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), kUpsert, -1, &rawUpsert, nullptr);
-    Statement upsert(rawUpsert);
+    // What follows writes (a new store's layout, the journal mode of a file that has none yet):
+    // a disk that takes no writes leaves a readable store that saves later.
+    auto cannotWrite = [&](int failure) {
+        if (!sqlite::isDiskFailure(failure)) {
+            return failedOn(db.get(), failure, Fault::unusable);
+        }
+        attempt.reason = sqlite::oneLine(sqlite3_errmsg(db.get()));
+        attempt.rc = failure;
+        attempt.noSpace = sqlite::isNoSpace(failure, db.get());
+        return std::move(attempt);
+    };
+    // WAL keeps each commit to one append; NORMAL syncing keeps every committed write through a
+    // crash of the game and the file consistent through a power cut, without a disk flush per
+    // write on the main thread.
+    for (const char* setup :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", sqlite::kCreateTable}) {
+        if (rc = sqlite::run(db.get(), setup); rc != SQLITE_OK) {
+            return cannotWrite(rc);
+        }
+    }
+    sqlite::Statement upsert = sqlite::prepare(db.get(), sqlite::kUpsert, &rc);
     if (rc != SQLITE_OK) {
-        return failedOn(db.get(), rc, Fault::unusable);
+        return cannotWrite(rc);
     }
     attempt.connection = std::make_unique<SqliteStore::Connection>();
     attempt.connection->db = std::move(db);
@@ -255,50 +174,11 @@ Attempt connect(const fs::path& path) {
     return attempt;
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-fs::path withSuffix(const fs::path& path, std::string_view suffix) {
-    fs::path result = path;
-    result += std::string(suffix);
-    return result;
-}
-
-// Renames the file (with SQLite's side files, if any) to the first free
-// "<name>.corrupt-<UTC time>[-N]" beside it; returns the new name, or empty on failure.
-fs::path moveAside(const fs::path& path, std::string* reason) {
-    const std::string base = ".corrupt-" + utcStamp();
-    fs::path target = withSuffix(path, base);
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(withSuffix(target, "-wal"), ec); ++n) {
-        target = withSuffix(path, base + "-" + std::to_string(n));
-    }
-    for (std::string_view side : {"", "-wal", "-shm"}) {
-        const fs::path from = withSuffix(path, side);
-        if (side.empty() || fs::exists(from, ec)) {
-            fs::rename(from, withSuffix(target, side), ec);
-            if (ec) {
-                *reason = "cannot move the damaged file " + quoted(from) + " aside (" +
-                          ec.message() + ")";
-                return {};
-            }
-        }
-    }
-    return target;
-}
-
 // The store holds the install's leaderboard secret: the file and SQLite's side files beside it
 // are for the player's account alone. SQLite gives side files the mode of the store file.
 void keepToOwner(const fs::path& file, Log& log) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path p = file;
-        p += suffix;
+        const fs::path p = sqlite::withSuffix(file, suffix);
         std::error_code ec;
         if (!fs::exists(p, ec)) {
             continue;
@@ -312,7 +192,7 @@ void keepToOwner(const fs::path& file, Log& log) {
     }
 }
 
-// The whole opening: folders, the file's checks, moving a damaged file aside.
+// The whole opening: folders, the file's checks, a full disk, saving a damaged file.
 Attempt openFile(const fs::path& path, Log& log) {
     if (path.empty()) {
         return failed(Fault::unusable, "no file name given");
@@ -342,24 +222,44 @@ Attempt openFile(const fs::path& path, Log& log) {
     // The file's rights are only narrowed once it is known to be the store: another program's
     // file is not touched at all. SQLite makes the side files with the file's own rights, and
     // reading the file writes nothing to them.
-    Attempt attempt = connect(file);
+    bool exclusive = false;
+    Attempt attempt = connect(file, exclusive);
+    if (attempt.fault == Fault::unusable && sqlite::isDiskFailure(attempt.rc)) {
+        // Reading a store in WAL mode needs room for SQLite's shared index file beside it; on a
+        // full disk the index is kept in memory instead, with the file held for this game alone.
+        Attempt alone = connect(file, true);
+        if (alone.fault != Fault::unusable) {
+            alone.heldAlone = attempt.reason;
+            attempt = std::move(alone);
+            exclusive = true;
+        }
+    }
     if (attempt.fault == Fault::foreign || attempt.fault == Fault::unusable) {
         return attempt;
     }
-    if (attempt.fault == Fault::none) {
-        keepToOwner(file, log);
-        return attempt;
-    }
-    std::string reason;
-    const fs::path aside = moveAside(file, &reason);
-    if (aside.empty()) {
-        return failed(Fault::unusable, reason);
-    }
-    log.write("Store file " + quoted(path) + " is damaged (" + attempt.reason + "); moved it to " +
-              quoted(aside) + " and started a fresh store");
-    attempt = connect(file);
     if (attempt.fault == Fault::damaged) {
-        attempt.fault = Fault::unusable;
+        StoreSalvage::Outcome saved = StoreSalvage(file, exclusive).run();
+        if (saved.aside.empty()) {
+            return failed(Fault::unusable, saved.failure);
+        }
+        log.write("Store file " + quoted(path) + " is damaged (" + attempt.reason +
+                  "); kept it as " + quoted(saved.aside) + " and " + saved.summary);
+        if (!saved.fileReady) {
+            Attempt later;
+            later.values = std::move(saved.values);
+            later.valuesUnsaved = true;
+            later.reason = saved.failure;
+            later.rc = SQLITE_CANTOPEN;
+            later.noSpace = saved.noSpace;
+            return later;
+        }
+        attempt = connect(file, exclusive);
+        if (attempt.fault == Fault::damaged) {
+            attempt.fault = Fault::unusable;
+        }
+        if (attempt.fault != Fault::none) {
+            return attempt;
+        }
     }
     keepToOwner(file, log);
     return attempt;
@@ -375,8 +275,21 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, Log& log, s
         }
         return nullptr;
     }
-    return std::make_unique<SqliteStore>(OpenKey{}, path, log, std::move(attempt.connection),
-                                         std::move(attempt.values));
+    if (!attempt.heldAlone.empty()) {
+        log.write("Store file " + quoted(path) + " has no room for its shared index file (" +
+                  attempt.heldAlone + "); this game holds the file alone until it closes");
+    }
+    auto store = std::make_unique<SqliteStore>(OpenKey{}, path, log, std::move(attempt.connection),
+                                               std::move(attempt.values));
+    if (attempt.valuesUnsaved) {
+        for (std::string& key : store->values_.keys()) {
+            store->unsaved_.insert(std::move(key));
+        }
+    }
+    if (store->connection_ == nullptr) {
+        store->reportFailure({}, attempt.reason, attempt.noSpace);
+    }
+    return store;
 }
 
 SqliteStore::SqliteStore(OpenKey, fs::path path, Log& log, std::unique_ptr<Connection> file,
@@ -387,9 +300,22 @@ SqliteStore::SqliteStore(OpenKey, fs::path path, Log& log, std::unique_ptr<Conne
       connection_(std::move(file)) {}
 
 SqliteStore::~SqliteStore() {
-    if (!unsaved_.empty()) {
-        saveUnsaved();
+    if (unsaved_.empty()) {
+        return;
     }
+    checkpoint();
+    if (!saveUnsaved()) {
+        log_->write("Closing with " + std::to_string(unsaved_.size()) +
+                    " values that the store file " + quoted(path_) + " could not take (" +
+                    lastFailure_ + "); they are lost");
+    }
+}
+
+SqliteStore::Saving SqliteStore::saving() const {
+    if (!failing_) {
+        return Saving::ok;
+    }
+    return noSpace_ ? Saving::pausedDiskFull : Saving::paused;
 }
 
 void SqliteStore::write(std::string_view key, Value value) {
@@ -401,40 +327,83 @@ void SqliteStore::write(std::string_view key, Value value) {
     }
 }
 
-void SqliteStore::saveUnsaved() {
-    bool reopened = false;
-    while (true) {
-        if (connection_ == nullptr) {
-            if (!reconnect()) {
-                return;
-            }
-            reopened = true;
-        }
-        const SaveFailure failure = saveEach();
-        if (failure.rc == SQLITE_OK) {
-            failing_ = false;
-            return;
-        }
-        // The file was deleted or replaced under us, so writes to it would go nowhere: open the
-        // path afresh, once per write; a file that keeps going away is a failure like any other.
-        const bool moved = failure.rc == SQLITE_READONLY_DBMOVED;
-        if (moved) {
-            connection_.reset();
-        }
-        if (moved && !reopened) {
-            log_->write(
-                "Store file " + quoted(path_) +
-                " was removed or replaced while the game ran; writing it again from memory");
-            continue;
-        }
-        reportFailure(failure.key, failure.message);
+void SqliteStore::retrySaving() {
+    if (!dirty()) {
         return;
+    }
+    if (connection_ != nullptr) {
+        sqlite3_busy_timeout(connection_->db.get(), 0);
+    }
+    saveUnsaved();
+    if (connection_ != nullptr) {
+        sqlite3_busy_timeout(connection_->db.get(), sqlite::kBusyTimeoutMs);
     }
 }
 
-SqliteStore::SaveFailure SqliteStore::saveEach() {
+// A full disk is often full of the store's own write-ahead log: folding the log into the file
+// and cutting it back makes room for the next commit.
+void SqliteStore::checkpoint() {
+    if (connection_ != nullptr) {
+        sqlite::run(connection_->db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+}
+
+bool SqliteStore::saveUnsaved() {
+    SaveResult result = saveOnce();
+    if (result.rc != SQLITE_OK && result.noSpace && connection_ != nullptr) {
+        checkpoint();
+        result = saveOnce();
+    }
+    if (result.rc != SQLITE_OK) {
+        reportFailure(result.key, result.message, result.noSpace);
+        return false;
+    }
+    if (failing_) {
+        failing_ = false;
+        log_->write("Store file " + quoted(path_) +
+                    " takes writes again; every value kept in memory is saved");
+    }
+    if (result.saved > 0 && onSaved) {
+        onSaved();
+    }
+    return true;
+}
+
+SqliteStore::SaveResult SqliteStore::saveOnce() {
+    bool reopened = false;
+    while (true) {
+        if (connection_ == nullptr) {
+            if (SaveResult failure = reconnect(); failure.rc != SQLITE_OK) {
+                return failure;
+            }
+            reopened = true;
+        }
+        SaveResult result = saveEach();
+        // The file was deleted or replaced under us, so writes to it would go nowhere: open the
+        // path afresh, once per save; a file that keeps going away is a failure like any other.
+        if (result.rc == SQLITE_READONLY_DBMOVED) {
+            connection_.reset();
+            if (!reopened) {
+                log_->write(
+                    "Store file " + quoted(path_) +
+                    " was removed or replaced while the game ran; writing it again from memory");
+                continue;
+            }
+        }
+        return result;
+    }
+}
+
+SqliteStore::SaveResult SqliteStore::saveEach() {
     sqlite3* db = connection_->db.get();
     sqlite3_stmt* upsert = connection_->upsert.get();
+    auto failure = [&](int rc, const std::string& key) {
+        SaveResult result{rc, key, sqlite::oneLine(sqlite3_errmsg(db)), sqlite::isNoSpace(rc, db)};
+        if (sqlite3_get_autocommit(db) == 0) {
+            sqlite::run(db, "ROLLBACK");
+        }
+        return result;
+    };
     // With a write-ahead log SQLite goes on writing to a deleted file without a word; ask it
     // whether the path still names the file it has open.
     int moved = 0;
@@ -442,57 +411,65 @@ SqliteStore::SaveFailure SqliteStore::saveEach() {
         moved != 0) {
         return {SQLITE_READONLY_DBMOVED, *unsaved_.begin(), "the file was removed or replaced"};
     }
-    while (!unsaved_.empty()) {
-        const std::string& key = *unsaved_.begin();
-        const Value& value = *values_.find(key);
-        sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            sqlite3_bind_int(upsert, 3, *i);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(upsert, 3, std::bit_cast<std::int32_t>(*f));
-        } else {
-            const std::string& text = std::get<std::string>(value);
-            sqlite3_bind_text64(upsert, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    // Values kept back by a failure go in one transaction: all or none, and one commit's worth
+    // of room in the log.
+    const bool batch = unsaved_.size() > 1;
+    if (batch) {
+        if (const int rc = sqlite::run(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+            return failure(rc, *unsaved_.begin());
         }
+    }
+    for (const std::string& key : unsaved_) {
+        sqlite::bindValue(upsert, key, *values_.find(key));
         const int rc = sqlite3_step(upsert);
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
         if (rc != SQLITE_DONE) {
-            SaveFailure failure{rc, key, oneLine(sqlite3_errmsg(db))};
-            if (sqlite3_get_autocommit(db) == 0) {
-                run(db, "ROLLBACK");
-            }
-            return failure;
+            return failure(rc, key);
         }
-        unsaved_.erase(unsaved_.begin());
+    }
+    if (batch) {
+        if (const int rc = sqlite::run(db, "COMMIT"); rc != SQLITE_OK) {
+            return failure(rc, *unsaved_.begin());
+        }
+    }
+    SaveResult saved;
+    saved.saved = unsaved_.size();
+    unsaved_.clear();
+    return saved;
+}
+
+// Opens the path again after the file went away or could not be written at all. The file found
+// there may hold none of what the game has, so every value in memory is written to it again.
+SqliteStore::SaveResult SqliteStore::reconnect() {
+    Attempt attempt = openFile(path_, *log_);
+    const std::string key = unsaved_.empty() ? std::string() : *unsaved_.begin();
+    if (attempt.fault != Fault::none || attempt.connection == nullptr) {
+        return {attempt.rc != SQLITE_OK ? attempt.rc : SQLITE_CANTOPEN, key, attempt.reason,
+                attempt.noSpace};
+    }
+    connection_ = std::move(attempt.connection);
+    for (std::string& each : values_.keys()) {
+        unsaved_.insert(std::move(each));
     }
     return {};
 }
 
-// Opens the path again after the file went away. The file found there may hold none of what
-// the game has, so every value in memory is written to it again.
-bool SqliteStore::reconnect() {
-    Attempt attempt = openFile(path_, *log_);
-    if (attempt.fault != Fault::none) {
-        reportFailure(*unsaved_.begin(), attempt.reason);
-        return false;
-    }
-    connection_ = std::move(attempt.connection);
-    for (std::string& key : values_.keys()) {
-        unsaved_.insert(std::move(key));
-    }
-    return true;
-}
-
-void SqliteStore::reportFailure(std::string_view key, std::string_view reason) {
+void SqliteStore::reportFailure(std::string_view key, std::string_view reason, bool noSpace) {
+    noSpace_ = noSpace;
+    lastFailure_ = sqlite::oneLine(std::string(reason));
     if (failing_) {
         return;
     }
     failing_ = true;
-    log_->write("Could not save \"" + std::string(key) + "\" to the store file " + quoted(path_) +
-                " (" + oneLine(std::string(reason)) +
-                "); keeping it in memory and trying again on the next write");
+    if (key.empty()) {
+        log_->write("Could not write to the store file " + quoted(path_) + " (" + lastFailure_ +
+                    "); keeping every change in memory and trying again");
+    } else {
+        log_->write("Could not save \"" + std::string(key) + "\" to the store file " +
+                    quoted(path_) + " (" + lastFailure_ +
+                    "); keeping it in memory and trying again");
+    }
 }
 
 }  // namespace ch
