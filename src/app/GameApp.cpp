@@ -20,6 +20,7 @@
 #include "engine/net/EndpointPolicy.h"
 #include "engine/net/OfflineHttpClient.h"
 #include "engine/render/EffectsRelay.h"
+#include "engine/store/SaveWatch.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/HttpClient.h"
 
@@ -132,6 +133,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         error = why;
         return nullptr;
     }
+    SqliteStore& storeFile = *store;
 
     EngineServices services;
     services.store = std::move(store);
@@ -190,6 +192,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         app->log_, engineOptions);
     // The ad service draws its videos as an overlay and hands its events over in its update.
     app->engine_->addOverlay(adService);
+    // Writes the store's file did not take are tried again on later frames, with a notice.
+    app->saveWatch_ = std::make_unique<SaveWatch>(storeFile, app->engine_->language());
+    app->engine_->addOverlay(*app->saveWatch_);
     return app;
 }
 

@@ -16,6 +16,7 @@
 namespace ch {
 
 class EffectsRelay;
+class SaveWatch;
 class SdlAudio;
 
 /// The game put together from the command line: the log, the store, the web client, the ad
@@ -67,6 +68,9 @@ class GameApp {
     std::unique_ptr<server::ScoreServer> scoreServer_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
+    /// Retries the store's failed writes and shows the notice while they wait (an overlay of the
+    /// engine; it refers to the engine's store, so the engine goes first).
+    std::unique_ptr<SaveWatch> saveWatch_;
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only

@@ -33,7 +33,9 @@ class FaultVfs {
         vfs_.xDlOpen = [](sqlite3_vfs* v, const char* name) {
             return real(v)->xDlOpen(real(v), name);
         };
-        vfs_.xDlError = [](sqlite3_vfs* v, int n, char* out) { real(v)->xDlError(real(v), n, out); };
+        vfs_.xDlError = [](sqlite3_vfs* v, int n, char* out) {
+            real(v)->xDlError(real(v), n, out);
+        };
         vfs_.xDlSym = [](sqlite3_vfs* v, void* handle, const char* symbol) {
             return real(v)->xDlSym(real(v), handle, symbol);
         };

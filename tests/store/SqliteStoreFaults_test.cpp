@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // One step of a store's life: a write of one value, or the game closing and starting again.
 struct Step {
-    std::string key;                     // empty: close and reopen
+    std::string key;  // empty: close and reopen
     Store::Value value = std::int32_t{0};
 };
 
@@ -162,15 +162,13 @@ TEST_P(StoreUnderFaults, EveryReportedWriteSurvivesAndEverythingIsSavedOnceTheDi
     EXPECT_GT(n, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreUnderFaults,
-                         ::testing::Values(FaultCase{"DiskFullOnce", FaultVfs::Failure::full, false},
-                                           FaultCase{"DiskFullFromThenOn", FaultVfs::Failure::full,
-                                                     true},
-                                           FaultCase{"IoErrorOnce", FaultVfs::Failure::ioError,
-                                                     false},
-                                           FaultCase{"IoErrorFromThenOn",
-                                                     FaultVfs::Failure::ioError, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreUnderFaults,
+    ::testing::Values(FaultCase{"DiskFullOnce", FaultVfs::Failure::full, false},
+                      FaultCase{"DiskFullFromThenOn", FaultVfs::Failure::full, true},
+                      FaultCase{"IoErrorOnce", FaultVfs::Failure::ioError, false},
+                      FaultCase{"IoErrorFromThenOn", FaultVfs::Failure::ioError, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ch::test

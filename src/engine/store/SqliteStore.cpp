@@ -168,6 +168,12 @@ Attempt connect(const fs::path& path, bool exclusive) {
     if (rc != SQLITE_OK) {
         return cannotWrite(rc);
     }
+    // A new store's layout goes into the main file at once. Left in the log, it would make the
+    // file grow at the first fold, so that a disk full of log could never be folded to make
+    // room.
+    if (!owner.hasTable) {
+        sqlite::run(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    }
     attempt.connection = std::make_unique<SqliteStore::Connection>();
     attempt.connection->db = std::move(db);
     attempt.connection->upsert = std::move(upsert);

@@ -60,19 +60,26 @@ StoreSalvage::StoreSalvage(fs::path file, bool exclusive)
 
 StoreSalvage::Outcome StoreSalvage::run() {
     Outcome outcome;
-    if (!keepAside(outcome)) {
-        return outcome;
-    }
-    if (copied_ && repairInPlace()) {
-        outcome.fileReady = true;
-        outcome.summary = "repaired it in place";
-        return outcome;
-    }
-    // The copy at the path may be read (and written) freely; a file renamed aside is only read.
-    if (copied_) {
+    const fs::path aside = freeAsideName();
+    if (copyAside(aside)) {
+        outcome.aside = aside;
+        if (repairInPlace()) {
+            outcome.fileReady = true;
+            outcome.summary = "repaired it in place";
+            return outcome;
+        }
+        // The copy at the path may be read and written freely.
         forgetStatedSize(file_);
+        readValues(file_, false);
+    } else {
+        // No room for a copy (a full disk): what still reads is read where the file is, without
+        // changing it, and the file is renamed aside, which needs no room.
+        readValues(file_, true);
+        if (!renameAside(aside, outcome.failure)) {
+            return outcome;
+        }
+        outcome.aside = aside;
     }
-    readValues(copied_ ? file_ : outcome.aside, !copied_);
     const std::size_t count = found_.keys().size();
     const std::string values = std::to_string(count) +
                                (count == 1 ? " value that still reads" : " values that still read");
@@ -93,9 +100,7 @@ StoreSalvage::Outcome StoreSalvage::run() {
     return outcome;
 }
 
-// A copy leaves the file where it is, to be repaired in place; a full disk has no room for one,
-// and then the file is renamed aside, which needs none.
-bool StoreSalvage::keepAside(Outcome& outcome) {
+fs::path StoreSalvage::freeAsideName() const {
     const std::string base = ".corrupt-" + utcStamp();
     fs::path target = sqlite::withSuffix(file_, base);
     std::error_code ec;
@@ -103,30 +108,38 @@ bool StoreSalvage::keepAside(Outcome& outcome) {
          ++n) {
         target = sqlite::withSuffix(file_, base + "-" + std::to_string(n));
     }
+    return target;
+}
+
+// A copy leaves the file where it is, to be repaired in place.
+bool StoreSalvage::copyAside(const fs::path& aside) {
     const fs::path wal = sqlite::withSuffix(file_, "-wal");
-    const bool withLog = nonEmptyFile(wal);
-    fs::copy_file(file_, target, ec);
-    if (!ec && withLog) {
-        fs::copy_file(wal, sqlite::withSuffix(target, "-wal"), ec);
+    std::error_code ec;
+    fs::copy_file(file_, aside, ec);
+    if (!ec && nonEmptyFile(wal)) {
+        fs::copy_file(wal, sqlite::withSuffix(aside, "-wal"), ec);
     }
-    if (!ec) {
-        copied_ = true;
-        outcome.aside = target;
-        return true;
+    if (ec) {
+        removeWithSides(aside);
+        return false;
     }
-    removeWithSides(target);
+    copied_ = true;
+    return true;
+}
+
+bool StoreSalvage::renameAside(const fs::path& aside, std::string& failure) {
+    std::error_code ec;
     for (std::string_view side : {"", "-wal", "-shm"}) {
         const fs::path from = sqlite::withSuffix(file_, side);
         if (side.empty() || fs::exists(from, ec)) {
-            fs::rename(from, sqlite::withSuffix(target, side), ec);
+            fs::rename(from, sqlite::withSuffix(aside, side), ec);
             if (ec) {
-                outcome.failure = "cannot keep the damaged file " + sqlite::quoted(from) +
-                                  " aside (" + ec.message() + ")";
+                failure = "cannot keep the damaged file " + sqlite::quoted(from) + " aside (" +
+                          ec.message() + ")";
                 return false;
             }
         }
     }
-    outcome.aside = target;
     return true;
 }
 
@@ -147,15 +160,16 @@ bool StoreSalvage::repairInPlace() {
 // its last row back (a damaged page stops each scan only where it lies), and the key index,
 // whose row numbers lead to rows beyond a damaged page on either side. Of two rows of one key
 // (a damaged file may show an old one) the later written wins.
-void StoreSalvage::readValues(const fs::path& source, bool readOnly) {
+void StoreSalvage::readValues(const fs::path& source, bool keepAsItIs) {
     int rc = SQLITE_OK;
-    // A file kept aside is never written: read-only, without a shared index file beside it.
-    sqlite::Db db = sqlite::open(source, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                                 exclusive_ || readOnly, &rc);
+    // A file to be kept as it is only gets read: nothing is written by reading it, and closing
+    // does not fold its log into it. It is held alone, without the shared index file beside it
+    // (for which a full disk may have no room); that needs the file open for writing.
+    sqlite::Db db = sqlite::open(source, SQLITE_OPEN_READWRITE, exclusive_ || keepAsItIs, &rc);
     if (rc != SQLITE_OK) {
         return;
     }
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, readOnly ? 1 : 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepAsItIs ? 1 : 0, nullptr);
 
     struct Found {
         sqlite3_int64 rowid;

@@ -36,9 +36,11 @@ class StoreSalvage {
     Outcome run();
 
   private:
-    bool keepAside(Outcome& outcome);
+    std::filesystem::path freeAsideName() const;
+    bool copyAside(const std::filesystem::path& aside);
+    bool renameAside(const std::filesystem::path& aside, std::string& failure);
     bool repairInPlace();
-    void readValues(const std::filesystem::path& source, bool readOnly);
+    void readValues(const std::filesystem::path& source, bool keepAsItIs);
     bool writeFresh(Outcome& outcome);
 
     std::filesystem::path file_;
