@@ -58,6 +58,7 @@ int WindowRunner::run() {
     long frames = 0;
     int exitCode = 0;
     bool quit = false;
+    bool held = false;
     while (!quit) {
         for (const WindowEvent& e : window->poll(clock.holding() ? 0.25 : 0.0)) {
             switch (e.kind) {
@@ -86,15 +87,11 @@ int WindowRunner::run() {
                     }
                     break;
                 case WindowEvent::Kind::Escape:
-                    // The back button: leaves a text field first, the game after; a held game
+                    // The back button goes back from what is open, the screen or the run; it
+                    // never ends the game by itself (the main menu asks first). A held game
                     // hears no keys.
-                    if (clock.holding()) {
-                        break;
-                    }
-                    if (engine_.ui().focused() != nullptr) {
-                        engine_.ui().key(UiSystem::Key::Escape);
-                    } else {
-                        quit = true;
+                    if (!clock.holding()) {
+                        engine_.back();
                     }
                     break;
                 case WindowEvent::Kind::Minimized:
@@ -114,8 +111,17 @@ int WindowRunner::run() {
         if (quit || engine_.quitRequested()) {
             break;
         }
-        if (audio_ != nullptr) {
-            audio_->setHeld(clock.holding());
+        if (clock.holding() != held) {
+            held = clock.holding();
+            // A run pauses while the window is away, and counts 3-2-1 once it is back.
+            if (held) {
+                engine_.holdBegan();
+            } else {
+                engine_.holdEnded();
+            }
+            if (audio_ != nullptr) {
+                audio_->setHeld(held);
+            }
         }
         if (clock.holding()) {
             continue;

@@ -13,9 +13,9 @@ class EffectsRelay;
 class SdlAudio;
 
 /// The real-time mode: opens the window, draws with the OpenGL renderer and runs the engine's
-/// frames at the display's pace until the game quits, the window closes, ESC is pressed outside
-/// a text field or --frames N frames have run. While the window is minimized or unfocused the
-/// game is held and costs nothing.
+/// frames at the display's pace until the game quits, the window closes or --frames N frames
+/// have run. ESC is the back key (Engine::back). While the window is minimized or unfocused the
+/// game is held and costs nothing (a run pauses, and counts 3-2-1 when it comes back).
 class WindowRunner {
   public:
     WindowRunner(Engine& engine, EngineLog& log, const Options& options, EffectsRelay* effects)

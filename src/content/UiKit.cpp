@@ -150,6 +150,12 @@ Toast& UiKit::toast(SceneObject& parent, std::string name, const Text& text, Vec
     return t;
 }
 
+BackKey& UiKit::backKey(Button& button) {
+    BackKey& key = button.object().add<BackKey>();
+    key.presses = &button;
+    return key;
+}
+
 Label* UiKit::captionOf(Button& button) {
     for (SceneObject* c : button.object().children()) {
         if (auto* l = c->get<Label>()) {

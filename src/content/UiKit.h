@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/BackKey.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
@@ -87,6 +88,10 @@ class UiKit {
                        std::vector<std::string> options);
     TextEntry& textEntry(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
                          std::string placeholder);
+
+    /// Makes the back key (Escape, a phone's back button) press `button` while it is on
+    /// screen and topmost among the scene's back keys.
+    static BackKey& backKey(Button& button);
 
     /// A short message on a dark pill that shows for a moment when its Toast is shown (clear
     /// until then; presses pass through it).

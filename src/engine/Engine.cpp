@@ -32,7 +32,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
       builder_(std::move(builder)),
       log_(log),
       options_(std::move(options)),
-      random_(options_.seed) {
+      random_(options_.seed),
+      pause_(options_.language) {
+    addOverlay(pause_);
     if (!services_.audio) {
         services_.audio = std::make_unique<SilentAudio>();
     }
@@ -75,6 +77,8 @@ bool Engine::startScene(int index) {
 void Engine::installScene(int index) {
     const auto began = std::chrono::steady_clock::now();
     ui_.reset();
+    pause_.clear();
+    pausesWhenHeld_ = false;
     physicsWorld_.reset();
     scene_.reset();
     time_.resetSceneClock();
@@ -92,6 +96,25 @@ void Engine::installScene(int index) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (onSceneStarted) {
         onSceneStarted(index);
+    }
+}
+
+void Engine::holdBegan() {
+    // Beneath a video the video has the game; it goes on as it was.
+    if (pausesWhenHeld_ && !covered()) {
+        pause_.holdBegan();
+    }
+}
+
+void Engine::holdEnded() {
+    pause_.holdEnded();
+}
+
+void Engine::back() {
+    if (pause_.covering()) {
+        pause_.back();
+    } else if (!covered()) {
+        ui_.key(UiSystem::Key::Back);
     }
 }
 

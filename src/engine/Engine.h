@@ -10,6 +10,7 @@
 #include "engine/log/EngineLog.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineScene.h"
+#include "engine/ui/PauseScreen.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/AudioOut.h"
 #include "platform/EffectsOut.h"
@@ -87,6 +88,17 @@ class Engine final : public Game {
     int sceneIndex() const override { return scene_ ? scene_->index() : -1; }
     void loadScene(int index) override;
     void quit() override { quitRequested_ = true; }
+    void pause() override { pause_.pause(); }
+    void setPausesWhenHeld(bool on) override { pausesWhenHeld_ = on; }
+
+    /// The window started or ended holding the game (hidden, without the focus).
+    void holdBegan();
+    void holdEnded();
+    /// The back key (Escape, a phone's back button): the pause screen's when it shows (it
+    /// resumes), nothing while another overlay covers the game, else the user interface's (see
+    /// BackKey), in the next frame's step 4.
+    void back();
+    const PauseScreen& pauseScreen() const { return pause_; }
 
     /// Builds and starts scene `index` now (the first scene; later changes go through
     /// loadScene and happen at the end of a frame). Indices outside 0..sceneCount-1 are refused.
@@ -145,6 +157,8 @@ class Engine final : public Game {
     double lastSceneChangeSeconds_ = 0.0;
     int pendingScene_ = -1;
     bool quitRequested_ = false;
+    PauseScreen pause_;
+    bool pausesWhenHeld_ = false;
 };
 
 }  // namespace ch

@@ -49,6 +49,13 @@ class Game {
     virtual void loadScene(int index) = 0;
     /// Ends the application after this frame.
     virtual void quit() = 0;
+
+    /// The pause screen: holds the whole game (no game time, physics, steps or tasks) until the
+    /// player resumes, which counts 3-2-1 before the game goes on.
+    virtual void pause() = 0;
+    /// Whether the window's holds (hidden, without the focus) pause the loaded scene: back from
+    /// one, the game counts 3-2-1 before it goes on. Off again at every scene change.
+    virtual void setPausesWhenHeld(bool on) = 0;
 };
 
 }  // namespace ch

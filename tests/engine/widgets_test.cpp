@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/ui/PauseScreen.h"
+#include "platform/BackKey.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
@@ -143,6 +148,134 @@ TEST(Widgets, AnEntrySwitchedOffGivesTheKeyboardUp) {
     world.frames(1);
     EXPECT_EQ(world.engine().ui().focused(), nullptr);
     EXPECT_FALSE(entry.focused);
+}
+
+TEST(Widgets, TheBackKeyClosesWhatIsOpenThenGoesBackFromTheTopmostScreen) {
+    std::vector<std::string> backs;
+    test::TestWorld world([&](int, Scene& scene) {
+        auto& canvas = scene.create("Canvas");
+        canvas.add<Canvas>();
+        auto& list = scene.create("list", &canvas);
+        list.setPosition({0, 400, 0});
+        list.add<Dropdown>().setOptions({"a", "b"});
+        auto& field = scene.create("field", &canvas);
+        field.setPosition({0, -400, 0});
+        field.add<TextEntry>().size = {600, 100};
+        auto& screen = scene.create("screen", &canvas);
+        screen.add<BackKey>().onBack([&] { backs.push_back("screen"); });
+        // Drawn later, so on top: a dialog whose button the key presses.
+        auto& dialog = scene.create("dialog", &canvas);
+        dialog.add<PanelGroup>(1.0f, true);
+        auto& cancel = scene.create("cancel", &dialog);
+        Button& button = cancel.add<Button>();
+        button.onClick([&] { backs.push_back("cancel"); });
+        cancel.add<BackKey>().presses = &button;
+        // Gone from the screen, so never what the key goes back from.
+        auto& hidden = scene.create("hidden", &canvas);
+        hidden.add<BackKey>().onBack([&] { backs.push_back("hidden"); });
+        hidden.setActive(false);
+        auto& faded = scene.create("faded", &canvas);
+        faded.add<PanelGroup>(0.0f, true);
+        faded.add<BackKey>().onBack([&] { backs.push_back("faded"); });
+    });
+    world.start();
+    UiSystem& ui = world.engine().ui();
+    auto back = [&] {
+        world.engine().back();
+        world.frames(1);
+    };
+    // An open list goes first, then the field with the keyboard.
+    auto& list = *world.object("list").get<Dropdown>();
+    world.engine().pushPointer({PointerEvent::Kind::Down, 0, {0, 400}});
+    world.engine().pushPointer({PointerEvent::Kind::Up, 0, {0, 400}});
+    world.frames(1);
+    world.engine().pushPointer({PointerEvent::Kind::Down, 1, {0, -400}});
+    world.frames(1);
+    ASSERT_NE(ui.focused(), nullptr);
+    world.engine().pushPointer({PointerEvent::Kind::Up, 1, {0, -400}});
+    world.engine().pushPointer({PointerEvent::Kind::Down, 2, {0, 400}});
+    world.engine().pushPointer({PointerEvent::Kind::Up, 2, {0, 400}});
+    world.frames(1);
+    ASSERT_TRUE(list.open);
+    back();
+    EXPECT_FALSE(list.open);
+    EXPECT_TRUE(backs.empty());
+    world.engine().pushPointer({PointerEvent::Kind::Down, 3, {0, -400}});
+    world.engine().pushPointer({PointerEvent::Kind::Up, 3, {0, -400}});
+    world.frames(1);
+    ASSERT_NE(ui.focused(), nullptr);
+    back();
+    EXPECT_EQ(ui.focused(), nullptr);
+    EXPECT_TRUE(backs.empty());
+    // Then the topmost screen on show: the dialog's button, until the dialog cannot be used.
+    back();
+    EXPECT_EQ(backs, (std::vector<std::string>{"cancel"}));
+    world.object("dialog").get<PanelGroup>()->setInteractable(false);
+    back();
+    world.object("screen").setActive(false);
+    back();
+    EXPECT_EQ(backs, (std::vector<std::string>{"cancel", "screen"}));
+}
+
+TEST(PauseScreen, HoldsTheGameUntilResumedThenCountsThreeTwoOne) {
+    test::TestWorld world([](int, Scene& scene) { scene.create("thing"); });
+    world.start();
+    Engine& engine = world.engine();
+    world.frames(1);
+    const std::int64_t before = engine.gameFrames();
+    engine.pause();
+    world.frames(120);
+    EXPECT_EQ(engine.gameFrames(), before);  // nothing of the game ran
+    EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Paused);
+    // RESUME: a finger down and up on it; then the count, in real time.
+    engine.pushPointer({PointerEvent::Kind::Down, 0, PauseScreen::kResumeCenter});
+    engine.pushPointer({PointerEvent::Kind::Up, 0, PauseScreen::kResumeCenter});
+    world.frames(1);
+    EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+    world.frames(40);  // 0.67 s
+    EXPECT_EQ(engine.pauseScreen().countShown(), 2);
+    world.frames(36);
+    EXPECT_EQ(engine.pauseScreen().countShown(), 1);
+    EXPECT_EQ(engine.gameFrames(), before);
+    int more = 0;
+    while (engine.covered() && more < 100) {
+        world.frames(1);
+        ++more;
+    }
+    EXPECT_EQ(engine.gameFrames(), before);
+    // Three numbers of 0.6 s each, frame by frame.
+    EXPECT_NEAR(1 + 40 + 36 + more, 3 * PauseScreen::kCountStep * 60.0f, 2.0f);
+    world.frames(1);
+    EXPECT_EQ(engine.gameFrames(), before + 1);
+
+    // The back key resumes from the pause screen as RESUME does.
+    engine.pause();
+    engine.back();
+    world.frames(1);
+    EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Counting);
+
+    // A scene that pauses with the window counts once the window is back, from the start.
+    world.frames(200);
+    ASSERT_FALSE(engine.covered());
+    engine.holdBegan();
+    EXPECT_FALSE(engine.covered());  // this scene does not pause with the window
+    engine.setPausesWhenHeld(true);
+    engine.holdBegan();
+    EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+    world.frames(50);
+    engine.holdEnded();
+    EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+    // A pause the player chose stays until the player resumes.
+    engine.pause();
+    engine.holdBegan();
+    engine.holdEnded();
+    world.frames(200);
+    EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Paused);
+    // A new scene starts unpaused, and no longer pauses with the window.
+    world.start(0);
+    EXPECT_FALSE(engine.covered());
+    engine.holdBegan();
+    EXPECT_FALSE(engine.covered());
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     controller.dokuzuncu = rows[8];
     controller.onuncu = rows[9];
 
-    sceneChangeButton(ui, layers, "goMenu", menuText("BACK", "GERİ"), {0.0f, -780.0f},
-                      {420.0f, 130.0f}, SceneId::MainMenu);
+    UiKit::backKey(sceneChangeButton(ui, layers, "goMenu", menuText("BACK", "GERİ"),
+                                     {0.0f, -780.0f}, {420.0f, 130.0f}, SceneId::MainMenu));
 }
 
 }  // namespace ch

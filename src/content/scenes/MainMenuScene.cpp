@@ -221,14 +221,43 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
                                kLevelMax, kLevelMax);
     levels.musicS->onValueChanged([&levels](float) { levels.musicAmountSettings(); });
 
-    ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -800.0f},
-              {420.0f, 110.0f}, [&screen, &gui] {
-                  screen.setActive(false);
-                  gui.setActive(true);
-              });
+    // The back key closes the screen as this button does.
+    UiKit::backKey(ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -800.0f},
+                             {420.0f, 110.0f}, [&screen, &gui] {
+                                 screen.setActive(false);
+                                 gui.setActive(true);
+                             }));
 
     // Hidden until the menu's settings button opens it.
     screen.setActive(false);
+}
+// The back key in the main menu asks before the game ends: a card over a shade that keeps
+// presses from the menu beneath. STAY (or the back key again) closes it; QUIT ends the game.
+void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui) {
+    SceneObject& shade = ui.panel(canvas, "QuitQuestion", {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    Image& shadeImage = *shade.get<Image>();
+    shadeImage.color = Palette::cover.withAlpha(0.7f);
+    shadeImage.shape = Image::Shape::Rect;
+    shadeImage.raycastTarget = true;
+    SceneObject& card = ui.panel(shade, "QuitCard", {0.0f, 0.0f}, {860.0f, 440.0f});
+    card.get<Image>()->color = Palette::panel.withAlpha(0.97f);
+    ui.image(card, "QuitCardEdge", {0.0f, 0.0f}, {860.0f, 440.0f}, Palette::warning,
+             Image::Shape::Frame)
+        .ringWidth = 4.0f;
+    ui.label(card, "QuitTitle", menuText("QUIT THE GAME?", "OYUNDAN ÇIKILSIN MI?"), {0.0f, 110.0f},
+             {800.0f, 100.0f}, 64.0f, Palette::text, true)
+        .wrap = false;
+    Button& leave =
+        ui.button(card, "quitYes", menuText("QUIT", "ÇIK"), {-190.0f, -90.0f}, {320.0f, 120.0f});
+    auto& exit = leave.object().add<ExitScript>();
+    leave.onClick([&exit] { exit.exitGame(); });
+    leave.borderColor = Palette::warning;
+    Button& stay = ui.button(card, "quitNo", menuText("STAY", "KAL"), {190.0f, -90.0f},
+                             {320.0f, 120.0f}, [&shade] { shade.setActive(false); });
+    stay.normalColor = Color::rgba8(0, 150, 180, 240);
+    UiKit::backKey(stay);
+    shade.setActive(false);
+    gui.add<BackKey>().onBack([&shade] { shade.setActive(true); });
 }
 }  // namespace
 
@@ -394,6 +423,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
                   }
               });
     buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
+    buildQuitQuestion(ui, *layers.canvas, gui);
 }
 
 }  // namespace ch

@@ -42,6 +42,7 @@ Label& ShopChrome::topBar(const UiKit::Text& title) {
     Button& back = ui_.button(bar, "backToMenu", textOf(MarketText{"BACK", "GERİ"}),
                               {-395.0f, 0.0f}, {230.0f, 100.0f});
     UiKit::captionOf(back)->fontSize = 40.0f;
+    UiKit::backKey(back);
     back_ = &back.object().add<MenuTransmission>();
     back_->loadLevel = toIndex(SceneId::MainMenu);
     back.onClick([t = back_] { t->Click(); });
@@ -74,8 +75,9 @@ SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
     auto& skip = shade.add<SkipTutorial>();
     skip.panel = &shade;
     skip.panelGroup = shade.get<PanelGroup>();
-    ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}), {0.0f, -140.0f},
-               {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); });
+    // The back key closes the card first.
+    UiKit::backKey(ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}),
+                              {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); }));
     return shade;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/UiTree.h"
 #include "platform/AudioOut.h"
+#include "platform/BackKey.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Game.h"
@@ -113,6 +114,10 @@ void UiSystem::run(const Command& command) {
                     focused_->typeText(cmd.text);
                 }
             } else if constexpr (std::is_same_v<T, KeyIn>) {
+                if (cmd.key == Key::Back) {
+                    back();
+                    return;
+                }
                 if (focused_ == nullptr || !reachable(*focused_)) {
                     return;
                 }
@@ -123,9 +128,7 @@ void UiSystem::run(const Command& command) {
                     case Key::Enter:
                         focused_->submit();
                         break;
-                    case Key::Escape:
-                        focused_->focused = false;
-                        focused_ = nullptr;
+                    case Key::Back:
                         break;
                 }
             }
@@ -167,6 +170,42 @@ void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& even
                 }
                 break;
         }
+    }
+}
+
+void UiSystem::back() {
+    if (!open_.empty()) {
+        for (Dropdown* d : open_) {
+            d->open = false;
+        }
+        open_.clear();
+        return;
+    }
+    if (focused_ != nullptr) {
+        focused_->focused = false;
+        focused_ = nullptr;
+        return;
+    }
+    if (scene_ == nullptr) {
+        return;
+    }
+    const std::vector<Widget*> widgets = ui::widgetsInDrawOrder(*scene_);
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        auto* key = dynamic_cast<BackKey*>(*it);
+        // What the player cannot see is not what the key goes back from.
+        if (key == nullptr || !key->isLive() || !ui::groupsInteractable(key->object()) ||
+            ui::effectiveOpacity(key->object()) <= 0.0f) {
+            continue;
+        }
+        if (key->presses != nullptr) {
+            run(Press{key->presses});
+        }
+        // Copy: an action may change the scene's keys.
+        const auto actions = key->actions();
+        for (const auto& action : actions) {
+            action();
+        }
+        return;
     }
 }
 

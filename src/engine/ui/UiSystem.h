@@ -22,7 +22,8 @@ class TextEntry;
 /// the widget to be live and interactable through all its panel groups.
 class UiSystem final : public SceneListener {
   public:
-    enum class Key { Backspace, Enter, Escape };
+    /// Back: Escape, a phone's back button (see BackKey for what it does).
+    enum class Key { Backspace, Enter, Back };
 
     // Queued now, handled in the next frame's step 4, in the order asked.
     void press(Button& button);
@@ -75,6 +76,8 @@ class UiSystem final : public SceneListener {
     void pointerMove(const PointerEvent& e);
     void pointerUp(const PointerEvent& e);
     void closeDropdowns(const Scene& scene, const Dropdown* except);
+    /// The back key: an open list, the text field, or the topmost BackKey on screen.
+    void back();
     /// The widget's press sound, through the scene's audio.
     void sound(const Widget& widget) const;
 

@@ -1,0 +1,125 @@
+#include "engine/ui/PauseScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ch {
+
+namespace {
+constexpr Color kBackdrop = Color::rgba8(2, 3, 12, 205);
+constexpr Color kCountBackdrop = Color::rgba8(2, 3, 12, 110);
+constexpr Color kPanel = Color::rgba8(8, 12, 30, 245);
+constexpr Color kEdge = Color::rgba8(0, 220, 255, 255);
+constexpr Color kButton = Color::rgba8(0, 150, 180, 255);
+constexpr Color kText = Color::rgba8(235, 245, 255, 255);
+constexpr Color kDim = Color::rgba8(150, 170, 200, 255);
+
+constexpr Vec2 kPanelCenter{0.0f, 80.0f};
+constexpr Vec2 kPanelSize{800.0f, 620.0f};
+constexpr int kCount = 3;  // numbers counted down
+}  // namespace
+
+void PauseScreen::pause() {
+    state_ = State::Paused;
+    downOnResume_.clear();
+}
+
+void PauseScreen::resume() {
+    state_ = State::Counting;
+    counted_ = 0.0f;
+}
+
+void PauseScreen::back() {
+    if (state_ == State::Paused) {
+        resume();
+    }
+}
+
+void PauseScreen::holdBegan() {
+    if (state_ != State::Paused) {
+        resume();
+    }
+}
+
+void PauseScreen::holdEnded() {
+    if (state_ == State::Counting) {
+        counted_ = 0.0f;
+    }
+}
+
+void PauseScreen::clear() {
+    state_ = State::Off;
+    downOnResume_.clear();
+}
+
+int PauseScreen::countShown() const {
+    if (state_ != State::Counting) {
+        return 0;
+    }
+    return std::clamp(kCount - static_cast<int>(counted_ / kCountStep), 1, kCount);
+}
+
+bool PauseScreen::onResume(Vec2 p) {
+    const Vec2 d = glm::abs(p - kResumeCenter);
+    return d.x <= kResumeSize.x * 0.5f && d.y <= kResumeSize.y * 0.5f;
+}
+
+void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events) {
+    if (state_ == State::Paused) {
+        for (const PointerEvent& e : events) {
+            switch (e.kind) {
+                case PointerEvent::Kind::Down:
+                    downOnResume_[e.pointerId] = onResume(e.position);
+                    break;
+                case PointerEvent::Kind::Up:
+                    if (downOnResume_[e.pointerId] && onResume(e.position)) {
+                        resume();
+                        return;
+                    }
+                    downOnResume_.erase(e.pointerId);
+                    break;
+                case PointerEvent::Kind::Cancel:
+                    downOnResume_.erase(e.pointerId);
+                    break;
+                case PointerEvent::Kind::Move:
+                    break;
+            }
+        }
+        return;
+    }
+    if (state_ == State::Counting) {
+        counted_ += std::max(0.0f, realSeconds);
+        if (counted_ >= kCountStep * static_cast<float>(kCount)) {
+            state_ = State::Off;
+        }
+    }
+}
+
+void PauseScreen::draw(OverlayDraw& out) const {
+    const bool turkish = language_ == SystemLanguage::Turkish;
+    if (state_ == State::Paused) {
+        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kBackdrop, 0.0f});
+        out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), kEdge, 40.0f});
+        out.quads.push_back({kPanelCenter, kPanelSize, kPanel, 36.0f});
+        out.texts.push_back({turkish ? "DURAKLATILDI" : "PAUSED", Vec2(0.0f, 250.0f),
+                             turkish ? 84.0f : 110.0f, kEdge, true});
+        out.texts.push_back({turkish ? "Hazır olunca devam et" : "Go on when you are ready",
+                             Vec2(0.0f, 130.0f), 44.0f, kDim, false});
+        out.quads.push_back({kResumeCenter, kResumeSize + Vec2(6.0f), kEdge, 50.0f});
+        out.quads.push_back({kResumeCenter, kResumeSize, kButton, 46.0f});
+        out.texts.push_back({turkish ? "DEVAM ET" : "RESUME", kResumeCenter, 72.0f, kText, true});
+        return;
+    }
+    if (state_ == State::Counting) {
+        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kCountBackdrop, 0.0f});
+        // Each number swells in as it comes.
+        const float into = std::fmod(counted_, kCountStep) / kCountStep;
+        const float size = 300.0f + 120.0f * (1.0f - into);
+        out.texts.push_back({std::to_string(countShown()), Vec2(0.0f, 220.0f), size, kEdge, true});
+        out.texts.push_back(
+            {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, kText, true});
+    }
+}
+
+}  // namespace ch
