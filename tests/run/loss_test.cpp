@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/progression/StoreKeys.h"
 #include "platform/Time.h"
 #include "run/RunWorld.h"
@@ -44,11 +46,12 @@ TEST(Loss, StopsTheRunAndKeepsABeatenBestScore) {
         float storedAfter;
         int posts;
         const char* scoreText;
+        bool newBest;  // the final card's mark
     } cases[] = {
-        {SystemLanguage::English, 10.0f, 10.0f, 10.0f, 0, "SCORE: 10"},
-        {SystemLanguage::English, 10.0f, 11.0f, 11.0f, 1, "SCORE: 11"},
-        {SystemLanguage::Turkish, 0.0f, 57.0f, 57.0f, 1, "SKOR: 57"},
-        {SystemLanguage::Other, 0.0f, 0.0f, 0.0f, 0, "SCORE: 0"},
+        {SystemLanguage::English, 10.0f, 10.0f, 10.0f, 0, "SCORE: 10", false},
+        {SystemLanguage::English, 10.0f, 11.0f, 11.0f, 1, "SCORE: 11", true},
+        {SystemLanguage::Turkish, 0.0f, 57.0f, 57.0f, 1, "SKOR: 57", true},
+        {SystemLanguage::Other, 0.0f, 0.0f, 0.0f, 0, "SCORE: 0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scoreText);
@@ -65,6 +68,7 @@ TEST(Loss, StopsTheRunAndKeepsABeatenBestScore) {
         EXPECT_EQ(f.p().loseTakedCrystal->text, "0");
         EXPECT_EQ(f.p().partic->playCount(), 1);
         EXPECT_EQ(f.p().partic->object().position(), f.w.object("Balls").position());
+        EXPECT_EQ(f.p().newBestMark->activeSelf(), c.newBest);
         // The meter and the ramp stopped with the loss.
         f.w.frames(120);
         EXPECT_EQ(f.p().takeScore, c.score);
@@ -184,6 +188,73 @@ TEST(Loss, AFallingLostBallThatMeetsAPlatformDoesNotLand) {
     EXPECT_EQ(p.hedef->position(), marker);
     EXPECT_EQ(p.takeMoney, 0);
     EXPECT_EQ(p.fallingGround->playCount(), 1);  // the first hop only
+}
+
+// "NEW BEST" is about the best the run started with: a run resumed after beating it and lost
+// again still shows it, though the first loss stored its score as the best.
+TEST(Loss, ABestBeatenBeforeAResumeIsStillNewAtTheSecondLoss) {
+    Lost f(SystemLanguage::English, 10.0f);
+    f.p().takeScore = 11.0f;
+    f.w.enterLossZone();
+    f.w.resume();
+    f.w.beginRun();
+    f.p().rb->setKinematic(true);
+    f.w.enterLossZone();
+    EXPECT_EQ(read(f.w.store(), kCurrentHighScore), 11.0f);
+    EXPECT_TRUE(f.p().newBestMark->activeSelf());
+}
+
+// The final card's PLAY AGAIN: the closing fade starts at once, from transparent, and ends in a
+// new run instead of the menu; pressed while the fade toward the menu runs, the fade goes on
+// from where it is. Before the final card it does nothing.
+TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
+    enum class When { DuringTheOffer, OnTheFinalCard, DuringTheFadeToTheMenu };
+    for (When when : {When::DuringTheOffer, When::OnTheFinalCard, When::DuringTheFadeToTheMenu}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        Lost f;
+        f.p().onCollisionEnter(*f.w.platformAt(10.0f));
+        f.p().takeScore = 9.0f;
+        f.w.enterLossZone();
+        f.w.restOnLossZone();
+        if (when == When::DuringTheOffer) {
+            f.until([&] { return f.offerInPlace(); });
+            f.w.world.press("playAgain");
+            f.w.frames(2);
+            EXPECT_TRUE(f.p().losed);
+            EXPECT_EQ(f.p().fadePanel->opacity(), 0.0f);
+            continue;
+        }
+        f.w.world.press("skipFinal1");
+        f.until([&] { return f.offerInPlace(); });
+        f.w.world.press("skipFinal1");
+        f.until([&] { return roundToInt(f.p().infoMenu->position().x) == 0; });
+        float opacity = 0.0f;
+        if (when == When::DuringTheFadeToTheMenu) {
+            f.until([&] { return f.p().fadePanel->opacity() >= 0.3f; });
+            opacity = f.p().fadePanel->opacity();
+        } else {
+            EXPECT_EQ(f.p().fadePanel->opacity(), 0.0f);
+        }
+        const Player* lost = &f.p();
+        f.w.world.press("playAgain");
+        // The fade's frames left, at 0.01 a frame, and then the run scene anew.
+        const int left = static_cast<int>(std::ceil((1.0f - opacity) / 0.01f - 1e-3f));
+        const int frames = f.until([&] { return &f.p() != lost; });
+        EXPECT_NEAR(frames, left, 1);
+        EXPECT_EQ(f.w.engine().sceneIndex(), 1);
+        EXPECT_TRUE(f.p().starting);
+        EXPECT_EQ(f.p().takeScore, 0.0f);
+        EXPECT_EQ(f.p().takeMoney, 0);
+        EXPECT_EQ(read(f.w.store(), kCurrentMoney), 1.0f);
+        EXPECT_EQ(read(f.w.store(), kCurrentHighScore), 9.0f);
+        // And the new run's own closing fade leads to the menu again.
+        f.w.beginRun();
+        f.p().rb->setKinematic(true);
+        f.w.enterLossZone();
+        f.p().skipFinal1();
+        f.until([&] { return f.w.engine().sceneIndex() == 0; });
+        EXPECT_EQ(f.w.engine().sceneIndex(), 0);
+    }
 }
 
 TEST(Loss, TheOfferLasts201FramesThenTheInfoMenuAndTheMenuScene) {

@@ -1,7 +1,10 @@
 #include "content/scenes/RunScene.h"
 
+#include <algorithm>
+
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
+#include "content/assets/ProceduralTextures.h"
 #include "content/behaviours/FollowTarget.h"
 #include "content/behaviours/TokenSweeper.h"
 #include "content/scenes/CourseTemplates.h"
@@ -10,6 +13,7 @@
 #include "game/course/PlatformFind.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/market/AdmobShop.h"
+#include "game/run/DragHint.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Camera.h"
@@ -65,6 +69,8 @@ struct RunTexts {
     UiKit::Text skip{"SKIP", "GEÇ"};
     UiKit::Text runOver{"RUN OVER", "OYUN SONA ERDİ"};
     UiKit::Text backToMenu{"Back to the menu...", "Ana menüye dönülüyor..."};
+    UiKit::Text newBest{"NEW BEST", "YENİ REKOR"};
+    UiKit::Text playAgain{"PLAY AGAIN", "TEKRAR OYNA"};
 };
 
 // The ball with its models and sounds. The ball controller goes on it first of all behaviours,
@@ -266,6 +272,50 @@ void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Playe
     player.doublejumpIcon = &dj;
 }
 
+// Distance from p to the segment a-b, less r: a capsule's signed distance.
+float capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
+    const Vec2 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t)) - r;
+}
+
+// A rounded box's signed distance: centre c, half size h, corner radius r.
+float roundedBox(Vec2 p, Vec2 c, Vec2 h, float r) {
+    const Vec2 q = glm::abs(p - c) - h + Vec2(r);
+    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+// A hand with the index finger up, as a finger on the glass: light, with a dark rim so it
+// reads over the bright course. Texture coordinates 0..1, v down.
+std::shared_ptr<const TextureData> handSprite() {
+    return ProceduralTextures::paint(
+        "hintHand", 96, 96,
+        [](Vec2 uv) {
+            const float d = std::min({capsule(uv, {0.40f, 0.10f}, {0.40f, 0.52f}, 0.075f),
+                                      roundedBox(uv, {0.53f, 0.71f}, {0.19f, 0.16f}, 0.07f),
+                                      capsule(uv, {0.31f, 0.67f}, {0.21f, 0.53f}, 0.06f),
+                                      capsule(uv, {0.56f, 0.51f}, {0.56f, 0.57f}, 0.065f),
+                                      capsule(uv, {0.68f, 0.54f}, {0.68f, 0.60f}, 0.06f)});
+            if (d > 0.0f) {
+                return Color{0.0f, 0.0f, 0.0f, 0.0f};
+            }
+            return d > -0.025f ? Color::rgba8(20, 30, 50) : Color::rgba8(240, 245, 255);
+        },
+        false);
+}
+
+// The first-run hint over the lower screen, where a thumb drags.
+void buildDragHint(UiKit& kit, SceneObject& canvas) {
+    SceneObject& holder = kit.holder(canvas, "DragHint", {0.0f, 0.0f});
+    Image& hand = kit.image(holder, "hintHand", {0.0f, -600.0f}, {220.0f, 220.0f},
+                            Color{1.0f, 1.0f, 1.0f, 0.9f}, Image::Shape::Rect);
+    hand.sprite = handSprite();
+    // A glow under the fingertip: where the finger touches.
+    kit.image(hand.object(), "hintTouch", {-22.0f, 88.0f}, {70.0f, 70.0f},
+              Color::rgba8(0, 230, 255, 150), Image::Shape::Ring);
+    holder.add<DragHint>().hand = &hand.object();
+}
+
 void buildStartPanel(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
     SceneObject& start = kit.holder(canvas, "startPanelGUI", {0.0f, 0.0f});
     player.startPanel = &start.add<PanelGroup>(0.0f, false);
@@ -327,13 +377,20 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
     skip.setInteractable(false);
     player.skipButton = &skip;
 
+    // The final card: the run is over; the menu follows by itself, or a new run at a press.
     SceneObject& info = kit.holder(canvas, "infoMenu", {kParkX, 0.0f});
     player.infoMenu = &info;
-    SceneObject& infoCard = kit.panel(info, "infoPanel", {0.0f, -420.0f}, {920.0f, 420.0f});
-    kit.label(infoCard, "runOver", t.runOver, {0.0f, 70.0f}, {860.0f, 100.0f}, 72.0f,
+    SceneObject& infoCard = kit.panel(info, "infoPanel", {0.0f, -440.0f}, {920.0f, 580.0f});
+    Label& best = kit.label(infoCard, "newBest", t.newBest, {0.0f, 205.0f}, {860.0f, 80.0f}, 60.0f,
+                            UiKit::Palette::gold, true);
+    best.object().setActive(false);
+    player.newBestMark = &best.object();
+    kit.label(infoCard, "runOver", t.runOver, {0.0f, 115.0f}, {860.0f, 100.0f}, 72.0f,
               UiKit::Palette::warning, true);
-    kit.label(infoCard, "backToMenu", t.backToMenu, {0.0f, -60.0f}, {860.0f, 70.0f}, 46.0f,
+    kit.label(infoCard, "backToMenu", t.backToMenu, {0.0f, 25.0f}, {860.0f, 70.0f}, 46.0f,
               UiKit::Palette::textDim);
+    kit.button(infoCard, "playAgain", t.playAgain, {0.0f, -160.0f}, {560.0f, 130.0f},
+               [&player] { player.playAgain(); });
 }
 }  // namespace
 
@@ -357,6 +414,7 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     buildInRunDisplay(kit, canvas, texts, player);
     buildStartPanel(kit, canvas, texts, player);
     buildEndPanels(kit, canvas, texts, player, board);
+    buildDragHint(kit, canvas);
     // Over everything: the scene opens covered and fades in.
     player.fadePanel = kit.cover(canvas, "fadePanel", 1.0f).get<PanelGroup>();
 

@@ -81,6 +81,10 @@ inline constexpr StringKey kInstallKey{"InstallKey"};
 inline constexpr FloatKey kSoundAttenuation{"SoundAttenuation"};
 inline constexpr FloatKey kMusicAttenuation{"MusicAttenuation"};
 
+/// 1 once the player has turned the column in a run: the run's first-run hint (a hand showing
+/// the drag) is shown while 0, so once per install. Not among kAllKeys, the game's state of play.
+inline constexpr IntKey kDragHintDone{"DragHintDone"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

@@ -20,12 +20,15 @@ bool arrived(const SceneObject* panel, const SceneObject* goal) {
 }
 }  // namespace
 
-void EndOfRunPanels::showOutcome(const std::string& score, const Label* runCrystals) {
+void EndOfRunPanels::showOutcome(const std::string& score, const Label* runCrystals, bool newBest) {
     if (parts_.scoreLabel != nullptr) {
         parts_.scoreLabel->text = score;
     }
     if (parts_.crystalLabel != nullptr && runCrystals != nullptr) {
         parts_.crystalLabel->text = runCrystals->text;
+    }
+    if (parts_.newBestMark != nullptr) {
+        parts_.newBestMark->setActive(newBest);
     }
 }
 

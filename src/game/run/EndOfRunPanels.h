@@ -33,13 +33,14 @@ class EndOfRunPanels {
         PanelGroup*& cover;  ///< the full-screen fade
         Label*& scoreLabel;
         Label*& crystalLabel;
+        SceneObject*& newBestMark;  ///< on the final card; shown for a beaten best
     };
 
     explicit EndOfRunPanels(Parts parts) : parts_(parts) {}
 
     /// Writes the run's score on the lose card, and the text of the in-run crystal label (when
-    /// there is one) beside it.
-    void showOutcome(const std::string& score, const Label* runCrystals);
+    /// there is one) beside it; marks a beaten best on the final card.
+    void showOutcome(const std::string& score, const Label* runCrystals, bool newBest);
     /// A frame of the offer: the in-run display leaves, the lose card and the offer menu come;
     /// once the menu stands in place the ring drains by 0.005 and the skip button works. True
     /// when the ring is empty.

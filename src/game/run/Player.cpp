@@ -67,9 +67,9 @@ void Player::onCreate() {
     game().time().setTimeScale(1.4f);
 
     const Store& store = game().store();
+    bestBeforeRun = read(store, kCurrentHighScore);
     if (nameNScore != nullptr) {
-        nameNScore->text =
-            read(store, kUserName) + " (" + formatGeneral(read(store, kCurrentHighScore)) + ")";
+        nameNScore->text = read(store, kUserName) + " (" + formatGeneral(bestBeforeRun) + ")";
     }
 
     const SkyMaterial* skies[] = {skybox1, skybox2, skybox3};
@@ -323,7 +323,7 @@ void Player::lose() {
         partic->object().setPosition(object().position());
         partic->play();
     }
-    panels_.showOutcome(scoreText(), moneyTxt);
+    panels_.showOutcome(scoreText(), moneyTxt, takeScore > bestBeforeRun);
     if (RotatingMil* mil = columnControl()) {
         mil->canControl = false;
     }
@@ -480,13 +480,25 @@ void Player::onAfterFrame() {
         start(losePanelIE());
     }
     if (fadeToMainMenu && panels_.closingFadeFrame()) {
-        game().loadScene(toIndex(SceneId::MainMenu));
+        game().loadScene(toIndex(afterClosingFade));
     }
 }
 
 void Player::skipFinal1() {
     infoSchema = true;
     losed = false;
+}
+
+void Player::playAgain() {
+    // Only from the final card: the offer has ended and no second chance came.
+    if (!infoSchema) {
+        return;
+    }
+    afterClosingFade = SceneId::Run;
+    // The delay toward the menu, if it is still counting, has nothing left to start.
+    ++closingFadeTicket;
+    closingFadeRequested = true;
+    fadeToMainMenu = true;
 }
 
 Task Player::losePanelIE() {
@@ -508,6 +520,7 @@ void Player::cancelClosingFade() {
     ++closingFadeTicket;
     closingFadeRequested = false;
     fadeToMainMenu = false;
+    afterClosingFade = SceneId::MainMenu;
 }
 
 }  // namespace ch

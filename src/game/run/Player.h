@@ -15,6 +15,7 @@
 #include "platform/PanelGroup.h"
 #include "platform/ParticleEffect.h"
 #include "platform/RigidBody.h"
+#include "platform/SceneId.h"
 #include "platform/Slider.h"
 #include "platform/SoundSource.h"
 
@@ -134,6 +135,9 @@ class Player : public Behaviour {
     const SkyMaterial* skybox3 = nullptr;
     Button* skipButton = nullptr;
     bool takeMoneyLast = true;  ///< the run's crystals are not paid yet
+    /// "NEW BEST" on the final card, shown when the run has beaten the best score it started
+    /// with.
+    SceneObject* newBestMark = nullptr;
 
   private:
     float hedefJetpack = 0.0f;  ///< z where the current jetpack flight ends
@@ -151,6 +155,9 @@ class Player : public Behaviour {
     void JumpTowardPoint();
     /// The skip button: ends the watch-ad offer.
     void skipFinal1();
+    /// The final card's play-again button: the closing fade starts at once (or goes on, if it
+    /// is already running) and ends in a new run instead of the main menu.
+    void playAgain();
     /// Ends the way back to the main menu: a closing fade already running and the losePanelIE
     /// delay still counting. A second chance that resumes the run calls it.
     void cancelClosingFade();
@@ -191,6 +198,10 @@ class Player : public Behaviour {
     bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
     /// A losePanelIE started under another ticket starts nothing.
     std::uint32_t closingFadeTicket = 0;
+    /// Where the closing fade leads.
+    SceneId afterClosingFade = SceneId::MainMenu;
+    /// The best score stored when the run began, which "NEW BEST" is about.
+    float bestBeforeRun = 0.0f;
 
     PowerUpBar bar_{{.bar = sldr,
                      .holder = destroySlider,
@@ -207,7 +218,8 @@ class Player : public Behaviour {
                             .skipButton = skipButton,
                             .cover = fadePanel,
                             .scoreLabel = loseScoreText,
-                            .crystalLabel = loseTakedCrystal}};
+                            .crystalLabel = loseTakedCrystal,
+                            .newBestMark = newBestMark}};
 };
 
 }  // namespace ch
