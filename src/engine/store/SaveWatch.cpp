@@ -3,12 +3,12 @@
 namespace ch {
 
 namespace {
-// The notice sits at the bottom middle of the 1080 x 1920 canvas (canvas units), clear of the
-// scenes' top bars and of the run's score.
-constexpr Vec2 kNoticeCenter(0.0f, -872.0f);
-constexpr Vec2 kNoticeSize(660.0f, 76.0f);
-constexpr float kNoticeCorner = 18.0f;
-constexpr float kNoticeFont = 34.0f;
+// The notice is a strip along the bottom edge of the 1080 x 1920 canvas (canvas units, origin at
+// the centre), below the lowest buttons of every scene (the main menu's exit ends at -900).
+constexpr Vec2 kNoticeCenter(0.0f, -934.0f);
+constexpr Vec2 kNoticeSize(600.0f, 48.0f);
+constexpr float kNoticeCorner = 14.0f;
+constexpr float kNoticeFont = 30.0f;
 }  // namespace
 
 SaveWatch::SaveWatch(SqliteStore& store, SystemLanguage language)
