@@ -7,11 +7,12 @@ packages=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libfreetype-dev fonts-dejavu-core
   libsqlite3-dev libcurl4-openssl-dev libssl-dev ca-certificates libhiredis-dev
-  libcpp-httplib-dev nlohmann-json3-dev libstb-dev
+  libboost1.81-dev unicode-data nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth libgl1-mesa-dri mesa-utils redis-server openssl)
+  packages+=(xvfb xauth libgl1-mesa-dri mesa-utils redis-server openssl
+    clang-14 libclang-rt-14-dev wrk)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "server/ScoreRules.h"
+#include "server/ServerLog.h"
 
 namespace ch::server {
 
@@ -27,42 +28,74 @@ const LeaderboardReply kNameHeld{403, "name held by another player"};
 
 }  // namespace
 
-Leaderboard::Leaderboard(ScoreBoard& board, LogSink log) : board_(board), log_(std::move(log)) {}
+Leaderboard::Leaderboard(ScoreBoard& board, ServerLog& log) : board_(board), log_(log) {}
 
-LeaderboardReply Leaderboard::handle(const std::multimap<std::string, std::string>& form) {
+std::optional<LeaderboardReply> Leaderboard::answerFromCopy(const Form& form) {
+    if (single(form, "action") != "GetScores") {
+        return std::nullopt;
+    }
+    std::lock_guard lock(copyMutex_);
+    if (copy_ && copyWrites_ == writes_ && Clock::now() - copyTakenAt_ < kCopyLifetime) {
+        return LeaderboardReply{200, *copy_};
+    }
+    return std::nullopt;
+}
+
+LeaderboardReply Leaderboard::handle(const Form& form) {
     const auto action = single(form, "action");
     if (!action) {
         return {400, "action missing"};
     }
     try {
+        LeaderboardReply reply{400, "unknown action"};
         if (*action == "GetScores") {
-            return getScores();
+            reply = getScores();
+        } else if (*action == "AddScore" || *action == "DeleteScore") {
+            const auto name = single(form, "username");
+            const auto key = single(form, "key");
+            // Counted before the write begins, so that a copy read while it runs is not kept.
+            {
+                std::lock_guard lock(copyMutex_);
+                ++writes_;
+            }
+            if (*action == "AddScore") {
+                const auto score = single(form, "score");
+                reply = addScore(name.value_or(""), score.value_or(""), key.value_or(""));
+            } else {
+                reply = deleteScore(name.value_or(""), key.value_or(""));
+            }
+            std::lock_guard lock(copyMutex_);
+            ++writes_;
         }
-        const auto name = single(form, "username");
-        const auto key = single(form, "key");
-        if (*action == "AddScore") {
-            const auto score = single(form, "score");
-            return addScore(name.value_or(""), score.value_or(""), key.value_or(""));
-        }
-        if (*action == "DeleteScore") {
-            return deleteScore(name.value_or(""), key.value_or(""));
-        }
+        return reply;
     } catch (const StorageError& error) {
-        log_(std::string("score server: ") + error.what());
+        log_.storageFailed(error.what());
         return {503, "leaderboard unavailable"};
     }
-    return {400, "unknown action"};
 }
 
 LeaderboardReply Leaderboard::getScores() {
+    std::uint64_t writesBefore = 0;
+    {
+        std::lock_guard lock(copyMutex_);
+        writesBefore = writes_;
+    }
+    const std::vector<ScoreRow> rows = board_.top(kRows);
+    log_.storageAnswered();
     std::string text;
-    for (const ScoreRow& row : board_.top(kRows)) {
+    for (const ScoreRow& row : rows) {
         if (!text.empty()) {
             text += ',';
         }
         text += row.name;
         text += ',';
         text += std::to_string(row.score);
+    }
+    std::lock_guard lock(copyMutex_);
+    if (writes_ == writesBefore) {
+        copy_ = text;
+        copyWrites_ = writesBefore;
+        copyTakenAt_ = Clock::now();
     }
     return {200, std::move(text)};
 }
@@ -79,7 +112,9 @@ LeaderboardReply Leaderboard::addScore(const std::string& name, const std::strin
     if (!isValidKey(key)) {
         return kBadKey;
     }
-    switch (board_.addScore(name, hashKey(key), *points)) {
+    const AddOutcome outcome = board_.addScore(name, hashKey(key), *points);
+    log_.storageAnswered();
+    switch (outcome) {
         case AddOutcome::Added:
             return {200, "score added"};
         case AddOutcome::Raised:
@@ -99,7 +134,9 @@ LeaderboardReply Leaderboard::deleteScore(const std::string& name, const std::st
     if (!isValidKey(key)) {
         return kBadKey;
     }
-    switch (board_.deleteScore(name, hashKey(key))) {
+    const DeleteOutcome outcome = board_.deleteScore(name, hashKey(key));
+    log_.storageAnswered();
+    switch (outcome) {
         case DeleteOutcome::Deleted:
             return {200, "name deleted"};
         case DeleteOutcome::Missing:

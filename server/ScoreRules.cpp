@@ -2,9 +2,11 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -52,6 +54,24 @@ bool isControl(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
 
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+
+// Format characters, private use and unassigned code points, in rising order.
+constexpr CodeRange kRefused[] = {
+#include "RefusedCodePoints.inc"
+};
+
+// A code point that shows nothing, or nothing agreed on, and so could make one name pass for
+// another ("ali" + U+202E + "ce" beside "alice").
+bool isInvisibleOrUnassigned(char32_t cp) {
+    const auto after = std::upper_bound(std::begin(kRefused), std::end(kRefused), cp,
+                                        [](char32_t c, const CodeRange& r) { return c < r.first; });
+    return after != std::begin(kRefused) && cp <= std::prev(after)->last;
+}
+
 }  // namespace
 
 bool isValidUserName(std::string_view name) {
@@ -60,7 +80,7 @@ bool isValidUserName(std::string_view name) {
     }
     for (std::size_t i = 0; i < name.size();) {
         const auto cp = nextCodePoint(name, i);
-        if (!cp || *cp == U',' || isControl(*cp)) {
+        if (!cp || *cp == U',' || isControl(*cp) || isInvisibleOrUnassigned(*cp)) {
             return false;
         }
     }

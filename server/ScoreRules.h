@@ -18,8 +18,10 @@ inline constexpr std::int64_t kMaxScore = 1'000'000'000;
 inline constexpr std::size_t kMinKeyBytes = 16;
 inline constexpr std::size_t kMaxKeyBytes = 256;
 
-/// A name that cannot break the comma-separated reply or a label: 1 to 32 bytes of valid UTF-8
-/// with no "," and no control characters (C0, DEL, C1).
+/// A name that cannot break the comma-separated reply or a label, nor pass for another: 1 to 32
+/// bytes of valid UTF-8 with no "," and no control characters (C0, DEL, C1), no format
+/// characters (bidirectional controls, zero-width characters, the BOM), no private-use and no
+/// unassigned code points.
 bool isValidUserName(std::string_view name);
 
 /// The score as the game posts it, a float in the general number format ("57", "57.0",

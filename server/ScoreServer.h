@@ -3,15 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "server/Leaderboard.h"
-#include "server/RateLimiter.h"
 #include "server/RedisScoreBoard.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace ch::server {
 
@@ -29,20 +24,47 @@ struct ServerOptions {
     std::string keyFile;
     /// Requests a second per client address (a burst of one second's worth); 0 turns it off.
     double rateLimit = 10.0;
-    /// Threads serving connections; each open connection holds one while it lasts.
-    int threads = 16;
-    /// How long an idle kept-alive connection stays open (seconds); stop() may wait this long.
+    /// I/O threads serving every connection; 0 takes one per core of the machine.
+    int threads = 0;
+    /// Threads that make the storage calls, so that a slow query never holds an I/O thread.
+    int storageThreads = 4;
+    /// From the first byte of a request to the end of its body (seconds), however slowly the
+    /// bytes come; also the limit of a TLS handshake and of writing one reply.
+    int requestSeconds = 10;
+    /// How long a connection may wait idle for its next request (seconds).
     int keepAliveSeconds = 5;
-    /// Start-up and failure lines; nothing is logged when empty.
+    /// Open connections from one client address (an IPv6 client: from one /64); the trusted
+    /// proxy is exempt, since it carries many clients.
+    int maxConnectionsPerAddress = 32;
+    /// Open connections in all; more are closed as they come.
+    int maxConnections = 4096;
+    /// The numeric address of a load balancer in front of the server: only a request from it
+    /// has its client taken from the last entry of "X-Forwarded-For". Empty trusts no one.
+    std::string trustedProxy;
+    /// Origins whose pages may read the leaderboard's replies ("*" for any); empty sends no
+    /// Access-Control-Allow-Origin.
+    std::vector<std::string> allowedOrigins;
+    /// A folder whose files are served to GET and HEAD (the browser build of the game); empty
+    /// serves only the leaderboard.
+    std::string webRoot;
+    /// Start-up and failure lines; nothing is logged when empty. Called with whole lines, one
+    /// call at a time.
     LogSink log;
 };
 
+class ServerCore;
+
 /// The score server: POST /LeaderBoard.php with a form body over HTTP or HTTPS, answered by a
-/// Leaderboard on SQLite or Redis. Runs on its own threads from start() until stop().
+/// Leaderboard on SQLite or Redis. A few I/O threads serve every connection from start() until
+/// stop(); every request is bounded in size and time before any of its body is read.
 class ScoreServer {
   public:
     /// Largest request body taken, in bytes; larger ones get 413.
     static constexpr std::size_t kMaxBodyBytes = 4096;
+    /// Largest request line plus header fields, in bytes; more get 431.
+    static constexpr std::size_t kMaxHeadBytes = 8192;
+    /// Most header fields in one request; more get 431.
+    static constexpr std::size_t kMaxHeaderFields = 64;
 
     /// Opens the storage, binds the address and starts serving. On failure gives nothing and
     /// puts one line saying why into `error`.
@@ -56,21 +78,15 @@ class ScoreServer {
     int port() const { return port_; }
     /// The endpoint for clients, e.g. "http://127.0.0.1:40123/LeaderBoard.php".
     std::string url() const;
-    /// Stops serving and joins the threads. A client connection kept alive and idle holds its
-    /// thread until the client closes it or keepAliveSeconds pass, so close in-process clients
-    /// (destroy the CurlHttpClient) first for a prompt stop. Safe to call twice.
+    /// Closes the listener and every connection, whatever the clients are doing, and joins the
+    /// threads; takes no longer than the storage call in progress. Safe to call twice.
     void stop();
 
   private:
     ScoreServer() = default;
-    void route();
 
-    ServerOptions options_;
-    std::unique_ptr<ScoreBoard> board_;
-    std::unique_ptr<Leaderboard> leaderboard_;
-    std::unique_ptr<RateLimiter> limiter_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<ServerCore> core_;
+    std::string url_;
     int port_ = 0;
 };
 

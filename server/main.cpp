@@ -1,7 +1,13 @@
 // columnhop-scores: the leaderboard server of Column Hop as its own process.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +27,31 @@ int main(int argc, char** argv) {
         std::cout << ch::server::serverUsage();
         return 0;
     }
-    flags.options.log = [](std::string_view line) { std::cerr << line << std::endl; };
+    // Each line goes out in one write, so lines from several threads never mix.
+    flags.options.log = [](std::string_view line) {
+        static std::mutex mutex;
+        std::string whole(line);
+        whole += '\n';
+        std::lock_guard lock(mutex);
+        for (std::size_t done = 0; done < whole.size();) {
+            const ssize_t wrote = write(STDERR_FILENO, whole.data() + done, whole.size() - done);
+            if (wrote <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+    };
+
+    // Every open connection is a file descriptor: let the process hold as many as it may
+    // serve, with room for the storage and the log.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const rlim_t wanted = static_cast<rlim_t>(flags.options.maxConnections) + 64;
+        if (files.rlim_cur < wanted) {
+            files.rlim_cur = std::min(wanted, files.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+    }
 
     // Block the stop signals before any thread starts, so that every thread inherits the mask
     // and only the wait below receives them.
@@ -41,7 +71,7 @@ int main(int argc, char** argv) {
     }
     int received = 0;
     sigwait(&stopSignals, &received);
-    std::cerr << "score server: stopping\n";
+    flags.options.log("score server: stopping");
     server->stop();
     return 0;
 }

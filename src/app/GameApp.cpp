@@ -94,9 +94,10 @@ std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string&
     std::error_code ignored;
     std::filesystem::create_directories(db.parent_path(), ignored);
     serverOptions.dbPath = db.string();
-    // Only this game talks to it, over loopback: a few connections are plenty, and no rate limit
-    // (a fast headless run posts many runs a second).
-    serverOptions.threads = 4;
+    // Only this game talks to it, over loopback: one I/O thread serves its few connections, and
+    // no rate limit (a fast headless run posts many runs a second).
+    serverOptions.threads = 1;
+    serverOptions.storageThreads = 1;
     serverOptions.rateLimit = 0.0;
     serverOptions.log = [this](std::string_view line) { log_.write(line); };
     std::string why;

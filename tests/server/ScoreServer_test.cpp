@@ -1,7 +1,7 @@
 #include "server/ScoreServer.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,41 +25,17 @@ namespace {
 const std::string kKeyA = "install-key-A-0123456789";
 const std::string kKeyB = "install-key-B-9876543210";
 
-struct Answer {
-    int status = 0;
-    std::string body;
-};
+using Answer = test::HttpAnswer;
 
 Answer postBody(int port, const std::string& body,
                 const std::string& type = "application/x-www-form-urlencoded",
                 const std::string& path = "/LeaderBoard.php") {
-    httplib::Client client("127.0.0.1", port);
-    const auto res = client.Post(path.c_str(), body, type.c_str());
-    return res ? Answer{res->status, res->body} : Answer{};
+    return test::httpPost(port, body, type, path);
 }
 
-// Sends the bytes of a request as they are and reads what comes back within two seconds.
+// Sends the bytes of a request as they are and gives what comes back before the server closes.
 std::string rawExchange(int port, const std::string& request) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval wait{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        ssize_t n = 0;
-        while (answer.find("\r\n\r\n") == std::string::npos &&
-               (n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
-            answer.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
-    return answer;
+    return test::exchange(port, request);
 }
 
 Answer post(int port, const std::vector<FormField>& fields) {
@@ -311,11 +287,11 @@ TEST_F(ScoreServerTest, RefusesOtherMethodsBeforeReadingTheirBodies) {
 TEST_F(ScoreServerTest, AnswersOnlyPostsOfFormsToTheLeaderboard) {
     auto server = start();
     ASSERT_TRUE(server);
-    httplib::Client client("127.0.0.1", server->port());
-    const auto get = client.Get("/LeaderBoard.php");
-    ASSERT_TRUE(get);
-    EXPECT_EQ(get->status, 405);
-    EXPECT_EQ(get->get_header_value("Allow"), "POST");
+    const auto get = test::parseAnswers(
+        rawExchange(server->port(), "GET /LeaderBoard.php HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(get.size(), 1u);
+    EXPECT_EQ(get[0].status, 405);
+    EXPECT_EQ(get[0].header("Allow"), "POST");
     EXPECT_EQ(postBody(server->port(), "action=GetScores", "application/x-www-form-urlencoded",
                        "/index.php")
                   .status,
@@ -381,20 +357,33 @@ TEST_F(ScoreServerTest, ServesHttpsWithACertificate) {
     EXPECT_EQ(server->url(),
               "https://127.0.0.1:" + std::to_string(server->port()) + "/LeaderBoard.php");
 
-    httplib::SSLClient client("127.0.0.1", server->port());
-    client.set_ca_cert_path(cert.c_str());
-    client.enable_server_certificate_verification(true);
-    const std::string type = "application/x-www-form-urlencoded";
-    const auto add = client.Post(
-        "/LeaderBoard.php",
-        encodeForm(std::vector<FormField>{
-            {"action", "AddScore"}, {"username", "ali"}, {"score", "57"}, {"key", kKeyA}}),
-        type.c_str());
-    ASSERT_TRUE(add) << httplib::to_string(add.error());
-    EXPECT_EQ(add->status, 200);
-    const auto table = client.Post("/LeaderBoard.php", "action=GetScores", type.c_str());
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->body, "ali,57");
+    // libcurl, as the game posts, checking the server against its certificate.
+    const auto postTls = [&](const std::string& body) {
+        Answer answer;
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, server->url().c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, cert.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+        curl_easy_setopt(
+            curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t, size_t n, void* into) {
+                static_cast<std::string*>(into)->append(data, n);
+                return n;
+            });
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+        const CURLcode done = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(curl);
+        answer.status = done == CURLE_OK ? static_cast<int>(status) : -static_cast<int>(done);
+        return answer;
+    };
+    const Answer add = postTls(encodeForm(std::vector<FormField>{
+        {"action", "AddScore"}, {"username", "ali"}, {"score", "57"}, {"key", kKeyA}}));
+    EXPECT_EQ(add.status, 200) << add.body;
+    const Answer table = postTls("action=GetScores");
+    EXPECT_EQ(table.status, 200);
+    EXPECT_EQ(table.body, "ali,57");
 
     // A key that does not belong to the certificate is refused at start.
     options.dbPath = dir_.file("scores.db");

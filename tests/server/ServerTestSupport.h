@@ -12,10 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -55,6 +61,119 @@ inline int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+/// A socket connected to 127.0.0.1:port, or -1.
+inline int connectLoopback(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// Reads what the peer sends until it closes the connection, `stopAt` appears (when not empty),
+/// or `wait` passes. Gives what came.
+inline std::string readFor(int fd, std::chrono::milliseconds wait, std::string_view stopAt = {}) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    char buffer[4096];
+    while (stopAt.empty() || got.find(stopAt) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+/// Whether the peer has closed the connection (reads nothing more within `wait`, then EOF).
+inline bool closedBy(int fd, std::chrono::milliseconds wait) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) {
+        return false;
+    }
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+/// Sends the bytes of a request as they are and reads everything that comes back until the
+/// server closes the connection (at most `wait`).
+inline std::string exchange(int port, const std::string& request,
+                            std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    const int fd = connectLoopback(port);
+    std::string answer;
+    if (fd >= 0 && send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(request.size())) {
+        answer = readFor(fd, wait);
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return answer;
+}
+
+/// One HTTP reply as read off the wire.
+struct HttpAnswer {
+    int status = 0;
+    std::string head;  ///< status line and header fields
+    std::string body;
+
+    /// The value of a header field (exact name as sent), or "".
+    std::string header(std::string_view name) const {
+        const std::string key = "\r\n" + std::string(name) + ": ";
+        const auto at = head.find(key);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const auto from = at + key.size();
+        return head.substr(from, head.find("\r\n", from) - from);
+    }
+};
+
+/// Splits the replies found in `raw`, in order (each must carry a Content-Length or be last).
+inline std::vector<HttpAnswer> parseAnswers(std::string_view raw) {
+    std::vector<HttpAnswer> answers;
+    while (raw.starts_with("HTTP/1.")) {
+        const auto end = raw.find("\r\n\r\n");
+        if (end == std::string_view::npos) {
+            break;
+        }
+        HttpAnswer answer;
+        answer.status = std::atoi(std::string(raw.substr(9, 3)).c_str());
+        answer.head = std::string(raw.substr(0, end)) + "\r\n";
+        raw.remove_prefix(end + 4);
+        const std::string length = answer.header("Content-Length");
+        const std::size_t bytes = length.empty() ? raw.size() : std::stoul(length);
+        answer.body = std::string(raw.substr(0, bytes));
+        raw.remove_prefix(std::min(bytes, raw.size()));
+        answers.push_back(std::move(answer));
+    }
+    return answers;
+}
+
+/// A POST of `body` on a connection of its own.
+inline HttpAnswer httpPost(int port, const std::string& body,
+                           const std::string& type = "application/x-www-form-urlencoded",
+                           const std::string& path = "/LeaderBoard.php") {
+    const std::string request = "POST " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                                "\r\nContent-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+    const auto answers = parseAnswers(exchange(port, request));
+    return answers.empty() ? HttpAnswer{} : answers.front();
+}
+
 /// Writes a self-signed certificate for 127.0.0.1 and localhost and its key (openssl command).
 inline bool makeSelfSignedCert(const std::string& certFile, const std::string& keyFile) {
     const std::string command =
@@ -75,6 +194,8 @@ class RedisProcess {
             ready_ = launch();
         }
     }
+    /// One on a given port, e.g. to restart Redis where a server expects it.
+    explicit RedisProcess(int port) : port_(port) { ready_ = launch(); }
     ~RedisProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);

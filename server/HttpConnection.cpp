@@ -1,0 +1,324 @@
+#include "server/HttpConnection.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/file_body.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "server/ScoreRules.h"
+#include "server/ServerCore.h"
+
+namespace ch::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+// The read buffer holds one request head and body and the start of the next pipelined one.
+constexpr std::size_t kBufferBytes = ScoreServer::kMaxHeadBytes + ScoreServer::kMaxBodyBytes + 4096;
+// Bytes asked of the socket at once while waiting for a request.
+constexpr std::size_t kReadChunk = 4096;
+// After a refusal the client may still be sending the body that was not read; closing at once
+// would reset the connection and could lose the reply on its way. So the rest is read and
+// dropped for at most this long (seconds) or this many bytes.
+constexpr std::chrono::seconds kLingerTime{1};
+constexpr std::size_t kLingerBytes = 64 * 1024;
+// A file of the web root may be large and the client slow; its reply gets this long (seconds).
+constexpr std::chrono::seconds kFileReplyTime{120};
+
+}  // namespace
+
+template <class Stream>
+HttpConnection<Stream>::HttpConnection(Stream stream, ServerCore& core, std::string peer,
+                                       std::string counted, bool exempt)
+    : stream_(std::move(stream)),
+      core_(core),
+      peer_(std::move(peer)),
+      counted_(std::move(counted)),
+      exempt_(exempt),
+      buffer_(kBufferBytes),
+      deadline_(stream_.get_executor()) {}
+
+template <class Stream>
+HttpConnection<Stream>::~HttpConnection() {
+    core_.counter().close(counted_, exempt_);
+}
+
+template <class Stream>
+beast::tcp_stream& HttpConnection<Stream>::socket() {
+    return beast::get_lowest_layer(stream_);
+}
+
+template <class Stream>
+void HttpConnection<Stream>::run() {
+    if constexpr (kTls) {
+        socket().expires_after(std::chrono::seconds(core_.options().requestSeconds));
+        stream_.async_handshake(asio::ssl::stream_base::server,
+                                [self = this->shared_from_this()](const beast::error_code& error) {
+                                    if (!error) {
+                                        self->awaitRequest();
+                                    }
+                                });
+    } else {
+        awaitRequest();
+    }
+}
+
+// Between requests the connection may be idle for the keep-alive time; the request's own time
+// starts with its first byte.
+template <class Stream>
+void HttpConnection<Stream>::awaitRequest() {
+    if (buffer_.size() > 0) {
+        beginRequest();
+        return;
+    }
+    socket().expires_after(std::chrono::seconds(core_.options().keepAliveSeconds));
+    stream_.async_read_some(
+        buffer_.prepare(kReadChunk),
+        [self = this->shared_from_this()](const beast::error_code& error, std::size_t bytes) {
+            if (error) {
+                return;  // idle too long, or the client left
+            }
+            self->buffer_.commit(bytes);
+            self->beginRequest();
+        });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::beginRequest() {
+    socket().expires_never();
+    timedOut_ = false;
+    deadline_.expires_after(std::chrono::seconds(core_.options().requestSeconds));
+    deadline_.async_wait([self = this->shared_from_this()](const beast::error_code& error) {
+        if (!error) {
+            self->onDeadline();
+        }
+    });
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(ScoreServer::kMaxHeadBytes));
+    // The length is judged with the rest of the head (routeRequest), so that a long body of a
+    // request refused for other reasons gets that reason.
+    parser_->body_limit(boost::none);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
+            self->onHead(error);
+        });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onDeadline() {
+    timedOut_ = true;
+    socket().cancel();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onHead(const beast::error_code& error) {
+    if (timedOut_) {
+        reply(408, "the request took too long", nullptr, true);
+        return;
+    }
+    if (error) {
+        deadline_.cancel();
+        if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
+            reply(refusal->status, refusal->text, &*refusal, true);
+        }
+        return;
+    }
+    const auto& head = parser_->get().base();
+    origin_ = std::string(head[http::field::origin]);
+    // A body that the request declares but that is not read must not stay on the connection.
+    bodyUnread_ =
+        head.count(http::field::transfer_encoding) > 0 || parser_->content_length().value_or(0) > 0;
+    const Route route = core_.route(head, clientAddress(peer_, core_.options().trustedProxy, head));
+    switch (route.kind) {
+        case RouteKind::ReadForm:
+            http::async_read(
+                stream_, buffer_, *parser_,
+                [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
+                    self->onBody(error);
+                });
+            return;
+        case RouteKind::ServeFile:
+            deadline_.cancel();
+            serveFile();
+            return;
+        case RouteKind::Preflight:
+            deadline_.cancel();
+            answerPreflight();
+            return;
+        case RouteKind::Refuse:
+            deadline_.cancel();
+            reply(route.refusal.status, route.refusal.text, &route.refusal, true);
+            return;
+    }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onBody(const beast::error_code& error) {
+    if (timedOut_) {
+        reply(408, "the request took too long", nullptr, true);
+        return;
+    }
+    deadline_.cancel();
+    if (error) {
+        if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
+            reply(refusal->status, refusal->text, &*refusal, true);
+        }
+        return;
+    }
+    bodyUnread_ = false;
+    answerForm();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::answerForm() {
+    const bool close = !parser_->get().keep_alive();
+    core_.answerForm(
+        parser_->get().body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
+            // Back onto the connection's own strand, from a storage thread or from here.
+            asio::post(self->stream_.get_executor(), [self, close, answer = std::move(answer)] {
+                self->reply(answer.status, answer.text, nullptr, close);
+            });
+        });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::reply(int status, std::string text, const Refusal* refusal,
+                                   bool close) {
+    auto message =
+        std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+    message->set(http::field::content_type, kTextType);
+    if (refusal) {
+        for (const auto& [name, value] : refusal->headers) {
+            message->set(name, value);
+        }
+    }
+    if (status == 429) {
+        message->set(http::field::retry_after, "1");
+    }
+    if (const auto allowed = core_.allowedOrigin(origin_)) {
+        message->set(http::field::access_control_allow_origin, *allowed);
+        if (*allowed != "*") {
+            message->set(http::field::vary, "Origin");
+        }
+    }
+    message->body() = std::move(text);
+    message->keep_alive(!close);
+    message->prepare_payload();
+    send(std::move(message), close, std::chrono::seconds(core_.options().requestSeconds));
+}
+
+template <class Stream>
+void HttpConnection<Stream>::serveFile() {
+    const auto& head = parser_->get();
+    const bool close = !head.keep_alive() || bodyUnread_;
+    const auto file = core_.files()->find(head.target());
+    beast::error_code error;
+    http::file_body::value_type body;
+    if (file) {
+        body.open(file->path.c_str(), beast::file_mode::scan, error);
+    }
+    if (!file || error) {
+        reply(404, "not found", nullptr, true);
+        return;
+    }
+    const auto fill = [&](auto& message) {
+        message.set(http::field::content_type, file->type);
+        message.set("X-Content-Type-Options", "nosniff");
+        message.keep_alive(!close);
+    };
+    if (head.method() == http::verb::head) {
+        auto message = std::make_shared<http::response<http::empty_body>>(http::status::ok, 11);
+        fill(*message);
+        message->content_length(body.size());
+        send(std::move(message), close, kFileReplyTime);
+        return;
+    }
+    auto message = std::make_shared<http::response<http::file_body>>(
+        std::piecewise_construct, std::make_tuple(std::move(body)),
+        std::make_tuple(http::status::ok, 11));
+    fill(*message);
+    message->prepare_payload();
+    send(std::move(message), close, kFileReplyTime);
+}
+
+template <class Stream>
+void HttpConnection<Stream>::answerPreflight() {
+    const bool close = !parser_->get().keep_alive() || bodyUnread_;
+    auto message = std::make_shared<http::response<http::empty_body>>(http::status::no_content, 11);
+    if (const auto allowed = core_.allowedOrigin(origin_)) {
+        message->set(http::field::access_control_allow_origin, *allowed);
+        message->set(http::field::access_control_allow_methods, "POST");
+        message->set(http::field::access_control_allow_headers, "Content-Type");
+        message->set(http::field::access_control_max_age, "600");
+        if (*allowed != "*") {
+            message->set(http::field::vary, "Origin");
+        }
+    }
+    message->keep_alive(!close);
+    send(std::move(message), close, std::chrono::seconds(core_.options().requestSeconds));
+}
+
+template <class Stream>
+template <class Message>
+void HttpConnection<Stream>::send(std::shared_ptr<Message> message, bool close,
+                                  std::chrono::seconds limit) {
+    socket().expires_after(limit);
+    http::async_write(
+        stream_, *message,
+        [self = this->shared_from_this(), message, close](
+            const beast::error_code& error, std::size_t) { self->onWritten(error, close); });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onWritten(const beast::error_code& error, bool close) {
+    if (error) {
+        return;  // the client left or stopped reading: the connection just ends
+    }
+    if (close) {
+        finish();
+        return;
+    }
+    parser_.reset();
+    awaitRequest();
+}
+
+// Ends the connection after a reply that said so: the client is told no more is coming and
+// whatever it still sends is read and dropped for a moment.
+template <class Stream>
+void HttpConnection<Stream>::finish() {
+    socket().expires_after(kLingerTime);
+    if constexpr (kTls) {
+        stream_.async_shutdown([self = this->shared_from_this()](const beast::error_code&) {});
+    } else {
+        beast::error_code ignored;
+        socket().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        drain();
+    }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::drain() {
+    if constexpr (!kTls) {
+        buffer_.clear();
+        stream_.async_read_some(
+            buffer_.prepare(kReadChunk),
+            [self = this->shared_from_this()](const beast::error_code& error, std::size_t bytes) {
+                self->drained_ += bytes;
+                if (!error && self->drained_ < kLingerBytes) {
+                    self->drain();
+                }
+            });
+    }
+}
+
+template class HttpConnection<beast::tcp_stream>;
+template class HttpConnection<beast::ssl_stream<beast::tcp_stream>>;
+
+}  // namespace ch::server

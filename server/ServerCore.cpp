@@ -1,0 +1,304 @@
+#include "server/ServerCore.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+
+#include <algorithm>
+
+#include "server/Endpoint.h"
+#include "server/HttpConnection.h"
+#include "server/RedisScoreBoard.h"
+#include "server/ScoreRules.h"
+#include "server/SqliteScoreBoard.h"
+
+namespace ch::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// How long the listener rests after a failed accept (out of file descriptors, say) before it
+// tries again, so that it does not spin (milliseconds).
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+// The reason OpenSSL gives for its last failure, e.g. ": key values mismatch".
+std::string tlsReason() {
+    const char* reason = ERR_reason_error_string(ERR_peek_last_error());
+    ERR_clear_error();
+    return reason ? std::string(": ") + reason : std::string();
+}
+
+// Sets up TLS 1.2 or later with the given certificate chain and key (OpenSSL checks that the
+// key belongs to the certificate); says what failed.
+bool setUpTls(SSL_CTX& context, const ServerOptions& options, std::string& why) {
+    SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION);
+    SSL_CTX_set_options(&context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    if (SSL_CTX_use_certificate_chain_file(&context, options.certFile.c_str()) != 1) {
+        why = "cannot load the certificate " + options.certFile + tlsReason();
+        return false;
+    }
+    if (SSL_CTX_use_PrivateKey_file(&context, options.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        why = "cannot load the private key " + options.keyFile + tlsReason();
+        return false;
+    }
+    return true;
+}
+
+// The address as text, an IPv4 client on an IPv6 socket as plain IPv4.
+std::string addressText(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+    }
+    return address.to_string();
+}
+
+// A reply written straight to a connection that is turned away before it is served: the
+// socket is new, so the few bytes fit in its buffer and the write does not wait.
+void turnAway(tcp::socket& socket, int status, std::string_view reason) {
+    const std::string text(reason);
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                              (status == 429 ? " Too Many Requests" : " Service Unavailable") +
+                              "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                              std::to_string(text.size()) +
+                              "\r\nConnection: close\r\nRetry-After: 1\r\n\r\n" + text;
+    boost::system::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(reply), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+}
+
+}  // namespace
+
+ServerCore::ServerCore(const ServerOptions& options)
+    : options_(options),
+      log_(options.log),
+      limiter_(options.rateLimit),
+      counter_(options.maxConnectionsPerAddress, options.maxConnections) {}
+
+ServerCore::~ServerCore() {
+    stop();
+}
+
+std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::string& why) {
+    const Endpoint where{options.host, options.port};
+    const bool tls = !options.certFile.empty() || !options.keyFile.empty();
+    if (!isNumericAddress(options.host)) {
+        why = "the listen address must be a numeric IP address, not \"" + options.host + "\"";
+        return nullptr;
+    }
+    if (tls && (options.certFile.empty() || options.keyFile.empty())) {
+        why = "HTTPS needs both a certificate and a private key";
+        return nullptr;
+    }
+    if (!tls && !isLoopbackAddress(options.host)) {
+        why = "refusing plain HTTP on " + options.host +
+              ": it is only allowed on a loopback address (127.0.0.0/8, ::1); give a "
+              "certificate and key to serve HTTPS";
+        return nullptr;
+    }
+    boost::system::error_code bad;
+    std::string proxy;
+    if (!options.trustedProxy.empty()) {
+        const auto address = asio::ip::make_address(options.trustedProxy, bad);
+        if (bad) {
+            why = "the trusted proxy must be a numeric IP address, not \"" + options.trustedProxy +
+                  "\"";
+            return nullptr;
+        }
+        proxy = addressText(address);
+    }
+    if (!options.webRoot.empty() && !StaticFiles::isUsableRoot(options.webRoot)) {
+        why = "the web root " + options.webRoot + " is not a folder";
+        return nullptr;
+    }
+
+    std::unique_ptr<ServerCore> core(new ServerCore(options));
+    core->options_.trustedProxy = proxy;
+    core->options_.threads =
+        options.threads > 0 ? options.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    core->options_.keepAliveSeconds = std::max(1, options.keepAliveSeconds);
+    core->options_.requestSeconds = std::max(1, options.requestSeconds);
+    core->policy_ = RoutePolicy{!options.webRoot.empty(), !options.allowedOrigins.empty(),
+                                ScoreServer::kMaxHeaderFields, ScoreServer::kMaxBodyBytes};
+    if (!options.webRoot.empty()) {
+        core->files_.emplace(options.webRoot);
+    }
+    if (tls) {
+        core->tls_.emplace(asio::ssl::context::tls_server);
+        if (!setUpTls(*core->tls_->native_handle(), options, why)) {
+            return nullptr;
+        }
+    }
+    try {
+        if (options.redis) {
+            core->board_ = std::make_unique<RedisScoreBoard>(*options.redis);
+        } else {
+            core->board_ = std::make_unique<SqliteScoreBoard>(options.dbPath);
+        }
+    } catch (const StorageError& failure) {
+        why = failure.what();
+        return nullptr;
+    }
+    core->leaderboard_ = std::make_unique<Leaderboard>(*core->board_, core->log_);
+
+    core->io_ = std::make_unique<asio::io_context>(core->options_.threads);
+    core->acceptor_.emplace(*core->io_);
+    const tcp::endpoint endpoint(asio::ip::make_address(options.host),
+                                 static_cast<unsigned short>(options.port));
+    boost::system::error_code error;
+    core->acceptor_->open(endpoint.protocol(), error);
+    if (!error) {
+        // A quick restart may bind again at once. No SO_REUSEPORT: a second server on the same
+        // port would take half of the requests to another table.
+        core->acceptor_->set_option(tcp::acceptor::reuse_address(true), error);
+    }
+    if (!error) {
+        core->acceptor_->bind(endpoint, error);
+    }
+    if (!error) {
+        core->acceptor_->listen(asio::socket_base::max_listen_connections, error);
+    }
+    if (error) {
+        why = "cannot listen on " + where.toString() + ": " + error.message();
+        return nullptr;
+    }
+    core->port_ = core->acceptor_->local_endpoint().port();
+    core->acceptRetry_.emplace(*core->io_);
+    core->storage_ = std::make_unique<asio::thread_pool>(
+        static_cast<std::size_t>(std::max(1, options.storageThreads)));
+    return core;
+}
+
+void ServerCore::run() {
+    accept();
+    for (int i = 0; i < options_.threads; ++i) {
+        threads_.emplace_back([this] { io_->run(); });
+    }
+}
+
+void ServerCore::stop() {
+    if (!io_) {
+        return;
+    }
+    // Nothing the clients do can hold this up: the I/O threads leave after the handler they are
+    // in, and the connections die with the context, unread and unanswered.
+    io_->stop();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
+    if (storage_) {
+        storage_->stop();
+        storage_->join();
+        storage_.reset();
+    }
+    acceptor_.reset();
+    acceptRetry_.reset();
+    io_.reset();
+    log_.flush();
+}
+
+void ServerCore::accept() {
+    acceptor_->async_accept(asio::make_strand(*io_),
+                            [this](const boost::system::error_code& error, tcp::socket socket) {
+                                onAccept(error, std::move(socket));
+                            });
+}
+
+void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted) {
+        return;
+    }
+    if (error) {
+        log_.failure("accept", "score server: cannot accept a connection: " + error.message());
+        acceptRetry_->expires_after(kAcceptRetry);
+        acceptRetry_->async_wait([this](const boost::system::error_code& waited) {
+            if (!waited) {
+                accept();
+            }
+        });
+        return;
+    }
+    accept();
+
+    boost::system::error_code unknown;
+    const tcp::endpoint remote = socket.remote_endpoint(unknown);
+    if (unknown) {
+        return;  // gone already
+    }
+    socket.set_option(tcp::no_delay(true), unknown);  // head and body go out as one write each
+    const std::string peer = addressText(remote.address());
+    const bool exempt = !options_.trustedProxy.empty() && peer == options_.trustedProxy;
+    const std::string counted = RateLimiter::clientKey(peer);
+    switch (counter_.open(counted, exempt)) {
+        case ConnectionCounter::Verdict::Open:
+            break;
+        case ConnectionCounter::Verdict::AddressFull:
+            if (!tls_) {
+                turnAway(socket, 429, "too many connections from your address");
+            }
+            return;
+        case ConnectionCounter::Verdict::ServerFull:
+            if (!tls_) {
+                turnAway(socket, 503, "too many connections");
+            }
+            return;
+    }
+    if (tls_) {
+        std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
+            beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_),
+            *this, peer, counted, exempt)
+            ->run();
+    } else {
+        std::make_shared<HttpConnection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
+                                                            *this, peer, counted, exempt)
+            ->run();
+    }
+}
+
+Route ServerCore::route(const Header& head, const std::string& client) {
+    if (!limiter_.allow(RateLimiter::clientKey(client), RateLimiter::Clock::now())) {
+        return Route{RouteKind::Refuse, Refusal{429, "too many requests", {}}, 0};
+    }
+    return routeRequest(head, policy_);
+}
+
+void ServerCore::answerForm(const std::string& body, std::function<void(LeaderboardReply)> done) {
+    auto form = parseFormBody(body);
+    if (auto copy = leaderboard_->answerFromCopy(form)) {
+        done(std::move(*copy));
+        return;
+    }
+    asio::post(*storage_, [this, form = std::move(form), done = std::move(done)] {
+        LeaderboardReply answer;
+        try {
+            answer = leaderboard_->handle(form);
+        } catch (const std::exception& failure) {
+            log_.failure("request", std::string("score server: request failed: ") + failure.what());
+            answer = {500, "internal error"};
+        }
+        done(std::move(answer));
+    });
+}
+
+std::optional<std::string> ServerCore::allowedOrigin(std::string_view origin) const {
+    for (const std::string& allowed : options_.allowedOrigins) {
+        if (allowed == "*") {
+            return allowed;
+        }
+        if (!origin.empty() && allowed == origin) {
+            return allowed;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ch::server

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http/message.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ConnectionCounter.h"
+#include "server/Leaderboard.h"
+#include "server/RateLimiter.h"
+#include "server/RequestRules.h"
+#include "server/ScoreServer.h"
+#include "server/ServerLog.h"
+#include "server/StaticFiles.h"
+
+namespace ch::server {
+
+/// What the score server's connections share: the listener and its I/O threads, the storage
+/// and the threads that call it, the rate limit, the connection counts and the log. Owned by a
+/// ScoreServer; the connections (HttpConnection) call back into it.
+class ServerCore {
+  public:
+    using Header = boost::beast::http::request_header<>;
+
+    /// Opens the storage and binds the address; serving starts with run().
+    static std::unique_ptr<ServerCore> open(const ServerOptions& options, std::string& why);
+    ~ServerCore();
+    ServerCore(const ServerCore&) = delete;
+    ServerCore& operator=(const ServerCore&) = delete;
+
+    /// Starts the I/O threads.
+    void run();
+    /// Closes the listener and every connection and joins every thread.
+    void stop();
+
+    int port() const { return port_; }
+    bool tls() const { return tls_.has_value(); }
+    std::string describeStorage() const { return board_->describe(); }
+
+    // For the connections.
+    const ServerOptions& options() const { return options_; }
+    ServerLog& log() { return log_; }
+    ConnectionCounter& counter() { return counter_; }
+    /// Where a request goes, the rate limit of its client included.
+    Route route(const Header& head, const std::string& client);
+    /// Answers a form body: at once from the copy of the best ten, or later from a storage
+    /// thread. `done` runs once, on whichever thread has the answer.
+    void answerForm(const std::string& body, std::function<void(LeaderboardReply)> done);
+    const StaticFiles* files() const { return files_ ? &*files_ : nullptr; }
+    /// The Access-Control-Allow-Origin value for a request from `origin`, if it is allowed.
+    std::optional<std::string> allowedOrigin(std::string_view origin) const;
+
+  private:
+    ServerCore(const ServerOptions& options);
+    void accept();
+    void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+
+    ServerOptions options_;
+    ServerLog log_;
+    std::unique_ptr<ScoreBoard> board_;
+    std::unique_ptr<Leaderboard> leaderboard_;
+    RateLimiter limiter_;
+    ConnectionCounter counter_;
+    std::optional<StaticFiles> files_;
+    RoutePolicy policy_{};
+    int port_ = 0;
+
+    // Destroyed in stop(), in this order: the storage threads, the listener, then the I/O
+    // context with every connection still waiting in it.
+    std::unique_ptr<boost::asio::thread_pool> storage_;
+    std::unique_ptr<boost::asio::io_context> io_;
+    std::optional<boost::asio::ssl::context> tls_;
+    std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::optional<boost::asio::steady_timer> acceptRetry_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace ch::server
