@@ -101,15 +101,20 @@ RedisScoreBoard::Reply RedisScoreBoard::command(const std::vector<std::string_vi
         lengths.push_back(arg.size());
     }
     // A pooled connection may have died since its last use (Redis restarted, idle timeout);
-    // then one fresh connection gets a second try.
+    // then one fresh connection gets a second try. After a restart every pooled connection is
+    // dead, so they all go: the second try must not land on another of them.
     for (int attempt = 0;; ++attempt) {
         Context context;
-        {
+        if (attempt == 0) {
             std::lock_guard lock(mutex_);
             if (!idle_.empty()) {
                 context = std::move(idle_.back());
                 idle_.pop_back();
             }
+        } else {
+            std::vector<Context> dead;
+            std::lock_guard lock(mutex_);
+            dead.swap(idle_);
         }
         const bool reused = static_cast<bool>(context);
         if (!context) {

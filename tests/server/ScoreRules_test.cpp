@@ -37,6 +37,48 @@ TEST(ScoreRules, UserNames) {
     }
 }
 
+// Characters that show nothing, or nothing agreed on, would let one row pass for another.
+TEST(ScoreRules, UserNamesThatCouldPassForAnother) {
+    const struct {
+        std::string name;
+        bool valid;
+    } cases[] = {
+        {"ali\u202E"
+         "ce",
+         false},  // right-to-left override
+        {"ali\u200B"
+         "ce",
+         false},  // zero-width space
+        {"ali\u200D"
+         "ce",
+         false},  // zero-width joiner
+        {"\u2066"
+         "alice",
+         false},  // left-to-right isolate
+        {"\uFEFF"
+         "alice",
+         false},                 // byte-order mark
+        {"alice\u00AD", false},  // soft hyphen
+        {"x\U000E0041", false},  // tag letter
+        {"x\uE000", false},      // private use
+        {"x\U000F0000", false},  // private use, plane 15
+        {"x\u0378", false},      // unassigned
+        {"x\uFFFF", false},      // noncharacter
+        {"x\U0010FFFF", false},  // the last code point, a noncharacter
+        // What the rules took before still goes.
+        {"alice", true},
+        {"e\u0301", true},             // a combining accent is a mark, not a format character
+        {"\u0639\u0644\u064A", true},  // Arabic
+        {"\u6F22\u5B57", true},        // CJK
+        {"\U0001F600 smile", true},    // an emoji
+        {"\u00A0nbsp", true},          // a no-break space is a space
+        {"\U00020000", true},          // in a range of the data file (CJK extension B)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUserName(c.name), c.valid) << '"' << c.name << '"';
+    }
+}
+
 TEST(ScoreRules, Scores) {
     const struct {
         const char* text;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/net/FormEncoding.h"
+#include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/ServerTestSupport.h"
 
@@ -216,6 +217,13 @@ TEST_F(ScoreServerTest, RefusesWhatWouldBreakTheTable) {
          400},
         {{{"action", "AddScore"}, {"username", "a,b"}, {"score", "1"}, {"key", kKeyA}}, 400},
         {{{"action", "AddScore"}, {"username", "a\nb"}, {"score", "1"}, {"key", kKeyA}}, 400},
+        {{{"action", "AddScore"},
+          {"username",
+           "ali\u202E"
+           "ce"},
+          {"score", "1"},
+          {"key", kKeyA}},
+         400},
         {{{"action", "AddScore"}, {"username", "a"}, {"score", "1.5"}, {"key", kKeyA}}, 400},
         {{{"action", "AddScore"}, {"username", "a"}, {"score", "-1"}, {"key", kKeyA}}, 400},
         {{{"action", "AddScore"}, {"username", "a"}, {"score", "1E+10"}, {"key", kKeyA}}, 400},
@@ -438,6 +446,38 @@ TEST_F(ScoreServerTest, StoresOnlyTheHashOfAKey) {
     }
     EXPECT_EQ(stored.find(kKeyA), std::string::npos);
     EXPECT_NE(stored.find(hashKey(kKeyA)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ch::server
+
+namespace ch::server {
+namespace {
+
+// After Redis restarts, every pooled connection is dead; the one retry of a request must go
+// out on a fresh connection, not on the next dead one, and the outage is never seen.
+TEST(ScoreServerRedis, ARestartCostsNoRequest) {
+    auto redis = std::make_unique<test::RedisProcess>();
+    ASSERT_TRUE(redis->ready());
+    const int port = redis->port();
+    RedisScoreBoard board(RedisOptions{{"127.0.0.1", port}, "restart"});
+    // Callers at once leave several connections in the pool.
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 8; ++t) {
+        callers.emplace_back([&board] {
+            for (int i = 0; i < 50; ++i) {
+                board.top(10);
+            }
+        });
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    redis.reset();
+    redis = std::make_unique<test::RedisProcess>(port);
+    ASSERT_TRUE(redis->ready()) << "port " << port << " was taken meanwhile";
+    EXPECT_EQ(board.addScore("ali", hashKey(kKeyA), 5), AddOutcome::Added);
+    EXPECT_EQ(board.top(10), (std::vector<ScoreRow>{{"ali", 5}}));
 }
 
 }  // namespace
