@@ -178,13 +178,16 @@ void HttpConnection<Stream>::onBody(const beast::error_code& error) {
 template <class Stream>
 void HttpConnection<Stream>::answerForm() {
     const bool close = !parser_->get().keep_alive();
-    core_.answerForm(
+    const auto now = core_.answerForm(
         parser_->get().body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
-            // Back onto the connection's own strand, from a storage thread or from here.
+            // Back from the storage thread onto the connection's own strand.
             asio::post(self->stream_.get_executor(), [self, close, answer = std::move(answer)] {
                 self->reply(answer.status, answer.text, nullptr, close);
             });
         });
+    if (now) {
+        reply(now->status, now->text, nullptr, close);
+    }
 }
 
 template <class Stream>

@@ -271,11 +271,11 @@ Route ServerCore::route(const Header& head, const std::string& client) {
     return routeRequest(head, policy_);
 }
 
-void ServerCore::answerForm(const std::string& body, std::function<void(LeaderboardReply)> done) {
+std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
+                                                       std::function<void(LeaderboardReply)> done) {
     auto form = parseFormBody(body);
     if (auto copy = leaderboard_->answerFromCopy(form)) {
-        done(std::move(*copy));
-        return;
+        return copy;
     }
     asio::post(*storage_, [this, form = std::move(form), done = std::move(done)] {
         LeaderboardReply answer;
@@ -287,6 +287,7 @@ void ServerCore::answerForm(const std::string& body, std::function<void(Leaderbo
         }
         done(std::move(answer));
     });
+    return std::nullopt;
 }
 
 std::optional<std::string> ServerCore::allowedOrigin(std::string_view origin) const {

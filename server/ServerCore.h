@@ -52,9 +52,10 @@ class ServerCore {
     ConnectionCounter& counter() { return counter_; }
     /// Where a request goes, the rate limit of its client included.
     Route route(const Header& head, const std::string& client);
-    /// Answers a form body: at once from the copy of the best ten, or later from a storage
-    /// thread. `done` runs once, on whichever thread has the answer.
-    void answerForm(const std::string& body, std::function<void(LeaderboardReply)> done);
+    /// Answers a form body: at once when the copy of the best ten will do (then `done` is not
+    /// called), else later from a storage thread, which hands the answer to `done`.
+    std::optional<LeaderboardReply> answerForm(const std::string& body,
+                                               std::function<void(LeaderboardReply)> done);
     const StaticFiles* files() const { return files_ ? &*files_ : nullptr; }
     /// The Access-Control-Allow-Origin value for a request from `origin`, if it is allowed.
     std::optional<std::string> allowedOrigin(std::string_view origin) const;

@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.body_limit(kMaxBodyBytes);
     parser.eager(true);
     const std::string_view rest = bytes.substr(used);
-    parser.put(boost::asio::buffer(rest.data(), rest.size()), error);
+    if (!parser.is_done()) {  // a length of 0 ends the request with its head
+        parser.put(boost::asio::buffer(rest.data(), rest.size()), error);
+    }
     if (!error && parser.is_done()) {
         if (parser.get().body().size() != route.bodyBytes) {
             std::abort();
