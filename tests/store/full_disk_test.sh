@@ -69,7 +69,8 @@ mkfifo "$work/scenario"
 timeout 300 "$columnhop" --store "$disk/store.db" --scenario "$work/scenario" "${offline[@]}" \
     >"$work/scenario.txt" 2>&1 &
 game=$!
-exec 3>"$work/scenario"
+# Read-write, so that opening the pipe never waits for a reader (a game that died early).
+exec 3<>"$work/scenario"
 printf '{"set":"CurrentMoney","float":%s}\n{"frames":3}\n{"snapshot":[]}\n' \
     "$((earned + 500))" >&3
 for _ in $(seq 600); do
