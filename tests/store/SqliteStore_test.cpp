@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/store/SqliteStore.h"
+#include "store/FaultVfs.h"
 #include "store/StoreTestSupport.h"
 
 namespace ch::test {
@@ -280,6 +281,35 @@ TEST(SqliteStore, FailedWritesAreReportedOnceKeptInMemoryAndSavedLater) {
     EXPECT_EQ(store->getString("UserName"), "Ilgın");
     EXPECT_EQ(store->getInt("CurrentBall"), 2);
     EXPECT_EQ(store->getInt("CurrentTrail"), 3);  // saved by the closing store
+}
+
+// The moment the web build copies the file to the browser's storage: each time changed values
+// have reached the file, and only then.
+TEST(SqliteStore, OnSavedIsCalledEachTimeChangesReachTheFile) {
+    StoreDir dir;
+    FaultVfs vfs;
+    CapturingLog log;
+    auto store = openStore(dir / "store.db", log);
+    ASSERT_NE(store, nullptr);
+    int saved = 0;
+    store->onSaved = [&] { ++saved; };
+
+    store->setInt("CurrentBall", 2);
+    EXPECT_EQ(saved, 1);
+    store->setInt("CurrentBall", 2);  // unchanged: the file is not touched
+    EXPECT_EQ(saved, 1);
+
+    vfs.arm(1, FaultVfs::Failure::full, true);
+    store->setFloat("CurrentMoney", 5.0f);
+    store->setFloat("CurrentMoney", 6.0f);
+    store->retrySaving();
+    EXPECT_EQ(saved, 1);
+
+    vfs.disarm();
+    store->retrySaving();
+    EXPECT_EQ(saved, 2);
+    store->retrySaving();  // nothing left to save
+    EXPECT_EQ(saved, 2);
 }
 
 TEST(SqliteStore, AFileRemovedWhileRunningIsWrittenAgainFromMemory) {
