@@ -1,12 +1,16 @@
 // Frames per second of real scenes through the window and the OpenGL renderer at quality levels
 // 1 ("Low") to 5 ("Ultra"): the run scene waiting for the tap and being played by the autoplay
-// bot, the main menu, an empty scene; and the CPU time of the user-interface pass. Needs a
-// display: bench/render_fps.sh runs it under Xvfb with Mesa's software renderer on two threads.
-// Counters: fps, ui_cpu_ms (building the UI's triangles), process_cpu_ms (every thread's CPU per
-// frame, the software renderer's included), draws, instances, ui_vertices. With
-// RENDER_BENCH_SHOT=PREFIX each case leaves its last frame as PREFIX<scene>_<quality>.png.
+// bot, the main menu, the market, an empty scene; and the CPU time of the user-interface pass.
+// Needs a display: bench/render_fps.sh runs it under Xvfb with Mesa's software renderer on two
+// threads, beside glxgears at the same size. The window is RENDER_BENCH_SIZE (WIDTHxHEIGHT,
+// default 540x960) pixels. Counters: fps, ui_cpu_ms (building the UI's triangles),
+// process_cpu_ms (every thread's CPU per frame, the software renderer's included), draws,
+// instances, ui_vertices. With RENDER_BENCH_SHOT=PREFIX each case leaves its last warm-up frame
+// (the same in every run) as PREFIX<case>_<quality>.png.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -59,22 +63,40 @@ std::unique_ptr<Engine> makeEngine(const SceneCatalog& catalog, EngineLog& log, 
         log, options);
 }
 
+// The window's size in pixels, from RENDER_BENCH_SIZE ("WIDTHxHEIGHT").
+void windowSize(int& width, int& height) {
+    width = 540;
+    height = 960;
+    if (const char* size = std::getenv("RENDER_BENCH_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+}
+
 // The one window of the program: opened on first use and kept to the end, since a virtual
 // display does not take kindly to a window and GL context made and dropped for every case.
 SdlWindow* benchWindow(std::string& error) {
     static std::unique_ptr<SdlWindow> window = [&error] {
         WindowConfig config;
-        config.width = 540;
-        config.height = 960;
+        windowSize(config.width, config.height);
         return SdlWindow::open(config, error);
     }();
     return window.get();
 }
 
-// One scene drawn frame after frame into a 540x960 window, swaps not waiting for the display.
-// With `played`, the autoplay bot plays the run meanwhile (hops, trail, bursts, a moving course).
-void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
-    const int quality = static_cast<int>(state.range(0));
+// The shared procedural assets: made once for every case.
+const SceneCatalog& catalog() {
+    static const SceneCatalog c;
+    return c;
+}
+
+// One scene drawn frame after frame into the window, swaps not waiting for the display. With
+// `played`, the autoplay bot plays the run meanwhile (hops, trail, bursts, a moving course).
+void sceneFrames(benchmark::State& state, const char* name, int sceneIndex, bool played,
+                 int quality) {
     std::string error;
     SdlWindow* window = benchWindow(error);
     if (window == nullptr) {
@@ -83,8 +105,7 @@ void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     }
     window->setSwapInterval(0);
     EngineLog log;
-    SceneCatalog catalog;
-    auto engine = makeEngine(catalog, log, quality);
+    auto engine = makeEngine(catalog(), log, quality);
     GlRenderer renderer(engine->renderSettings(), log, error);
     if (!renderer.ok()) {
         state.SkipWithError(error.c_str());
@@ -102,7 +123,8 @@ void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     if (played) {
         bot = std::make_unique<AutoplayBot>(*engine, botSettings, botLog);
     }
-    const auto frame = [&] {
+    const char* shot = std::getenv("RENDER_BENCH_SHOT");
+    const auto frame = [&](bool last = false) {
         window->poll();
         if (bot) {
             bot->beforeFrame();
@@ -110,6 +132,12 @@ void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
         engine->frame(kFrame);
         if (bot) {
             bot->afterFrame();
+        }
+        // The last warm-up frame, which is the same in every run (fixed frame times, seeded
+        // bot), before the swap leaves the back buffer undefined.
+        if (last && shot != nullptr) {
+            writeScreenshot(std::string(shot) + name + "_" + std::to_string(quality) + ".png", w, h,
+                            error);
         }
         window->swap();
     };
@@ -120,8 +148,9 @@ void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     };
     settle();
     // Past the opening fades, glyphs made, buffers sized (and, played, into the run).
-    for (int i = 0; i < (played ? 240 : 60); ++i) {
-        frame();
+    const int warmUp = played ? 240 : 60;
+    for (int i = 0; i < warmUp; ++i) {
+        frame(i == warmUp - 1);
     }
     settle();
     double uiMs = 0.0;
@@ -137,34 +166,31 @@ void sceneFrames(benchmark::State& state, int sceneIndex, bool played = false) {
     state.counters["draws"] = renderer.stats().scene.drawCalls + renderer.stats().uiDrawCalls;
     state.counters["instances"] = renderer.stats().scene.instances;
     state.counters["ui_vertices"] = renderer.stats().uiVertices;
-    if (const char* shot = std::getenv("RENDER_BENCH_SHOT")) {
-        writeScreenshot(
-            std::string(shot) + std::to_string(sceneIndex) + "_" + std::to_string(quality) + ".png",
-            w, h, error);
-    }
     engine->setPresenter(nullptr);
 }
 
 void BM_RunSceneFrame(benchmark::State& state) {
-    sceneFrames(state, 1);
+    sceneFrames(state, "run", 1, false, static_cast<int>(state.range(0)));
 }
 void BM_RunScenePlayed(benchmark::State& state) {
-    sceneFrames(state, 1, true);
+    sceneFrames(state, "played", 1, true, static_cast<int>(state.range(0)));
 }
 void BM_MainMenuFrame(benchmark::State& state) {
-    sceneFrames(state, 0);
+    sceneFrames(state, "menu", 0, false, static_cast<int>(state.range(0)));
+}
+void BM_MarketFrame(benchmark::State& state) {
+    sceneFrames(state, "market", 2, false, static_cast<int>(state.range(0)));
 }
 // No objects at all: the sky, the frame and the swap.
 void BM_EmptyScene(benchmark::State& state) {
-    sceneFrames(state, SceneCatalog::kSceneCount);
+    sceneFrames(state, "empty", SceneCatalog::kSceneCount, false, static_cast<int>(state.range(0)));
 }
 
 // The user-interface pass alone (the widget walk, text layout and geometry), no GPU: what a
 // frame's UI costs the CPU before drawing.
 void BM_UiPass(benchmark::State& state) {
     EngineLog log;
-    SceneCatalog catalog;
-    auto engine = makeEngine(catalog, log, 1);
+    auto engine = makeEngine(catalog(), log, 1);
     engine->startScene(static_cast<int>(state.range(0)));
     for (int i = 0; i < 60; ++i) {
         engine->frame(kFrame);
@@ -194,19 +220,25 @@ BENCHMARK(BM_RunSceneFrame)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(2.0);
 BENCHMARK(BM_RunScenePlayed)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(2.0);
 BENCHMARK(BM_MainMenuFrame)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(2.0);
+BENCHMARK(BM_MarketFrame)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_EmptyScene)
     ->Arg(1)
     ->Arg(5)

@@ -76,6 +76,9 @@ bool Engine::startScene(int index) {
 
 void Engine::installScene(int index) {
     const auto began = std::chrono::steady_clock::now();
+    if (presenter_ != nullptr) {
+        presenter_->sceneChanged();
+    }
     ui_.reset();
     pause_.clear();
     pausesWhenHeld_ = false;
@@ -189,8 +192,9 @@ void Engine::frame(float realSeconds) {
             b->onAfterFrame();
         }
     }
-    // 8. Drawing.
+    // 8. Effects move on by the frame's game time, then drawing.
     if (presenter_ != nullptr) {
+        presenter_->advance(time_.deltaTime());
         OverlayDraw draw;
         for (const Overlay* o : overlays_) {
             o->draw(draw);

@@ -34,7 +34,13 @@ using SceneBuilder = std::function<void(int index, Scene& scene)>;
 class Presenter {
   public:
     virtual ~Presenter() = default;
+    /// Step 8, before present(): what the presenter shows on its own moves on by the frame's
+    /// `gameSeconds` (particles). Not called in frames an overlay holds.
+    virtual void advance(float gameSeconds) { (void)gameSeconds; }
     virtual void present(EngineScene& scene, const OverlayDraw& overlays) = 0;
+    /// A new scene is about to be built: whatever the presenter keeps of the old one goes
+    /// (bursts in the air, trails' paths).
+    virtual void sceneChanged() {}
 };
 
 /// The services an engine runs with. Missing optional ones are replaced by silent ones (no
@@ -60,7 +66,7 @@ struct EngineOptions {
 /// Owns the services and the loaded scene, and runs frames in the one fixed order:
 ///  1 time, 2 input, 3 physics steps with contact handlers, 4 user-interface input,
 ///  5 frame steps, 6 timed tasks (web replies and ad events first), 7 after-frame steps,
-///  8 drawing, 9 destruction and the scene change.
+///  8 effects move on, then drawing, 9 destruction and the scene change.
 /// The window, the headless runner, the autoplay bot and the scenario runner all drive it.
 class Engine final : public Game {
   public:

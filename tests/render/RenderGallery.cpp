@@ -6,7 +6,8 @@
 // their states (held, disabled, an open list, a focused entry); "models" shows the platform
 // skins, the balls, the tokens, the flag trails and a burst; "trails" the same from the side.
 // "input" presses two buttons with a mouse click and a finger tap sent through the window's
-// event queue, and fails unless both were pressed.
+// event queue, and fails unless both were pressed. Every mode first compiles every shader
+// program the renderer has, and fails when one does not build.
 #include <SDL.h>
 
 #include <cstdio>
@@ -374,7 +375,8 @@ int main(int argc, char** argv) {
         },
         log, EngineOptions{});
     GlRenderer renderer(engine.renderSettings(), log, error);
-    if (!renderer.ok()) {
+    // Programs are otherwise made as frames need them: every one must build on this driver.
+    if (!renderer.ok() || !renderer.compileAllPrograms(error)) {
         std::fprintf(stderr, "render_gallery: %s\n", error.c_str());
         return 1;
     }

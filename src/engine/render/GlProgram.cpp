@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/render/ShaderFiles.h"
+
 namespace ch {
 
 namespace {
@@ -71,6 +73,30 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertexBody,
         return;
     }
     program_ = program;
+}
+
+std::unique_ptr<GlProgram> GlProgram::fromFiles(std::string_view vertexFile,
+                                                std::string_view fragmentFile,
+                                                std::string_view defines, std::string& error,
+                                                std::string_view prelude) {
+    const std::string_view vertex = shaderFile(vertexFile);
+    const std::string_view fragment = shaderFile(fragmentFile);
+    const std::string_view before = prelude.empty() ? std::string_view() : shaderFile(prelude);
+    for (const auto& [name, text] :
+         {std::pair(vertexFile, vertex), std::pair(fragmentFile, fragment),
+          std::pair(prelude, before)}) {
+        if (!name.empty() && text.empty()) {
+            error = "no shader file " + std::string(name);
+            return nullptr;
+        }
+    }
+    const std::string name = std::string(vertexFile) + "+" + std::string(fragmentFile);
+    auto program = std::make_unique<GlProgram>(
+        name, vertex, std::string(before) + std::string(fragment), defines, error);
+    if (!program->valid()) {
+        return nullptr;
+    }
+    return program;
 }
 
 GlProgram::~GlProgram() {

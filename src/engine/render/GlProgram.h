@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,13 @@ class GlProgram {
     GlProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
               std::string_view defines, std::string& error, bool gles = false);
     ~GlProgram();
+    /// The program of two embedded shader files (ShaderFiles.h), with `defines` in front of
+    /// both; `prelude` names a file put in front of the fragment body ("" for none). nullptr,
+    /// with `error` set, when a file is missing or does not compile.
+    static std::unique_ptr<GlProgram> fromFiles(std::string_view vertexFile,
+                                                std::string_view fragmentFile,
+                                                std::string_view defines, std::string& error,
+                                                std::string_view prelude = {});
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 

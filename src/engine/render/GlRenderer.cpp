@@ -4,6 +4,7 @@
 
 #include "engine/render/QualityPreset.h"
 #include "platform/Game.h"
+#include "platform/Input.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Time.h"
 
@@ -20,24 +21,15 @@ constexpr std::int64_t kSweepEvery = 300;
 
 GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error)
     : settings_(settings), log_(log) {
-    scene_ = std::make_unique<SceneRenderer>(cache_, error);
-    if (!scene_->ok()) {
-        error = "renderer: " + error;
-        return;
-    }
-    post_ = std::make_unique<PostProcess>(error);
-    if (!post_->ok()) {
-        error = "renderer: " + error;
-        return;
-    }
+    scene_ = std::make_unique<SceneRenderer>(cache_, programs_);
+    post_ = std::make_unique<PostProcess>(programs_);
     std::string fontError;
     if (!fonts_.load(CH_DEJAVU_DIR, fontError)) {
         // Text is missing then, but the game still runs.
         log_.report(fontError);
     }
-    ui_ = std::make_unique<UiRenderer>(cache_, fonts_, error);
+    ui_ = std::make_unique<UiRenderer>(cache_, programs_, fonts_, error);
     if (!ui_->ok()) {
-        error = "renderer: " + error;
         return;
     }
     GLint depthBits = 0;
@@ -52,6 +44,21 @@ GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::stri
 
 GlRenderer::~GlRenderer() = default;
 
+bool GlRenderer::compileAllPrograms(std::string& error) {
+    scene_->compileAll();
+    post_->compileAll();
+    for (unsigned look = 0; look < UiBatch::kLooks; ++look) {
+        // Borders come with edges only; glyphs alone.
+        if (((look & UiBatch::kBorder) != 0 && (look & UiBatch::kEdge) == 0) ||
+            ((look & UiBatch::kGlyph) != 0 && look != UiBatch::kGlyph)) {
+            continue;
+        }
+        ui_->program(look);
+    }
+    error = programs_.takeError();
+    return error.empty();
+}
+
 void GlRenderer::setDrawableSize(int width, int height) {
     drawableWidth_ = std::max(width, 1);
     drawableHeight_ = std::max(height, 1);
@@ -59,7 +66,16 @@ void GlRenderer::setDrawableSize(int width, int height) {
 
 void GlRenderer::play(const ParticleEffect& effect, Vec3 position, Quat rotation) {
     const QualityPreset& q = QualityPreset::of(settings_.qualityLevel());
-    scene_->particles().emit(effect, position, rotation, q.particleBudget, q.maxParticles);
+    particles_.emit(effect, position, rotation, q.particleBudget, q.maxParticles);
+}
+
+void GlRenderer::advance(float gameSeconds) {
+    particles_.update(gameSeconds);
+}
+
+void GlRenderer::sceneChanged() {
+    particles_.clear();
+    drawList_.clearTrails();
 }
 
 void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
@@ -95,10 +111,6 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     }
 
     const Time& time = scene.game().time();
-    // Held frames (an overlay covers the game) show the scene as it stood.
-    const float gameDelta =
-        time.frameCount() != lastGameFrame_ && lastGameFrame_ >= 0 ? time.deltaTime() : 0.0f;
-    lastGameFrame_ = time.frameCount();
     const float realSeconds =
         std::chrono::duration<float>(std::chrono::steady_clock::now() - start_).count();
 
@@ -113,23 +125,24 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
 
     const float aspect =
         static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
-    scene_->prepare(scene, q, aspect, time.time(), gameDelta);
+    drawList_.build(scene, q, aspect, time.time(), particles_);
+    scene_->upload(drawList_);
     if (direct) {
         if (samples > 0 && ready && targets_.samples() > 0) {
             targets_.bindScene();
-            scene_->render(DrawOutput::Color, realSeconds);
+            scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
             targets_.resolveToWindow();
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(box_.x, box_.bottom(), box_.width, box_.height);
-            scene_->render(DrawOutput::Color, realSeconds);
+            scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
         }
         if (bloom) {
             const int d = std::max(q.bloomDownscale, 1);
             if (glowTargets_.prepare(std::max(1, box_.width / d), std::max(1, box_.height / d), 0,
                                      false, 1)) {
                 glowTargets_.bindScene();
-                scene_->render(DrawOutput::GlowOnly, realSeconds);
+                scene_->render(drawList_, q, DrawOutput::GlowOnly, realSeconds);
                 post_->blur(glowTargets_.colorTexture(), glowTargets_.width(),
                             glowTargets_.height(), glowTargets_, q.bloomPasses);
                 post_->addBloom(glowTargets_.bloomTexture(0), q.bloomStrength, box_);
@@ -137,7 +150,8 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         }
     } else if (ready) {
         targets_.bindScene();
-        scene_->render(mrt ? DrawOutput::ColorAndGlow : DrawOutput::Color, realSeconds);
+        scene_->render(drawList_, q, mrt ? DrawOutput::ColorAndGlow : DrawOutput::Color,
+                       realSeconds);
         targets_.resolve();
         unsigned int bloomTexture = 0;
         if (mrt && targets_.bloomFramebuffer(0) != 0) {
@@ -147,9 +161,13 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         }
         post_->compose(targets_, bloomTexture, q.bloomStrength, box_);
     }
-    stats_.scene = scene_->stats();
+    const DrawList::Stats& listed = drawList_.stats();
+    stats_.scene = {scene_->drawCalls(), listed.instances, listed.culled, listed.particles,
+                    listed.trailVertices};
 
     const auto uiStart = std::chrono::steady_clock::now();
+    batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,
+                              static_cast<float>(box_.height) / kCanvasHeight));
     painter_.paint(scene, overlays, realSeconds, batch_);
     stats_.uiCpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
@@ -164,6 +182,9 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     stats_.uiDrawCalls = ui_->lastDrawCalls();
     glViewport(0, 0, drawableWidth_, drawableHeight_);
 
+    if (const std::string failed = programs_.takeError(); !failed.empty()) {
+        log_.report(failed);
+    }
     if (presented_ % kSweepEvery == 0) {
         cache_.sweep();
     }

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GpuCache.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SceneTargets.h"
 #include "engine/ui/FontAtlas.h"
@@ -25,8 +28,8 @@ namespace ch {
 /// (multisampled buffers resolved into it) and the bloom comes from a small separate glow pass,
 /// which saves full-screen passes where pixels are dear (software rendering). Quality,
 /// multisampling and the sky are read from the render settings every frame, so a change shows in
-/// the next frame. Played particle effects land here. Needs a current OpenGL 3.3 context for its
-/// whole life.
+/// the next frame. Played particle effects land here and move on as the engine advances the
+/// frame. Needs a current OpenGL 3.3 context for its whole life.
 class GlRenderer final : public Presenter, public EffectsOut {
   public:
     /// On failure ok() is false and `error` says why (one line).
@@ -34,19 +37,31 @@ class GlRenderer final : public Presenter, public EffectsOut {
     ~GlRenderer() override;
 
     bool ok() const { return ok_; }
+    /// Compiles every shader program a frame may ask for (programs are made on first use
+    /// otherwise); false, with `error` set to the first failure, when one does not compile.
+    bool compileAllPrograms(std::string& error);
     /// The size of the default framebuffer in pixels; call when it may have changed.
     void setDrawableSize(int width, int height);
 
     // Presenter
+    void advance(float gameSeconds) override;
     void present(EngineScene& scene, const OverlayDraw& overlays) override;
+    void sceneChanged() override;
     // EffectsOut
     void play(const ParticleEffect& effect, Vec3 position, Quat rotation) override;
 
+    struct SceneStats {
+        int drawCalls = 0;
+        int instances = 0;
+        int culled = 0;
+        int particles = 0;
+        int trailVertices = 0;
+    };
     struct FrameStats {
         double uiCpuMilliseconds = 0.0;  ///< building the user interface's triangles
         int uiVertices = 0;
         int uiDrawCalls = 0;
-        SceneRenderer::Stats scene;
+        SceneStats scene;
     };
     const FrameStats& stats() const { return stats_; }
     const Letterbox& letterbox() const { return box_; }
@@ -62,8 +77,11 @@ class GlRenderer final : public Presenter, public EffectsOut {
     int drawableHeight_ = 960;
     Letterbox box_ = Letterbox::fit(540, 960);
     GpuCache cache_;
+    ProgramCache programs_;
     SceneTargets targets_;
     SceneTargets glowTargets_;  // the small glow pass when the scene is drawn into the window
+    ParticleSystem particles_;
+    DrawList drawList_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<PostProcess> post_;
     FontAtlas fonts_;
@@ -71,7 +89,6 @@ class GlRenderer final : public Presenter, public EffectsOut {
     UiPainter painter_{fonts_};
     UiBatch batch_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::int64_t lastGameFrame_ = -1;
     std::int64_t presented_ = 0;
     bool targetsReported_ = false;
     bool atlasReported_ = false;

@@ -8,6 +8,7 @@
 namespace ch {
 
 class GlProgram;
+class ProgramCache;
 class SceneTargets;
 
 /// From the drawn scene to the window: blurs a glow picture into a bloom and composes scene and
@@ -16,7 +17,7 @@ class SceneTargets;
 /// current context.
 class PostProcess {
   public:
-    explicit PostProcess(std::string& error);
+    explicit PostProcess(ProgramCache& programs);
     ~PostProcess();
     PostProcess(const PostProcess&) = delete;
     PostProcess& operator=(const PostProcess&) = delete;
@@ -32,11 +33,13 @@ class PostProcess {
     /// Screens `bloom` over what framebuffer 0 already shows at `box`.
     void addBloom(unsigned int bloom, float strength, const Letterbox& box);
 
+    /// Compiles every program the passes may ask for.
+    void compileAll();
+
   private:
-    std::unique_ptr<GlProgram> down_;
-    std::unique_ptr<GlProgram> blur_;
-    std::unique_ptr<GlProgram> compose_;
-    std::unique_ptr<GlProgram> add_;
+    GlProgram* program(int kind);
+
+    ProgramCache& programs_;
     unsigned int vao_ = 0;
     bool ok_ = false;
 };

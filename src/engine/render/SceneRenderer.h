@@ -2,148 +2,63 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/DrawOutput.h"
 #include "engine/render/GpuCache.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityPreset.h"
-#include "engine/render/TrailRibbon.h"
-#include "platform/Assets.h"
-#include "platform/Math.h"
 
 namespace ch {
 
-class EngineScene;
 class GlProgram;
+class ProgramCache;
 class SkyRenderer;
-class MeshRenderer;
-class TrailRenderer;
-class SceneObject;
-struct SkyMaterial;
 
-/// Draws a scene's 3D view into the bound framebuffer: the sky, the meshes (instanced by mesh
-/// and material kind, opaque first, then the transparent ones back to front), the trails and the
-/// particles. A frame is gathered once and may be drawn more than once (the picture and a glow
-/// pass). The world is left-handed with +y up; the first live camera looks along its +z.
-/// Needs a current context.
+/// Draws a DrawList's 3D view into the bound framebuffer: the sky, the meshes (instanced by
+/// batch, opaque first, then the see-through ones back to front), the trails and the
+/// particles. A frame is uploaded once and may be drawn more than once (the picture and a glow
+/// pass). Needs a current context.
 class SceneRenderer {
   public:
-    /// Compiles the shaders; on failure ok() is false and `error` says why.
-    SceneRenderer(GpuCache& cache, std::string& error);
+    /// Makes the buffers; programs come from `programs` as frames need them.
+    SceneRenderer(GpuCache& cache, ProgramCache& programs);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool ok() const { return ok_; }
 
-    struct Stats {
-        int drawCalls = 0;
-        int instances = 0;
-        int culled = 0;
-        int particles = 0;
-        int trailVertices = 0;
-    };
-
-    /// Gathers the frame of `scene` seen at `aspect` (width / height): camera, light, culled and
-    /// batched meshes, trails and particles, uploaded for render(). `gameSeconds` is the
-    /// scene's game clock, `gameDelta` the game time since the last frame (0 while the game is
-    /// held). `quality` must outlive the frame's render() calls.
-    void prepare(const EngineScene& scene, const QualityPreset& quality, float aspect,
-                 float gameSeconds, float gameDelta);
-    /// Draws the prepared frame into the bound framebuffer and viewport; may run more than once
-    /// a frame (the picture, then a small glow pass).
-    void render(DrawOutput output, float realSeconds);
-
-    ParticleSystem& particles() { return particles_; }
-    const Stats& stats() const { return stats_; }
+    /// Hands the frame's instances, ribbons and sprites to the GPU.
+    void upload(const DrawList& list);
+    /// Draws the uploaded frame of `list` into the bound framebuffer and viewport; may run more
+    /// than once a frame (the picture, then a small glow pass).
+    void render(const DrawList& list, const QualityPreset& quality, DrawOutput output,
+                float realSeconds);
+    /// Draw calls since the last upload().
+    int drawCalls() const { return drawCalls_; }
+    /// Compiles every program a frame may ask for (a check that they all build here).
+    void compileAll();
 
   private:
-    struct Instance {
-        float position[3];
-        float rotation[4];  // x y z w
-        float scale[3];
-        float color[4];
-        float emission[4];  // rgb, fill
-        float uvOffset[2];
-    };
-    struct Batch {
-        const GpuMesh* mesh;
-        unsigned int texture;
-        unsigned int emissionMap;
-        bool unlit;
-        int first;  // into instances_
-        int count;
-    };
-    struct Pending {
-        const GpuMesh* mesh;
-        unsigned int texture;
-        unsigned int emissionMap;
-        bool unlit;
-        bool transparent;
-        float depth;
-        Instance instance;
-    };
-    struct TrailDraw {
-        Material material;
-        unsigned int texture;
-        int first;
-        int count;
-    };
-    struct TrailState {
-        std::uint64_t objectId = 0;
-        TrailRibbon ribbon;
-        bool seen = false;
-    };
-
-    void drawBatches(GlProgram& program, const std::vector<Batch>& batches);
-    void prepareTrails(const EngineScene& scene, const QualityPreset& quality, float gameSeconds);
-    void drawTrails(DrawOutput output);
-    void prepareParticles();
-    void drawParticles(DrawOutput output);
+    GlProgram* meshProgram(unsigned features, bool detailed, DrawOutput output);
+    GlProgram* trailProgram(DrawOutput output);
+    GlProgram* particleProgram(DrawOutput output);
+    void drawBatches(const DrawList& list, const std::vector<DrawList::Batch>& batches,
+                     bool detailed, DrawOutput output);
+    void drawTrails(const DrawList& list, DrawOutput output);
+    void drawParticles(const DrawList& list, DrawOutput output);
 
     GpuCache& cache_;
+    ProgramCache& programs_;
     bool ok_ = false;
-    std::unique_ptr<GlProgram> mesh_[2][3];  // [detailed][DrawOutput]
     std::unique_ptr<SkyRenderer> sky_;
-    std::unique_ptr<GlProgram> trail_[3];
-    std::unique_ptr<GlProgram> particle_[3];
     unsigned int instanceBuffer_ = 0;
     unsigned int trailVao_ = 0;
     unsigned int trailBuffer_ = 0;
     unsigned int particleVao_ = 0;
     unsigned int particleBuffer_ = 0;
-    unsigned int white_ = 0;  // 1x1 white texture: "no texture"
-    unsigned int black_ = 0;  // 1x1 black texture: "no emission map"
-
-    // Per-frame camera.
-    glm::mat4 viewProj_{1.0f};
-    glm::mat4 skyRotationProjection_{1.0f};
-    Vec3 eye_{0.0f};
-    Vec3 cameraRight_{1.0f, 0.0f, 0.0f};
-    Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
-    float fogStart_ = 60.0f;
-    float fogEnd_ = 220.0f;
-    const SkyMaterial* skyMaterial_ = nullptr;
-    const QualityPreset* quality_ = nullptr;
-    float gameSeconds_ = 0.0f;
-    Vec3 fogColor_{0.0f};
-    Vec3 toLight_{0.0f, 1.0f, 0.0f};
-    Vec3 lightColor_{1.0f};
-    Vec3 ambient_{0.25f};
-
-    std::vector<Pending> pending_;
-    std::vector<Instance> instances_;
-    std::vector<Batch> opaque_;
-    std::vector<Batch> transparent_;
-    std::unordered_map<const TrailRenderer*, TrailState> trails_;
-    std::vector<TrailVertex> trailVertices_;
-    std::vector<TrailDraw> trailDraws_;
-    float lastGameSeconds_ = 0.0f;
-    ParticleSystem particles_;
-    std::vector<float> particleData_;
-    Stats stats_;
+    unsigned int white_ = 0;  // 1x1 white texture: a ribbon without a picture
+    int drawCalls_ = 0;
 };
 
 }  // namespace ch

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/QualityPreset.h"
 #include "platform/Assets.h"
 
@@ -17,93 +18,7 @@ namespace ch {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-// The gradient and the band, per dome vertex.
-constexpr const char* kDomeVertex = R"(
-layout(location = 0) in vec3 aDirection;
-uniform mat4 uRotationProjection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uGlowColor;
-out vec3 vColor;
-out vec3 vGlow;
-void main() {
-    float e = aDirection.y;
-    vec3 color = e >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(e * 1.6, 0.0, 1.0)))
-                          : mix(uHorizon, uGround, sqrt(clamp(-e * 5.0, 0.0, 1.0)));
-    // A glowing band just above the horizon, fainter below it.
-    float x = (e - 0.02) / (e > 0.02 ? 0.09 : 0.035);
-    vec3 glow = uGlowColor * exp(-x * x) * 0.5;
-    vColor = color + glow;
-    vGlow = glow * 0.5;
-    vec4 p = uRotationProjection * vec4(aDirection, 1.0);
-    // On the far plane, whatever the dome's size.
-    gl_Position = p.xyww;
-}
-)";
-
-constexpr const char* kFlatFragment = R"(
-in vec3 vColor;
-in vec3 vGlow;
-void main() {
-    writeOutputs(vec4(vColor, 1.0), vec4(vGlow, 1.0));
-}
-)";
-
-// A star: direction and brightness, then twinkle phase, twinkle speed, warmth and size.
-constexpr const char* kStarVertex = R"(
-layout(location = 0) in vec4 aStar;
-layout(location = 1) in vec4 aLook;
-uniform mat4 uRotationProjection;
-uniform vec2 uPixel;  // clip units per pixel
-uniform float uTime;
-out vec2 vCorner;
-out vec3 vColor;
-void main() {
-    vec2 corner = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, (gl_VertexID & 2) == 2 ? 1.0 : -1.0);
-    vec4 p = uRotationProjection * vec4(aStar.xyz, 1.0);
-    float size = 0.8 + 1.1 * aLook.w;  // pixels across the core
-    p.xy += corner * uPixel * size * 1.3 * p.w;
-    gl_Position = p.xyww;
-    float twinkle = 0.65 + 0.35 * sin(uTime * aLook.y + aLook.x);
-    float horizon = smoothstep(0.0, 0.18, aStar.y);
-    vColor = mix(vec3(0.75, 0.85, 1.0), vec3(1.0, 0.85, 0.7), aLook.z) * aStar.w * twinkle * horizon;
-    vCorner = corner;
-}
-)";
-
-constexpr const char* kStarFragment = R"(
-in vec2 vCorner;
-in vec3 vColor;
-void main() {
-    float r2 = dot(vCorner, vCorner);
-    float a = max(0.0, 1.0 - r2) * (1.0 - r2);
-    writeOutputs(vec4(vColor * a, 1.0), vec4(vColor * a * 0.35, 1.0));
-}
-)";
-
-// The floor's lines: x along, z along, on a plane 40 units below the eye that follows the eye
-// in whole cells, so the lines stay put in the world as the camera runs.
-constexpr const char* kGridVertex = R"(
-layout(location = 0) in vec2 aXz;
-uniform mat4 uViewProjection;
-uniform vec3 uOrigin;
-uniform vec3 uEye;
-uniform vec3 uGlowColor;
-uniform float uStrength;
-out vec3 vColor;
-out vec3 vGlow;
-void main() {
-    vec3 world = uOrigin + vec3(aXz.x, 0.0, aXz.y);
-    float d = distance(world.xz, uEye.xz);
-    float fade = (1.0 - smoothstep(70.0, 260.0, d)) * smoothstep(0.0, 20.0, d + 10.0);
-    vColor = uGlowColor * 0.45 * fade * uStrength;
-    vGlow = vColor * 0.8;
-    vec4 p = uViewProjection * vec4(world, 1.0);
-    gl_Position = p.xyww;
-}
-)";
-
+// The floor's lines (sky_grid.vert): a plane below the eye that follows it in whole cells.
 constexpr float kCell = 6.0f;         // world units between floor lines
 constexpr float kFloorDepth = 40.0f;  // below the eye
 constexpr int kLinesEachWay = 41;     // lines across (x) on each side of the run, and along z
@@ -173,28 +88,16 @@ void setColor(GlProgram& p, const char* name, const Color& c) {
 }
 }  // namespace
 
-SkyRenderer::SkyRenderer(std::string& error) {
-    for (int o = 0; o < 3; ++o) {
-        const std::string defines = outputDefines(static_cast<DrawOutput>(o));
-        dome_[o] = std::make_unique<GlProgram>("sky", kDomeVertex, withOutputs(kFlatFragment),
-                                               defines, error);
-        stars_[o] = std::make_unique<GlProgram>("stars", kStarVertex, withOutputs(kStarFragment),
-                                                defines, error);
-        grid_[o] = std::make_unique<GlProgram>("floor", kGridVertex, withOutputs(kFlatFragment),
-                                               defines, error);
-        if (!dome_[o]->valid() || !stars_[o]->valid() || !grid_[o]->valid()) {
-            return;
-        }
-    }
+SkyRenderer::SkyRenderer(ProgramCache& programs) : programs_(programs) {
     std::vector<std::uint32_t> indices;
-    const std::vector<float> dome = domeDirections(indices);
+    const std::vector<float> directions = domeDirections(indices);
     glGenVertexArrays(1, &domeVao_);
     glGenBuffers(1, &domeBuffer_);
     glGenBuffers(1, &domeIndices_);
     glBindVertexArray(domeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, domeBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * sizeof(float)), dome.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(directions.size() * sizeof(float)),
+                 directions.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIndices_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
@@ -239,26 +142,55 @@ SkyRenderer::~SkyRenderer() {
     glDeleteBuffers(4, buffers);
 }
 
+GlProgram* SkyRenderer::dome(DrawOutput output) {
+    return programs_.get(ProgramCache::Kind::SkyDome, static_cast<std::uint32_t>(output),
+                         {"sky_dome.vert", "sky_flat.frag", kSceneOutputs},
+                         [output] { return std::string(outputDefines(output)); });
+}
+
+GlProgram* SkyRenderer::stars(DrawOutput output) {
+    return programs_.get(ProgramCache::Kind::SkyStars, static_cast<std::uint32_t>(output),
+                         {"sky_stars.vert", "sky_stars.frag", kSceneOutputs},
+                         [output] { return std::string(outputDefines(output)); });
+}
+
+GlProgram* SkyRenderer::grid(DrawOutput output) {
+    return programs_.get(ProgramCache::Kind::SkyGrid, static_cast<std::uint32_t>(output),
+                         {"sky_grid.vert", "sky_flat.frag", kSceneOutputs},
+                         [output] { return std::string(outputDefines(output)); });
+}
+
+void SkyRenderer::compileAll() {
+    for (int o = 0; o < 3; ++o) {
+        dome(static_cast<DrawOutput>(o));
+        stars(static_cast<DrawOutput>(o));
+        grid(static_cast<DrawOutput>(o));
+    }
+}
+
 void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
                        DrawOutput output, float realSeconds) {
     drawCalls_ = 0;
     if (!ok_) {
         return;
     }
-    const int g = static_cast<int>(output);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    GlProgram& dome = *dome_[g];
-    dome.use();
-    glUniformMatrix4fv(dome.uniform("uRotationProjection"), 1, GL_FALSE,
+    GlProgram* domeProgram = dome(output);
+    if (domeProgram == nullptr) {
+        return;
+    }
+    GlProgram& d = *domeProgram;
+    d.use();
+    glUniformMatrix4fv(d.uniform("uRotationProjection"), 1, GL_FALSE,
                        glm::value_ptr(view.rotationProjection));
-    setColor(dome, "uZenith", sky.zenith);
-    setColor(dome, "uHorizon", sky.horizon);
-    setColor(dome, "uGround", sky.ground);
-    setColor(dome, "uGlowColor", sky.glow);
+    setColor(d, "uZenith", sky.zenith);
+    setColor(d, "uHorizon", sky.horizon);
+    setColor(d, "uGround", sky.ground);
+    setColor(d, "uGlowColor", sky.glow);
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -269,8 +201,9 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     const int starCount =
         quality.stars ? static_cast<int>(std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * kStars))
                       : 0;
-    if (starCount > 0) {
-        GlProgram& s = *stars_[g];
+    GlProgram* starProgram = starCount > 0 ? stars(output) : nullptr;
+    if (starProgram != nullptr) {
+        GlProgram& s = *starProgram;
         s.use();
         glUniformMatrix4fv(s.uniform("uRotationProjection"), 1, GL_FALSE,
                            glm::value_ptr(view.rotationProjection));
@@ -282,15 +215,20 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
         ++drawCalls_;
     }
 
-    GlProgram& grid = *grid_[g];
-    grid.use();
-    glUniformMatrix4fv(grid.uniform("uViewProjection"), 1, GL_FALSE,
+    GlProgram* gridProgram = grid(output);
+    if (gridProgram == nullptr) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    GlProgram& g = *gridProgram;
+    g.use();
+    glUniformMatrix4fv(g.uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProjection));
     const Vec3 origin(0.0f, view.eye.y - kFloorDepth, std::floor(view.eye.z / kCell) * kCell);
-    glUniform3f(grid.uniform("uOrigin"), origin.x, origin.y, origin.z);
-    glUniform3f(grid.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    setColor(grid, "uGlowColor", sky.glow);
-    glUniform1f(grid.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
+    glUniform3f(g.uniform("uOrigin"), origin.x, origin.y, origin.z);
+    glUniform3f(g.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    setColor(g, "uGlowColor", sky.glow);
+    glUniform1f(g.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
     glBindVertexArray(gridVao_);
     glDrawArrays(GL_LINES, 0, gridVertexCount_);
     ++drawCalls_;

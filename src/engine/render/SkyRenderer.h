@@ -10,6 +10,7 @@
 namespace ch {
 
 class GlProgram;
+class ProgramCache;
 struct QualityPreset;
 struct SkyMaterial;
 
@@ -19,7 +20,7 @@ struct SkyMaterial;
 /// far below as lines running with the camera. Needs a current context.
 class SkyRenderer {
   public:
-    explicit SkyRenderer(std::string& error);
+    explicit SkyRenderer(ProgramCache& programs);
     ~SkyRenderer();
     SkyRenderer(const SkyRenderer&) = delete;
     SkyRenderer& operator=(const SkyRenderer&) = delete;
@@ -37,14 +38,18 @@ class SkyRenderer {
     void draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
               DrawOutput output, float realSeconds);
     int drawCalls() const { return drawCalls_; }
+    /// Compiles every program draw() may ask for.
+    void compileAll();
 
     /// Stars made (the sky's density 0..1 draws that share of them).
     static constexpr int kStars = 3000;
 
   private:
-    std::unique_ptr<GlProgram> dome_[3];  // by DrawOutput
-    std::unique_ptr<GlProgram> stars_[3];
-    std::unique_ptr<GlProgram> grid_[3];
+    GlProgram* dome(DrawOutput output);
+    GlProgram* stars(DrawOutput output);
+    GlProgram* grid(DrawOutput output);
+
+    ProgramCache& programs_;
     unsigned int domeVao_ = 0, domeBuffer_ = 0, domeIndices_ = 0;
     int domeIndexCount_ = 0;
     unsigned int starVao_ = 0, starBuffer_ = 0;

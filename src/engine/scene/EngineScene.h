@@ -46,6 +46,9 @@ class EngineScene final : public Scene {
     void endOfFrame();
     /// Number of objects held (destroyed ones included until the end of the frame).
     std::size_t objectCount() const { return objects_.size(); }
+    /// The objects held, in creation order, without a copy (objects() makes one): destroyed
+    /// ones are included until the end of the frame, so a walk skips them.
+    const std::vector<std::unique_ptr<SceneObject>>& held() const { return objects_; }
 
   protected:
     void componentAdded(Component& component) override;

@@ -172,6 +172,7 @@ void UiPainter::paint(const Scene& scene, const OverlayDraw& overlays, float rea
         st.wrap = false;
         text(t.text, {t.center, Vec2(kCanvasWidth, t.fontSize)}, st, out);
     }
+    out.finish();
 }
 
 void UiPainter::image(const Image& w, float opacity, UiBatch& out) {

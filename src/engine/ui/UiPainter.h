@@ -28,7 +28,8 @@ class UiPainter {
   public:
     explicit UiPainter(FontAtlas& fonts) : fonts_(fonts) {}
 
-    /// Paints `scene`'s user interface and then `overlays` into `out` (cleared first).
+    /// Paints `scene`'s user interface and then `overlays` into `out` (cleared first, finished
+    /// after).
     /// `realSeconds` drives the caret's blink.
     void paint(const Scene& scene, const OverlayDraw& overlays, float realSeconds, UiBatch& out);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "engine/ui/UiBatch.h"
@@ -11,31 +10,34 @@ namespace ch {
 class GlProgram;
 class GpuCache;
 class FontAtlas;
+class ProgramCache;
 
-/// Draws a UiBatch into the canvas's letterbox of the bound framebuffer with one shader:
-/// signed-distance shapes, glyphs from the font atlas, sprites. Needs a current context.
+/// Draws a UiBatch into the canvas's letterbox of the bound framebuffer, each draw with the
+/// program of its look (flat fills, signed-distance shapes, borders, sprites, glyphs from the font
+/// atlas); a texture is bound only for the looks that read one. Needs a current context.
 class UiRenderer {
   public:
-    UiRenderer(GpuCache& cache, FontAtlas& fonts, std::string& error);
+    UiRenderer(GpuCache& cache, ProgramCache& programs, FontAtlas& fonts, std::string& error);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool ok() const { return program_ != nullptr; }
+    bool ok() const { return vao_ != 0; }
     /// `box` is the letterbox in the framebuffer's pixels.
     void draw(const UiBatch& batch, const Letterbox& box);
     int lastDrawCalls() const { return drawCalls_; }
+    /// The program of `look` (compiled on first use); nullptr when it does not compile.
+    GlProgram* program(unsigned look);
 
   private:
     void uploadAtlas();
 
     GpuCache& cache_;
+    ProgramCache& programs_;
     FontAtlas& fonts_;
-    std::unique_ptr<GlProgram> program_;
     unsigned int vao_ = 0;
     unsigned int buffer_ = 0;
     unsigned int atlas_ = 0;
-    unsigned int white_ = 0;
     std::size_t capacity_ = 0;
     int drawCalls_ = 0;
 };

@@ -1,0 +1,245 @@
+// Steady frames of the game, counted and timed:
+//  - heap allocations per frame (this program replaces operator new with a counting one), in
+//    the run played by the bot, the main menu and the market, headless and, when a display is
+//    there, drawn into a 540x960 window by the OpenGL renderer. Only the engine's frame is
+//    counted (the bot's own look at the scene is not); the system's C libraries (Mesa, SDL,
+//    SQLite, Bullet's aligned allocator) allocate with malloc and are not counted.
+//  - the headless frame time of a long run without mistakes (mean, 99th percentile, worst).
+// Counters: allocs_per_frame (mean), alloc_frames (share of frames that allocate at all),
+// most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/window/SdlWindow.h"
+#include "support/BenchGame.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// The counting allocator: every form of operator new lands in one of these two.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (std::max(size, std::size_t{1}) + a - 1) / a * a)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+// GCC cannot see that these frees pair with the mallocs above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+using namespace ch;
+using bench::kFrame;
+
+// A game on a memory store with the bot ready; drawn into `window` when one is given.
+struct SteadyGame {
+    bench::BenchGame game;
+    std::ostringstream botLog;
+    std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<GlRenderer> renderer;
+
+    SteadyGame(int scene, bool played, SdlWindow* window, std::string& error) {
+        if (window != nullptr) {
+            renderer = std::make_unique<GlRenderer>(game.engine->renderSettings(), game.log, error);
+            if (!renderer->ok()) {
+                renderer.reset();
+                return;
+            }
+            int w = 0, h = 0;
+            window->drawableSize(w, h);
+            renderer->setDrawableSize(w, h);
+            game.engine->setPresenter(renderer.get());
+        }
+        if (played) {
+            AutoplayBot::Settings settings;
+            settings.runs = 0;
+            bot = std::make_unique<AutoplayBot>(*game.engine, settings, botLog);
+        }
+        game.engine->startScene(scene);
+    }
+    ~SteadyGame() { game.engine->setPresenter(nullptr); }
+
+    /// One frame; the allocations of the engine's frame alone.
+    long frame(SdlWindow* window) {
+        if (window != nullptr) {
+            window->poll();
+        }
+        if (bot) {
+            bot->beforeFrame();
+        }
+        const long before = allocations.load(std::memory_order_relaxed);
+        game.engine->frame(kFrame);
+        const long counted = allocations.load(std::memory_order_relaxed) - before;
+        if (bot) {
+            bot->afterFrame();
+        }
+        if (window != nullptr) {
+            window->swap();
+        }
+        return counted;
+    }
+};
+
+SdlWindow* benchWindow() {
+    static std::unique_ptr<SdlWindow> window = [] {
+        std::string error;
+        WindowConfig config;
+        auto w = SdlWindow::open(config, error);
+        if (w) {
+            w->setSwapInterval(0);
+        }
+        return w;
+    }();
+    return window.get();
+}
+
+void steadyAllocations(benchmark::State& state, int scene, bool played, bool windowed) {
+    SdlWindow* window = windowed ? benchWindow() : nullptr;
+    if (windowed && window == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    std::string error;
+    SteadyGame g(scene, played, window, error);
+    if (windowed && !g.renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    g.game.engine->renderSettings().setVSyncCount(0);
+    // Past the opening fades and (played) well into the run: glyphs made, buffers grown.
+    for (int i = 0; i < 1200; ++i) {
+        g.frame(window);
+    }
+    long total = 0, most = 0, allocating = 0, frames = 0;
+    for (auto _ : state) {
+        const long n = g.frame(window);
+        total += n;
+        most = std::max(most, n);
+        allocating += n > 0 ? 1 : 0;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(total) / static_cast<double>(std::max(frames, 1L));
+    state.counters["alloc_frames"] =
+        static_cast<double>(allocating) / static_cast<double>(std::max(frames, 1L));
+    state.counters["most_allocs"] = static_cast<double>(most);
+}
+
+void BM_HeadlessRun(benchmark::State& state) {
+    steadyAllocations(state, 1, true, false);
+}
+void BM_HeadlessMenu(benchmark::State& state) {
+    steadyAllocations(state, 0, false, false);
+}
+void BM_HeadlessMarket(benchmark::State& state) {
+    steadyAllocations(state, 2, false, false);
+}
+void BM_WindowRun(benchmark::State& state) {
+    steadyAllocations(state, 1, true, true);
+}
+void BM_WindowMenu(benchmark::State& state) {
+    steadyAllocations(state, 0, false, true);
+}
+void BM_WindowMarket(benchmark::State& state) {
+    steadyAllocations(state, 2, false, true);
+}
+
+// A long run without mistakes, headless: every frame timed, course extensions included.
+void BM_LongRunFrameTimes(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<double> times(static_cast<std::size_t>(frames));
+    std::vector<long> allocs(static_cast<std::size_t>(frames));
+    for (auto _ : state) {
+        std::string error;
+        SteadyGame g(1, true, nullptr, error);
+        for (int i = 0; i < frames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            allocs[static_cast<std::size_t>(i)] = g.frame(nullptr);
+            times[static_cast<std::size_t>(i)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count();
+        }
+    }
+    // The first second holds the scene's start; the figures are of the run itself.
+    const std::size_t skip = 60;
+    std::vector<double> sorted(times.begin() + static_cast<std::ptrdiff_t>(skip), times.end());
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double t : sorted) {
+        sum += t;
+    }
+    const auto worst =
+        std::max_element(times.begin() + static_cast<std::ptrdiff_t>(skip), times.end());
+    state.counters["mean_us"] = sum / static_cast<double>(sorted.size());
+    state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+    state.counters["worst_us"] = *worst;
+    state.counters["worst_frame_allocs"] =
+        static_cast<double>(allocs[static_cast<std::size_t>(worst - times.begin())]);
+}
+}  // namespace
+
+BENCHMARK(BM_HeadlessRun)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessMenu)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessMarket)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRun)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMenu)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMarket)->Iterations(600)->Unit(benchmark::kMillisecond);
+// 36,000 frames: ten minutes of play at 60 frames a second.
+BENCHMARK(BM_LongRunFrameTimes)->Arg(36000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,308 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
+
+#include "engine/scene/EngineScene.h"
+#include "platform/Camera.h"
+#include "platform/Game.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RenderSettings.h"
+#include "platform/SceneObject.h"
+#include "platform/TrailRenderer.h"
+
+namespace ch {
+
+namespace {
+
+// The sky when a scene sets none.
+const SkyMaterial kDefaultSky{};
+
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+struct FrustumPlanes {
+    glm::vec4 planes[6];
+    bool sphereOutside(Vec3 c, float r) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(Vec3(p), c) + p.w < -r) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static FrustumPlanes of(const glm::mat4& m) {
+        // Rows of the combined matrix (Gribb and Hartmann).
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        FrustumPlanes f{{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2}};
+        for (glm::vec4& p : f.planes) {
+            p /= glm::length(Vec3(p));
+        }
+        return f;
+    }
+};
+
+bool sameBatch(const DrawList::Batch& b, const std::shared_ptr<const MeshData>* mesh,
+               const std::shared_ptr<const TextureData>* texture,
+               const std::shared_ptr<const TextureData>* emissionMap, unsigned features) {
+    auto same = [](const auto* a, const auto* b) {
+        return (a == nullptr ? nullptr : a->get()) == (b == nullptr ? nullptr : b->get());
+    };
+    return b.mesh->get() == mesh->get() && same(b.texture, texture) &&
+           same(b.emissionMap, emissionMap) && b.features == features;
+}
+
+const void* key(const std::shared_ptr<const TextureData>* t) {
+    return t == nullptr ? nullptr : t->get();
+}
+
+}  // namespace
+
+void DrawList::clearTrails() {
+    trailStates_.clear();
+    // Meshes of the old scene that nobody holds any more.
+    std::erase_if(bounds_, [](const auto& entry) { return entry.second.source.expired(); });
+}
+
+float DrawList::radiusOf(const std::shared_ptr<const MeshData>& mesh) {
+    auto [it, added] = bounds_.try_emplace(mesh.get());
+    MeshBounds& b = it->second;
+    // An expired entry is an old mesh whose address a new one has taken.
+    if (added || b.source.expired()) {
+        b.source = mesh;
+        b.radius = 0.0f;
+        for (const MeshVertex& v : mesh->vertices) {
+            b.radius = std::max(b.radius, glm::length(v.position));
+        }
+    }
+    return b.radius;
+}
+
+void DrawList::build(const EngineScene& scene, const QualityPreset& quality, float aspect,
+                     float gameSeconds, const ParticleSystem& particles) {
+    stats_ = Stats{};
+    gameSeconds_ = gameSeconds;
+
+    // The one walk of the scene's objects: the first live camera and light, every live mesh
+    // and trail (in creation order).
+    const Camera* camera = nullptr;
+    const Light* light = nullptr;
+    liveMeshes_.clear();
+    liveTrails_.clear();
+    for (const auto& object : scene.held()) {
+        if (object->destroyed()) {
+            continue;
+        }
+        for (const auto& component : object->components()) {
+            const Component* c = component.get();
+            if (c->removed()) {
+                continue;
+            }
+            if (const auto* m = dynamic_cast<const MeshRenderer*>(c)) {
+                if (m->mesh && !m->mesh->indices.empty() && m->isLive()) {
+                    liveMeshes_.push_back(m);
+                }
+            } else if (const auto* t = dynamic_cast<const TrailRenderer*>(c)) {
+                if (t->isLive()) {
+                    liveTrails_.push_back(t);
+                }
+            } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
+                if (camera == nullptr && cam->isLive()) {
+                    camera = cam;
+                }
+            } else if (const auto* l = dynamic_cast<const Light*>(c)) {
+                if (light == nullptr && l->isLive()) {
+                    light = l;
+                }
+            }
+        }
+    }
+    setView(camera, light, scene, aspect);
+    gatherMeshes();
+    batch();
+
+    for (auto& [renderer, state] : trailStates_) {
+        state.seen = false;
+    }
+    trails_.clear();
+    trailVertices_.clear();
+    for (const TrailRenderer* t : liveTrails_) {
+        buildTrail(*t, quality);
+    }
+    std::erase_if(trailStates_, [](const auto& entry) { return !entry.second.seen; });
+    buildSprites(particles);
+}
+
+void DrawList::setView(const Camera* camera, const Light* light, const EngineScene& scene,
+                       float aspect) {
+    View& v = view_;
+    Quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    float nearClip = 0.1f;
+    float farClip = 400.0f;
+    float fieldOfView = 60.0f;
+    v.eye = Vec3(0.0f, 2.0f, -8.0f);
+    v.fogStart = 60.0f;
+    v.fogEnd = 220.0f;
+    if (camera != nullptr) {
+        v.eye = camera->object().position();
+        rotation = camera->object().rotation();
+        fieldOfView = camera->fieldOfView;
+        nearClip = camera->nearClip;
+        farClip = camera->farClip;
+        v.fogStart = camera->fogStart;
+        v.fogEnd = camera->fogEnd;
+    }
+    // Camera space: +x right, +y up, +z forward (left-handed), so the projection is the
+    // left-handed one and +x lands on the right of the screen.
+    const glm::mat4 turn = glm::mat4_cast(rotation);
+    const glm::mat4 view = glm::transpose(turn) * glm::translate(glm::mat4(1.0f), -v.eye);
+    const glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    v.viewProjection = projection * view;
+    v.skyRotationProjection = projection * glm::transpose(turn);
+    v.right = rotation * Vec3(1.0f, 0.0f, 0.0f);
+    v.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
+    v.forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
+
+    if (light != nullptr) {
+        v.toLight = -(light->object().rotation() * Vec3(0.0f, 0.0f, 1.0f));
+        v.lightColor = rgb(light->color) * light->intensity;
+        v.ambient = rgb(light->ambient);
+    } else {
+        v.toLight = glm::normalize(Vec3(0.3f, 1.0f, -0.4f));
+        v.lightColor = Vec3(0.8f);
+        v.ambient = Vec3(0.3f);
+    }
+    const RenderSettings& settings = scene.game().render();
+    v.sky = settings.sky() != nullptr ? settings.sky() : &kDefaultSky;
+    v.fogColor = rgb(v.sky->horizon) * 0.85f + rgb(v.sky->ground) * 0.15f;
+}
+
+void DrawList::gatherMeshes() {
+    const FrustumPlanes frustum = FrustumPlanes::of(view_.viewProjection);
+    pending_.clear();
+    int order = 0;
+    for (const MeshRenderer* r : liveMeshes_) {
+        const SceneObject& o = r->object();
+        const Vec3 position = o.position();
+        const Vec3 scale = o.lossyScale();
+        const float radius =
+            radiusOf(r->mesh) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        const float depth = glm::dot(position - view_.eye, view_.forward);
+        // Outside the view, or wholly beyond the fog (where it would only show the fog colour).
+        if (frustum.sphereOutside(position, radius) || depth - radius > view_.fogEnd) {
+            ++stats_.culled;
+            continue;
+        }
+        const Material& m = r->material;
+        const Quat q = o.rotation();
+        unsigned features = 0;
+        if (m.texture) {
+            features |= kTextured;
+        }
+        if (m.emissionMap) {
+            features |= kEmissionMapped;
+        }
+        if (m.unlit) {
+            features |= kUnlit;
+        }
+        pending_.push_back({&r->mesh,
+                            m.texture ? &m.texture : nullptr,
+                            m.emissionMap ? &m.emissionMap : nullptr,
+                            features,
+                            m.transparent || m.color.a < 1.0f,
+                            depth,
+                            order++,
+                            {{position.x, position.y, position.z},
+                             {q.x, q.y, q.z, q.w},
+                             {scale.x, scale.y, scale.z},
+                             {m.color.r, m.color.g, m.color.b, m.color.a},
+                             {m.emission.r, m.emission.g, m.emission.b, m.emissionFill},
+                             {m.uvScroll.x * gameSeconds_, m.uvScroll.y * gameSeconds_}}});
+    }
+}
+
+void DrawList::batch() {
+    // Opaque first, grouped by program, mesh and textures, each group front to back (so the
+    // depth test turns away what lies behind); then the see-through ones back to front.
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        if (a.transparent != b.transparent) {
+            return !a.transparent;
+        }
+        if (a.transparent) {
+            return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+        }
+        const auto ka = std::tuple(a.features, a.mesh->get(), key(a.texture), key(a.emissionMap));
+        const auto kb = std::tuple(b.features, b.mesh->get(), key(b.texture), key(b.emissionMap));
+        if (ka != kb) {
+            return ka < kb;
+        }
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    instances_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    for (const Pending& p : pending_) {
+        std::vector<Batch>& list = p.transparent ? transparent_ : opaque_;
+        if (list.empty() || !sameBatch(list.back(), p.mesh, p.texture, p.emissionMap, p.features)) {
+            list.push_back({p.mesh, p.texture, p.emissionMap, p.features,
+                            static_cast<int>(instances_.size()), 0, p.depth});
+        }
+        Batch& b = list.back();
+        ++b.count;
+        b.nearest = std::min(b.nearest, p.depth);
+        instances_.push_back(p.instance);
+    }
+    // Batches whose nearest instance is nearer go first.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Batch& a, const Batch& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
+    stats_.instances = static_cast<int>(instances_.size());
+}
+
+void DrawList::buildTrail(const TrailRenderer& t, const QualityPreset& quality) {
+    const SceneObject& o = t.object();
+    TrailState& state = trailStates_[&t];
+    if (state.objectId != o.id()) {
+        state = TrailState{};
+        state.objectId = o.id();
+    }
+    state.seen = true;
+    const float life = t.time * quality.trailLength;
+    state.ribbon.update(o.position(), gameSeconds_, life, quality.trailSpacing);
+    const auto& texture = t.material.texture;
+    // A flag keeps its proportions: one picture per (width x aspect) of path.
+    const float aspect = texture && texture->height > 0 ? static_cast<float>(texture->width) /
+                                                              static_cast<float>(texture->height)
+                                                        : 1.0f;
+    const std::size_t first = trailVertices_.size();
+    state.ribbon.build(t, view_.eye, gameSeconds_, life,
+                       std::max(t.startWidth, 0.05f) * aspect * 1.2f, trailVertices_);
+    const std::size_t count = trailVertices_.size() - first;
+    if (count < 4) {
+        trailVertices_.resize(first);
+        return;
+    }
+    trails_.push_back({&t, static_cast<int>(first), static_cast<int>(count)});
+    stats_.trailVertices += static_cast<int>(count);
+}
+
+void DrawList::buildSprites(const ParticleSystem& particles) {
+    sprites_.clear();
+    for (const ParticleSystem::Particle& particle : particles.particles()) {
+        const ParticleSystem::Sprite s = ParticleSystem::spriteOf(particle);
+        sprites_.push_back({s.position.x, s.position.y, s.position.z, s.size, s.color.r, s.color.g,
+                            s.color.b, s.color.a});
+    }
+    stats_.particles = static_cast<int>(sprites_.size());
+}
+
+}  // namespace ch
