@@ -61,8 +61,8 @@ void UiBatch::clear() {
     draws_.clear();
 }
 
-UiBatch::Vertex UiBatch::make(Vec2 p, Vec2 uv, const UiRect& rect, Color color,
-                              const Shape& s) const {
+UiBatch::Vertex UiBatch::make(Vec2 p, Vec2 uv, const UiRect& rect, Color color, const Shape& s,
+                              Mode mode) const {
     const Vec2 half = rect.size * 0.5f;
     Vertex v{};
     v.x = p.x;
@@ -76,6 +76,7 @@ UiBatch::Vertex UiBatch::make(Vec2 p, Vec2 uv, const UiRect& rect, Color color,
     v.radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
     v.thickness = s.thickness;
     v.softness = s.softness;
+    v.mode = static_cast<float>(mode);
     v.border = s.border;
     // The sheen fades from the top edge to nothing at the bottom.
     const float top = rect.size.y > 0.0f ? std::clamp(0.5f + v.ly / rect.size.y, 0.0f, 1.0f) : 0.0f;
@@ -164,7 +165,8 @@ void UiBatch::quad(const UiRect& rect, const UiRect& area, Color color, const Sh
     const Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order) {
-        push(make(corners[i], uvAt(corners[i]), rect, color, s));
+        push(make(corners[i], uvAt(corners[i]), rect, color, s,
+                  sprite ? Mode::Sprite : Mode::Shape));
     }
 }
 
@@ -185,7 +187,7 @@ void UiBatch::fan(const UiRect& rect, const std::vector<Vec2>& points, Color col
         const Vec2 p = rect.center + local;
         const Vec2 uv(rect.size.x > 0 ? (p.x - rlo.x) / rect.size.x : 0.0f,
                       rect.size.y > 0 ? 1.0f - (p.y - rlo.y) / rect.size.y : 0.0f);
-        return make(p, uv, rect, color, s);
+        return make(p, uv, rect, color, s, sprite ? Mode::Sprite : Mode::Shape);
     };
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         push(vertexAt(points[0]));
@@ -229,10 +231,10 @@ void UiBatch::glyph(Vec2 bl, Vec2 tr, Vec2 uv0, Vec2 uv1, Color color, float ink
     s.thickness = inkOffset;
     begin(kGlyph, nullptr, bl, tr);
     // uv0 is the atlas's top-left (v down), the quad's top-left corner.
-    const Vertex v[4] = {make({bl.x, bl.y}, {uv0.x, uv1.y}, rect, color, s),
-                         make({tr.x, bl.y}, {uv1.x, uv1.y}, rect, color, s),
-                         make({tr.x, tr.y}, {uv1.x, uv0.y}, rect, color, s),
-                         make({bl.x, tr.y}, {uv0.x, uv0.y}, rect, color, s)};
+    const Vertex v[4] = {make({bl.x, bl.y}, {uv0.x, uv1.y}, rect, color, s, Mode::Glyph),
+                         make({tr.x, bl.y}, {uv1.x, uv1.y}, rect, color, s, Mode::Glyph),
+                         make({tr.x, tr.y}, {uv1.x, uv0.y}, rect, color, s, Mode::Glyph),
+                         make({bl.x, tr.y}, {uv0.x, uv0.y}, rect, color, s, Mode::Glyph)};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order) {
         push(v[i]);

@@ -27,6 +27,8 @@ class UiBatch {
         kGlyph = 8u,   ///< a glyph's coverage from the font atlas (alone)
     };
     static constexpr unsigned kLooks = 16;
+    /// What a vertex belongs to (for a reader of the vertices; the programs go by the look).
+    enum class Mode { Shape = 0, Sprite = 1, Glyph = 2 };
 
     struct Vertex {
         float x, y;    ///< canvas units
@@ -38,6 +40,7 @@ class UiBatch {
         /// starts (outlines draw a second, wider glyph behind).
         float thickness;
         float softness;  ///< canvas units of edge blur (glows)
+        float mode;      ///< a Mode
         float border;    ///< width of a border drawn over the shape's edge (0: none)
         std::uint8_t r, g, b, a;
         std::uint8_t br, bg, bb, ba;  ///< the border's colour
@@ -104,7 +107,7 @@ class UiBatch {
     };
 
     bool onPixelGrid(const UiRect& rect, Vec2 lo, Vec2 hi) const;
-    Vertex make(Vec2 p, Vec2 uv, const UiRect& rect, Color color, const Shape& s) const;
+    Vertex make(Vec2 p, Vec2 uv, const UiRect& rect, Color color, const Shape& s, Mode mode) const;
     /// Starts a shape of `look` (and `sprite`) covering lo..hi: finds the draw it joins.
     void begin(unsigned look, const std::shared_ptr<const TextureData>& sprite, Vec2 lo, Vec2 hi);
     void push(const Vertex& v);
