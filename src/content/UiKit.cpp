@@ -7,7 +7,25 @@
 namespace ch {
 
 UiKit::UiKit(Scene& scene, const GameAssets& assets)
-    : scene_(scene), click_(assets.sound(GameAssets::Sound::Button)) {}
+    : scene_(scene), assets_(assets), click_(assets.sound(GameAssets::Sound::Button)) {}
+
+Image& UiKit::crystalIcon(SceneObject& parent, std::string name, Vec2 position, float size) {
+    Image& gem = image(parent, std::move(name), position, Vec2(size), Color{1.0f, 1.0f, 1.0f, 1.0f},
+                       Image::Shape::Rect);
+    gem.sprite = assets_.crystalIcon();
+    return gem;
+}
+
+SceneObject& UiKit::chosenMark(SceneObject& parent, std::string name, Vec2 size) {
+    SceneObject& mark = holder(parent, name, Vec2(0.0f));
+    image(mark, name + "Frame", Vec2(0.0f), size + Vec2(10.0f), Palette::gold, Image::Shape::Frame)
+        .ringWidth = 5.0f;
+    const Vec2 corner = size * 0.5f - Vec2(8.0f);
+    image(mark, name + "Badge", corner, Vec2(46.0f), Palette::gold, Image::Shape::Circle);
+    label(mark, name + "Check", "\u2713", corner, Vec2(46.0f), 36.0f, Palette::cover, true).wrap =
+        false;
+    return mark;
+}
 
 SceneObject& UiKit::child(SceneObject& parent, std::string name, Vec2 position) {
     SceneObject& o = scene_.create(std::move(name), &parent);

@@ -26,9 +26,8 @@ class Toast;
 /// the centre, +y up) relative to the parent.
 class UiKit {
   public:
-    /// Buttons and drop-downs made with the game's assets click when pressed.
+    /// Buttons and drop-downs click when pressed (the assets' click).
     UiKit(Scene& scene, const GameAssets& assets);
-    explicit UiKit(Scene& scene) : scene_(scene) {}
 
     struct Palette {
         static constexpr Color panel = Color::rgba8(8, 12, 30, 210);
@@ -89,6 +88,13 @@ class UiKit {
     TextEntry& textEntry(SceneObject& parent, std::string name, Vec2 position, Vec2 size,
                          std::string placeholder);
 
+    /// The crystal, the same picture wherever a balance or a price shows; `size` canvas units
+    /// on a side.
+    Image& crystalIcon(SceneObject& parent, std::string name, Vec2 position, float size);
+    /// A "chosen" mark over a tile of `size` (a gold frame round it and a check badge at its
+    /// top right corner), under `parent`; the caller shows and hides it.
+    SceneObject& chosenMark(SceneObject& parent, std::string name, Vec2 size);
+
     /// Makes the back key (Escape, a phone's back button) press `button` while it is on
     /// screen and topmost among the scene's back keys.
     static BackKey& backKey(Button& button);
@@ -103,6 +109,7 @@ class UiKit {
   private:
     SceneObject& child(SceneObject& parent, std::string name, Vec2 position);
     Scene& scene_;
+    const GameAssets& assets_;
     std::shared_ptr<const SoundClip> click_;
 };
 

@@ -335,6 +335,33 @@ TEST(MarketPurchase, TooFewCrystalsShakeThePriceAndAPurchaseChimes) {
     EXPECT_EQ(m.world.object("price").localPosition(), rest);
 }
 
+TEST(MarketPurchase, TheEquippedItemAndTheChosenFlagWearTheirMarks) {
+    Market m;
+    for (IntKey key : {kCurrentBall, kCurrentTrail, kCurrentPlatform}) {
+        write(m.world.store(), key, 1);
+    }
+    write(m.world.store(), kCurrentMoney, 250.0f);
+    m.world.start(kMarket);
+    m.world.frames(1);
+    auto marked = [&](const std::string& tile) { return m.shown(tile + "Mark"); };
+    EXPECT_TRUE(marked("selectBall1"));
+    EXPECT_TRUE(marked("selectTrails1"));
+    EXPECT_FALSE(marked("selectBall3"));
+    for (const char* flag : {"TrailTurkey", "TrailUSA", "TrailItaly"}) {
+        EXPECT_FALSE(marked(flag)) << flag;  // no flag chosen yet
+    }
+    // The mark moves with the purchase, in the frame of the press.
+    m.press("selectBall3");
+    m.press("buySystem");
+    EXPECT_TRUE(marked("selectBall3"));
+    EXPECT_FALSE(marked("selectBall1"));
+    m.press("TrailUSA");
+    EXPECT_TRUE(marked("TrailUSA"));
+    m.press("TrailItaly");
+    EXPECT_TRUE(marked("TrailItaly"));
+    EXPECT_FALSE(marked("TrailUSA"));
+}
+
 TEST(MarketPurchase, AReplacedItemIsNoLongerOwned) {
     Market m;
     write(m.world.store(), kCurrentMoney, 1000.0f);

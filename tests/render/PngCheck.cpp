@@ -3,6 +3,8 @@
 //   render_png_check ui FILE          render_gallery's widget page at 540x960
 //   render_png_check letterbox FILE   render_gallery's widget page in an 800x960 window
 //   render_png_check widgets FILE     render_gallery's widget states at 540x960
+//   render_png_check marks-market|marks-flags|marks-settings FILE
+//                                     the "chosen" marks and the crystal of the game's scenes
 // Prints one line per failed check and exits 1 when any failed.
 #include <cstdio>
 #include <string>
@@ -166,6 +168,57 @@ void checkRun(const Picture& p) {
            "the start panel's title shows (ink " + std::to_string(title) + ")");
     expect(p.share(0.45, 0.6, 0.55, 0.66, cyan) < 0.01, "no text over the ball");
 }
+
+// Gold share of the check badge of a "chosen" mark, at the top right corner of a tile of width x
+// height around (tileX, tileY) in canvas units, where an unmarked tile shows its own dark face.
+double badgeAt(const Picture& p, double tileX, double tileY, double width, double height) {
+    const double bx = tileX + width * 0.5 - 8.0, by = tileY + height * 0.5 - 8.0;
+    return p.share(fx(bx - 12), fy(by + 12), fx(bx + 12), fy(by - 12), ch::test::gold);
+}
+
+// Exactly the tile `marked` of the three at `xs` wears the mark.
+void expectOneMarked(const Picture& p, const std::string& what, const double (&xs)[3], double y,
+                     double width, double height, int marked) {
+    for (int i = 0; i < 3; ++i) {
+        const double badge = badgeAt(p, xs[i], y, width, height);
+        if (i == marked) {
+            expect(badge > 0.3,
+                   what + ": the chosen one is marked (" + std::to_string(badge) + ")");
+        } else {
+            expect(badge < 0.05, what + ": only the chosen one (" + std::to_string(badge) + ")");
+        }
+    }
+}
+
+// The gem of the crystal icon: cyan shades in its middle.
+bool gem(const ch::test::Rgb& c) {
+    return c.b > 150 && c.g > 100 && c.r < 170;
+}
+
+void checkMarksMarket(const Picture& p) {
+    // The ball list open at canvas y 470, ball 3 (the middle tile) equipped.
+    expectOneMarked(p, "the equipped ball", {-200.0, 0.0, 200.0}, 470.0, 184.0, 210.0, 1);
+    // Every tile shows its price in gold beside a crystal.
+    for (double x : {-400.0, -200.0, 0.0, 200.0, 400.0}) {
+        expect(p.share(fx(x - 10), fy(-74 + 470 + 14), fx(x + 70), fy(-74 + 470 - 14),
+                       ch::test::gold) > 0.05,
+               "a tile shows its price");
+        expect(p.share(fx(x - 52), fy(470 - 64), fx(x - 32), fy(470 - 84), gem) > 0.3,
+               "a tile shows the crystal");
+    }
+    // The balance's crystal in the top bar.
+    expect(p.share(fx(235), fy(885), fx(265), fy(855), gem) > 0.3, "the balance shows the crystal");
+}
+
+void checkMarksFlags(const Picture& p) {
+    // The country panel at canvas y -215: Turkey, USA, Russia (chosen) from the left.
+    expectOneMarked(p, "the chosen flag", {-425.0, -255.0, -85.0}, -215.0, 156.0, 128.0, 2);
+}
+
+void checkMarksSettings(const Picture& p) {
+    // The sky buttons at canvas y -390, the second chosen.
+    expectOneMarked(p, "the chosen sky", {-300.0, 0.0, 300.0}, -390.0, 270.0, 170.0, 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +240,12 @@ int main(int argc, char** argv) {
         checkWidgets(p);
     } else if (what == "letterbox") {
         checkLetterbox(p);
+    } else if (what == "marks-market") {
+        checkMarksMarket(p);
+    } else if (what == "marks-flags") {
+        checkMarksFlags(p);
+    } else if (what == "marks-settings") {
+        checkMarksSettings(p);
     } else {
         std::fprintf(stderr, "render_png_check: unknown check '%s'\n", argv[1]);
         return 2;

@@ -6,8 +6,10 @@
 // their states (held, disabled, an open list, a focused entry); "models" shows the platform
 // skins, the balls, the tokens, the flag trails and a burst; "trails" the same from the side.
 // "input" presses two buttons with a mouse click and a finger tap sent through the window's
-// event queue, and fails unless both were pressed. Every mode first compiles every shader
-// program the renderer has, and fails when one does not build.
+// event queue, and fails unless both were pressed. "marks-market", "marks-flags" and
+// "marks-settings" show the game's own scenes from a store with a ball, a flag and a sky chosen:
+// the market's ball list, its country panel, and the settings screen. Every mode first compiles
+// every shader program the renderer has, and fails when one does not build.
 #include <SDL.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/window/SdlWindow.h"
+#include "game/progression/StoreKeys.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -313,12 +316,42 @@ void buildModels(Scene& scene, const GameAssets& assets, bool side) {
         trail.endColor = {1, 1, 1, 0.2f};
     }
 }
+// The game's own scenes for the "marks-" pages: the scene to start, and the button pressed in
+// frame 5 (the market's cover has faded by then, the menu's by frame 25).
+struct MarksPage {
+    int scene = 2;
+    const char* press = nullptr;
+    int pressAt = 5;
+};
+MarksPage marksPage(const std::string& mode) {
+    if (mode == "marks-market") {
+        return {2, "ballClick", 5};
+    }
+    if (mode == "marks-flags") {
+        return {2, "selectTrails4", 5};
+    }
+    return {0, "openSettings", 25};
+}
+
+// What the "marks-" pages' player has: ball 3, the Russian flag, the second sky, 250 crystals,
+// the market's tutorial dismissed.
+void fillMarksStore(Store& store) {
+    write(store, kUserName, "me");
+    write(store, kMarketInfo, 1);
+    write(store, kCurrentMoney, 250.0f);
+    write(store, kCurrentBall, 3);
+    write(store, kCurrentTrail, 1);
+    write(store, kCurrentPlatform, 1);
+    write(store, kTrailCountry, 3);
+    write(store, kCurrentSkybox, 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: render_gallery OUT.png [ui|widgets|models|trails|input] [--size WxH] "
+                     "usage: render_gallery OUT.png [ui|widgets|models|trails|input|marks-market|"
+                     "marks-flags|marks-settings] [--size WxH] "
                      "[--quality N] "
                      "[--msaa N] [--frames N]\n");
         return 2;
@@ -356,14 +389,21 @@ int main(int argc, char** argv) {
     Presses presses;
     EngineServices services;
     services.store = std::make_unique<MemoryStore>();
+    const bool marks = mode.rfind("marks-", 0) == 0;
+    if (marks) {
+        fillMarksStore(*services.store);
+        frames = std::max(frames, 90);
+    }
     services.http = std::make_unique<OfflineHttpClient>();
     auto relay = std::make_unique<EffectsRelay>();
     EffectsRelay& effects = *relay;
     services.effects = std::move(relay);
     Engine engine(
         std::move(services),
-        [&](int, Scene& scene) {
-            if (mode == "models" || mode == "trails") {
+        [&](int index, Scene& scene) {
+            if (marks) {
+                catalog.build(index, scene);
+            } else if (mode == "models" || mode == "trails") {
                 buildModels(scene, catalog.assets(), mode == "trails");
             } else if (mode == "widgets") {
                 buildWidgets(scene, catalog.assets());
@@ -384,7 +424,8 @@ int main(int argc, char** argv) {
     effects.setTarget(&renderer);
     engine.renderSettings().setQualityLevel(quality);
     engine.renderSettings().setMsaaSamples(msaa);
-    engine.startScene(1);
+    const MarksPage page = marksPage(mode);
+    engine.startScene(marks ? page.scene : 1);
     int w = 0, h = 0;
     window->drawableSize(w, h);
     renderer.setDrawableSize(w, h);
@@ -407,6 +448,9 @@ int main(int argc, char** argv) {
                 pushFinger(right.x / static_cast<float>(ww), right.y / static_cast<float>(wh),
                            i == 6);
             }
+        }
+        if (marks && i == page.pressAt) {
+            engine.ui().press(*engine.scene().find(page.press)->get<Button>());
         }
         for (const WindowEvent& e : window->poll()) {
             if (e.kind == WindowEvent::Kind::Pointer) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots through the real window and renderer on a virtual display, checked region by
 # region: the run scene as the game starts it, the renderer's widget pages at the canvas's own
-# aspect and in a wider window (letterbox), and pointer input through the window's events.
+# aspect and in a wider window (letterbox), the marks of the game's menus, and pointer input
+# through the window's events.
 #   screenshot_test.sh COLUMNHOP RENDER_GALLERY RENDER_PNG_CHECK
 set -euo pipefail
 columnhop=$1
@@ -18,6 +19,11 @@ run "$gallery" "$tmp/wide.png" ui --size 800x960 --quality 5 --msaa 4
 "$check" letterbox "$tmp/wide.png" || status=1
 run "$gallery" "$tmp/widgets.png" widgets --quality 1 --msaa 2
 "$check" widgets "$tmp/widgets.png" || status=1
+# The game's own scenes: the equipped item, the chosen flag and sky marked, and the crystal.
+for page in marks-market marks-flags marks-settings; do
+    run "$gallery" "$tmp/$page.png" "$page"
+    "$check" "$page" "$tmp/$page.png" || status=1
+done
 # A click and a finger tap through the window's event queue reach their buttons.
 run "$gallery" "$tmp/input.png" input --size 800x960 || status=1
 # Without a display: one line pointing at --headless, and a failing exit.

@@ -5,6 +5,7 @@
 
 #include "content/assets/GameModels.h"
 #include "content/assets/MeshBuilder.h"
+#include "content/assets/ProceduralIcons.h"
 #include "content/assets/ProceduralSounds.h"
 #include "content/assets/ProceduralTextures.h"
 
@@ -48,6 +49,8 @@ GameAssets::GameAssets() {
                  0.3f};
     skies_[2] = {"DeepSpace",           Color::rgba8(0, 0, 6),      Color::rgba8(10, 30, 70),
                  Color::rgba8(0, 0, 4), Color::rgba8(120, 90, 255), 1.0f};
+
+    crystalIcon_ = ProceduralIcons::crystal();
 
     sounds_[0] = ProceduralSounds::hop();
     sounds_[1] = ProceduralSounds::pickup();

@@ -54,6 +54,8 @@ class GameAssets {
     std::shared_ptr<const TextureData> flagTexture(int country) const;
     const SkyMaterial& sky(int index) const;
     std::shared_ptr<const SoundClip> sound(Sound sound) const;
+    /// The crystal's picture for the user interface (a sprite with a clear ground).
+    std::shared_ptr<const TextureData> crystalIcon() const { return crystalIcon_; }
 
   private:
     std::shared_ptr<const MeshData> ball_, jetpack_, column_, cube_;
@@ -64,6 +66,7 @@ class GameAssets {
     std::array<std::shared_ptr<const TextureData>, 5> platformPatterns_;
     std::array<std::shared_ptr<const TextureData>, 5> ballPatterns_;
     std::array<SkyMaterial, 3> skies_;
+    std::shared_ptr<const TextureData> crystalIcon_;
     std::array<std::shared_ptr<const SoundClip>, 9> sounds_;
 };
 

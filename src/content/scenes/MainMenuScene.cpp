@@ -8,6 +8,7 @@
 #include "game/leaderboard/GetScore.h"
 #include "game/leaderboard/SetUserName.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/menus/ChoiceMark.h"
 #include "game/menus/ClickPlay.h"
 #include "game/menus/ExamineBall.h"
 #include "game/menus/ExitScript.h"
@@ -206,6 +207,12 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
             caption->fontSize = 34.0f;
             caption->outline = true;
         }
+        auto& chosen = b.object().add<ChoiceMark>();
+        chosen.key = kCurrentSkybox;
+        chosen.value = k;
+        chosen.mark =
+            &ui.chosenMark(b.object(), "SelectedSkybox" + std::to_string(k + 1) + "Mark", b.size);
+        chosen.mark->setActive(false);
     }
 
     // The levels of the sound effects and of the music.
@@ -348,8 +355,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     ui.image(balance, "BalanceEdge", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::accentSoft,
              Image::Shape::Frame)
         .ringWidth = 3.0f;
-    ui.image(balance, "CrystalIcon", {-140.0f, 0.0f}, {54.0f, 54.0f}, Palette::accent,
-             Image::Shape::Circle);
+    ui.crystalIcon(balance, "CrystalIcon", {-140.0f, 0.0f}, 62.0f);
     Label& money = ui.label(balance, "GetMoneyTxt", "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
                             Palette::text, true, Label::Align::Left);
     money.wrap = false;

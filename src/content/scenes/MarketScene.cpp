@@ -11,6 +11,7 @@
 #include "game/market/AdmobShop.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/market/MarketSystem.h"
+#include "game/menus/ChoiceMark.h"
 #include "game/menus/ExamineBall.h"
 #include "game/menus/RotCam.h"
 #include "game/menus/Shake.h"
@@ -174,25 +175,35 @@ SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCate
                       {-400.0f + 200.0f * static_cast<float>(slot - 1), 0.0f}, {184.0f, 210.0f},
                       [&market, op = ops[static_cast<std::size_t>(slot - 1)]] { (market.*op)(); });
         Label* caption = UiKit::captionOf(b);
-        caption->fontSize = 28.0f;
-        caption->size = {170.0f, 90.0f};
-        caption->object().setLocalPosition({0.0f, -52.0f, 0.0f});
+        caption->fontSize = 26.0f;
+        caption->size = {170.0f, 60.0f};
+        caption->object().setLocalPosition({0.0f, -18.0f, 0.0f});
         switch (category) {
             case ItemCategory::Ball:
-                ui.image(b.object(), id + "Swatch", {0.0f, 45.0f}, {84.0f, 84.0f},
+                ui.image(b.object(), id + "Swatch", {0.0f, 55.0f}, {76.0f, 76.0f},
                          assets.ballMaterial(slot).emission, Image::Shape::Circle);
                 break;
             case ItemCategory::Trail:
-                ui.image(b.object(), id + "Swatch", {0.0f, 45.0f}, {140.0f, 40.0f},
+                ui.image(b.object(), id + "Swatch", {0.0f, 55.0f}, {140.0f, 40.0f},
                          Color{1, 1, 1, 1})
                     .sprite = assets.trailMaterial(slot).texture;
                 break;
             case ItemCategory::Platform:
-                ui.image(b.object(), id + "Swatch", {0.0f, 45.0f}, {140.0f, 46.0f},
+                ui.image(b.object(), id + "Swatch", {0.0f, 55.0f}, {140.0f, 46.0f},
                          assets.platformMaterial(slot).emission)
                     .cornerRadius = 10.0f;
                 break;
         }
+        // The price under the name, and the mark of the item equipped (which is the one owned).
+        ui.crystalIcon(b.object(), id + "Crystal", {-42.0f, -74.0f}, 30.0f);
+        ui.label(b.object(), id + "Price", std::to_string(item.price), {28.0f, -74.0f},
+                 {100.0f, 36.0f}, 28.0f, P::gold, true, Label::Align::Left)
+            .wrap = false;
+        auto& owned = b.object().add<ChoiceMark>();
+        owned.key = MarketCatalogue::key(category);
+        owned.value = slot;
+        owned.mark = &ui.chosenMark(b.object(), id + "Mark", b.size);
+        owned.mark->setActive(false);
     }
     return list;
 }
@@ -316,6 +327,13 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
                      {112.0f, 66.0f}, Color{1, 1, 1, 1}, Image::Shape::RoundedRect);
         picture.cornerRadius = 8.0f;
         picture.sprite = assets.flagTexture(static_cast<int>(i) + 1);
+        // The chosen flag, whether or not the flag trail is equipped.
+        auto& chosen = flag.object().add<ChoiceMark>();
+        chosen.key = kTrailCountry;
+        chosen.value = static_cast<int>(i) + 1;
+        chosen.mark =
+            &ui.chosenMark(flag.object(), std::string(countries[i].first) + "Mark", flag.size);
+        chosen.mark->setActive(false);
     }
     m.colorMenu = &colorMenu;
 

@@ -13,6 +13,8 @@
 #include "game/course/PlatformFind.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/market/AdmobShop.h"
+#include "game/menus/SceneMusic.h"
+#include "game/menus/Toast.h"
 #include "game/run/DragHint.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
@@ -94,6 +96,10 @@ Player& buildBall(Scene& scene, const GameAssets& assets) {
                                 .add<SoundSource>(assets.sound(GameAssets::Sound::Hop), 0.8f);
     player.tokenPickup = &scene.create("tokenPickup", &ball)
                               .add<SoundSource>(assets.sound(GameAssets::Sound::Pickup));
+    player.crystalTick = &scene.create("crystalTick", &ball)
+                              .add<SoundSource>(assets.sound(GameAssets::Sound::Crystal), 0.7f);
+    player.loseSound =
+        &scene.create("loseSound", &ball).add<SoundSource>(assets.sound(GameAssets::Sound::Loss));
     return player;
 }
 
@@ -230,11 +236,17 @@ SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char
     return o;
 }
 
-// A crystal: a small gem-coloured diamond.
-void crystalIcon(UiKit& kit, SceneObject& parent, std::string name, Vec2 position) {
-    Image& gem = kit.image(parent, std::move(name), position, {44.0f, 44.0f},
-                           UiKit::Palette::accent, Image::Shape::Rect);
-    gem.object().setLocalRotation(eulerDegrees(0.0f, 0.0f, 45.0f));
+// The pause button: two bars on a round button; the back key presses it too.
+void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position) {
+    Button& pause = kit.button(parent, "pauseRun", "", position, {96.0f, 96.0f},
+                               [&parent] { parent.scene().game().pause(); });
+    pause.cornerRadius = 48.0f;
+    for (float x : {-13.0f, 13.0f}) {
+        kit.image(pause.object(), x < 0.0f ? "pauseBarL" : "pauseBarR", {x, 0.0f}, {14.0f, 42.0f},
+                  UiKit::Palette::text)
+            .cornerRadius = 4.0f;
+    }
+    UiKit::backKey(pause);
 }
 
 void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
@@ -244,9 +256,10 @@ void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Playe
 
     SceneObject& top = kit.panel(main, "topPanel", {0.0f, 850.0f}, {1000.0f, 150.0f});
     player.topPanel = top.get<PanelGroup>();
-    player.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-150.0f, 0.0f}, {640.0f, 90.0f}, 64.0f,
+    pauseButton(kit, top, {-430.0f, 0.0f});
+    player.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-60.0f, 0.0f}, {600.0f, 90.0f}, 64.0f,
                                  UiKit::Palette::text, true, Label::Align::Left);
-    crystalIcon(kit, top, "moneyIcon", {280.0f, 0.0f});
+    kit.crystalIcon(top, "moneyIcon", {275.0f, 0.0f}, 58.0f);
     // Read back as a number at the payment, so it starts as one.
     player.moneyTxt = &kit.label(top, "moneyTxt", "0", {390.0f, 0.0f}, {160.0f, 90.0f}, 64.0f,
                                  UiKit::Palette::gold, true, Label::Align::Left);
@@ -340,7 +353,7 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
               UiKit::Palette::warning, true);
     player.loseScoreText = &kit.label(card, "loseScoreText", t.score, {0.0f, 220.0f},
                                       {860.0f, 90.0f}, 68.0f, UiKit::Palette::text, true);
-    crystalIcon(kit, card, "loseCrystalIcon", {-70.0f, 120.0f});
+    kit.crystalIcon(card, "loseCrystalIcon", {-84.0f, 120.0f}, 64.0f);
     player.loseTakedCrystal =
         &kit.label(card, "loseTakedCrystal", "0", {60.0f, 120.0f}, {200.0f, 80.0f}, 60.0f,
                    UiKit::Palette::gold, true, Label::Align::Left);
@@ -350,9 +363,15 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
                              &board.besinci};
     const char* const rowNames[5] = {"birinci", "ikinci", "ucuncu", "dorduncu", "besinci"};
     for (int i = 0; i < 5; ++i) {
-        Label& row =
-            kit.label(card, rowNames[i], "-", {0.0f, -70.0f - 66.0f * static_cast<float>(i)},
-                      {800.0f, 60.0f}, 40.0f, UiKit::Palette::textDim);
+        // The rank beside each row.
+        const float y = -70.0f - 66.0f * static_cast<float>(i);
+        kit.image(card, "topRankBadge" + std::to_string(i + 1), {-380.0f, y}, {54.0f, 54.0f},
+                  UiKit::Palette::accent.withAlpha(0.2f), Image::Shape::Circle);
+        kit.label(card, "topRank" + std::to_string(i + 1), std::to_string(i + 1), {-380.0f, y},
+                  {54.0f, 54.0f}, 34.0f, UiKit::Palette::accent, true)
+            .wrap = false;
+        Label& row = kit.label(card, rowNames[i], "-", {35.0f, y}, {760.0f, 60.0f}, 40.0f,
+                               UiKit::Palette::textDim, false, Label::Align::Left);
         // Whatever the server sends stays on its row.
         row.wrap = false;
         row.ellipsis = true;
@@ -406,7 +425,10 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
 
     WhenStart& board = scene.create("WhenStart").add<WhenStart>();
 
-    UiKit kit(scene);
+    UiKit kit(scene, assets);
+    // The run's own music; the run pauses while the window is away.
+    scene.create("SceneMusic").add<SceneMusic>().loop = assets.sound(GameAssets::Sound::RunMusic);
+    scene.game().setPausesWhenHeld(true);
     SceneObject& canvas = kit.canvas("RunCanvas");
     player.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
     player.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});
@@ -421,6 +443,10 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     // A rewarded video watched from the offer gives the run its second chance.
     auto& ads = scene.create("AdmobShop").add<AdmobShop>(scene.game().config().adUnitId);
     ads.respawnPlatform = scene.find("respawnPlatform");
+    if (SceneObject* offer = scene.find("watchAdPanel")) {
+        ads.noVideo = &kit.toast(*offer, "noVideo", {"No video right now", "Şu an video yok"},
+                                 {0.0f, -30.0f}, {600.0f, 56.0f});
+    }
     if (SceneObject* watch = scene.find("WatchAd")) {
         watch->get<Button>()->onClick([&ads] { ads.WatchAd(); });
     }

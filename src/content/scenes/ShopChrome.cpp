@@ -47,8 +47,7 @@ Label& ShopChrome::topBar(const UiKit::Text& title) {
     back_->loadLevel = toIndex(SceneId::MainMenu);
     back.onClick([t = back_] { t->Click(); });
     ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent, true);
-    ui_.image(bar, "CrystalIcon", {250.0f, 0.0f}, {52.0f, 52.0f}, P::accent, Image::Shape::Circle);
-    ui_.image(bar, "CrystalCore", {250.0f, 0.0f}, {26.0f, 26.0f}, P::text, Image::Shape::Circle);
+    ui_.crystalIcon(bar, "CrystalIcon", {250.0f, 0.0f}, 60.0f);
     Label& balance = ui_.label(bar, "GetMoneyTxt", "0", {390.0f, 0.0f}, {220.0f, 80.0f}, 52.0f,
                                P::gold, true, Label::Align::Left);
     balance.object().add<GetMoneyTxt>();

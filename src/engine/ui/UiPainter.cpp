@@ -22,7 +22,8 @@ constexpr Color kFieldColor = Color::rgba8(10, 16, 36, 235);
 constexpr Color kAccent = Color::rgba8(0, 230, 255, 255);
 constexpr Color kText = Color::rgba8(235, 245, 255, 255);
 constexpr Color kPlaceholder = Color::rgba8(140, 160, 190, 255);
-constexpr Color kListColor = Color::rgba8(8, 14, 32, 245);
+// Opaque: an open list stands in front of whatever lies beneath it, text included.
+constexpr Color kListColor = Color::rgba8(8, 14, 32, 255);
 constexpr Color kChosenRow = Color::rgba8(0, 230, 255, 70);
 constexpr Color kOutline = Color::rgba8(0, 0, 8, 230);
 constexpr float kBorder = 3.5f;  // canvas units of a neon border

@@ -253,6 +253,9 @@ void Player::land(SceneObject& platform) {
     if (moneyTxt != nullptr) {
         moneyTxt->text = std::to_string(takeMoney);
     }
+    if (crystalTick != nullptr) {
+        crystalTick->play();
+    }
     // Reaching or passing the threshold extends the course: a double jump (steps of 10) or a
     // jetpack flight (steps of 0.2) steps over it without standing on it, and the course would
     // run out. The stretch keeps the course's own platform step whatever the hop length, so a
@@ -319,6 +322,9 @@ void Player::lose() {
     }
     game().time().setTimeScale(1.0f);
     losed = true;
+    if (loseSound != nullptr) {
+        loseSound->play();
+    }
     if (read(store, kEnabledParticles) == 0 && partic != nullptr) {
         partic->object().setPosition(object().position());
         partic->play();

@@ -33,6 +33,8 @@ class Player : public Behaviour {
   public:
     SoundSource* tokenPickup = nullptr;      ///< played at a token pickup
     SoundSource* fallingGround = nullptr;    ///< played at the start of every hop
+    SoundSource* crystalTick = nullptr;      ///< played for the crystals of every landing
+    SoundSource* loseSound = nullptr;        ///< played at the loss
     float surat = 0.0f;                      ///< not used by any step
     SceneObject* hedef = nullptr;            ///< the target marker each hop aims at
     RigidBody* rb = nullptr;                 ///< the ball's body, taken at creation

@@ -1,0 +1,85 @@
+// How the run answers the player: its music, a tick for every landing's crystals, the loss, the
+// pause button (and the back key) and the pause while the window is away, and the offer's
+// message when there is no video.
+#include <gtest/gtest.h>
+
+#include "platform/Button.h"
+#include "platform/PanelGroup.h"
+#include "run/RunWorld.h"
+
+namespace ch {
+namespace {
+
+TEST(RunFeel, TheRunHasItsMusicATickForEveryLandingAndTheLoss) {
+    test::RunWorld w;
+    w.start();
+    auto& audio = w.world.audio();
+    ASSERT_TRUE(audio.music);
+    EXPECT_EQ(audio.music->name, "runMusic");
+    w.beginRun();
+    SceneObject* platform = w.platformAt(5.0f);
+    ASSERT_NE(platform, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        w.player().onCollisionEnter(*platform);
+        EXPECT_EQ(audio.count("crystal"), i);
+    }
+    EXPECT_EQ(audio.count("loss"), 0);
+    w.enterLossZone();
+    EXPECT_EQ(audio.count("loss"), 1);
+    // A lost run is final: a platform brushed on the way down ticks nothing.
+    w.player().onCollisionEnter(*platform);
+    EXPECT_EQ(audio.count("crystal"), 3);
+}
+
+TEST(RunFeel, ThePauseButtonAndTheBackKeyHoldTheRunUntilItCountsBackIn) {
+    test::RunWorld w;
+    w.start();
+    w.beginRun();
+    w.frames(30);
+    Engine& engine = w.engine();
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "pause button");
+        if (byKey) {
+            engine.back();
+        } else {
+            w.world.press("pauseRun");
+        }
+        w.frames(1);
+        ASSERT_TRUE(engine.covered());
+        const Vec3 ball = w.object("Balls").position();
+        const float score = w.player().takeScore;
+        w.frames(300);  // five seconds: nothing of the run moves
+        EXPECT_EQ(w.object("Balls").position(), ball);
+        EXPECT_EQ(w.player().takeScore, score);
+        engine.back();  // resumes, after the count
+        w.frames(1);
+        EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Counting);
+        w.frames(120);
+        EXPECT_FALSE(engine.covered());
+        w.frames(2);
+        EXPECT_NE(w.object("Balls").position(), ball);
+    }
+    // The window going away pauses the run too; back, it counts in.
+    engine.holdBegan();
+    EXPECT_TRUE(engine.covered());
+    engine.holdEnded();
+    EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+}
+
+TEST(RunFeel, TheOfferSaysWhenThereIsNoVideo) {
+    test::RunWorld w;
+    w.start();
+    w.beginRun();
+    w.enterLossZone();
+    w.frames(120);  // the offer has slid in
+    auto opacity = [&] { return w.object("noVideo").get<PanelGroup>()->opacity(); };
+    EXPECT_EQ(opacity(), 0.0f);
+    w.world.press("WatchAd");
+    w.frames(1);
+    EXPECT_EQ(opacity(), 1.0f);
+    EXPECT_EQ(w.object("noVideoTxt").get<Label>()->text, "No video right now");
+    EXPECT_TRUE(w.object("WatchAd").get<Button>()->interactable());
+}
+
+}  // namespace
+}  // namespace ch
