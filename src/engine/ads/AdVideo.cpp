@@ -22,23 +22,8 @@ constexpr Vec2 kBarSize{860.0f, 18.0f};
 }  // namespace
 
 AdVideo::State AdVideo::update(float realSeconds, std::span<const PointerEvent> events) {
-    for (const PointerEvent& e : events) {
-        switch (e.kind) {
-            case PointerEvent::Kind::Down:
-                downOnClose_[e.pointerId] = onClose(e.position);
-                break;
-            case PointerEvent::Kind::Up:
-                if (downOnClose_[e.pointerId] && onClose(e.position)) {
-                    return State::Closed;
-                }
-                downOnClose_.erase(e.pointerId);
-                break;
-            case PointerEvent::Kind::Cancel:
-                downOnClose_.erase(e.pointerId);
-                break;
-            case PointerEvent::Kind::Move:
-                break;
-        }
+    if (close_.pressed(events)) {
+        return State::Closed;
     }
     elapsed_ += std::max(0.0f, realSeconds);
     if (closeAt_ >= 0.0f && elapsed_ >= closeAt_ && closeAt_ < seconds_) {
@@ -49,11 +34,6 @@ AdVideo::State AdVideo::update(float realSeconds, std::span<const PointerEvent> 
 
 int AdVideo::secondsLeft() const {
     return static_cast<int>(std::ceil(std::max(0.0f, seconds_ - elapsed_)));
-}
-
-bool AdVideo::onClose(Vec2 p) {
-    const Vec2 d = glm::abs(p - kCloseCenter);
-    return d.x <= kCloseSize.x * 0.5f && d.y <= kCloseSize.y * 0.5f;
 }
 
 void AdVideo::draw(OverlayDraw& out) const {

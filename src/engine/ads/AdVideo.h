@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <span>
 
 #include "engine/Overlay.h"
+#include "engine/OverlayControl.h"
 #include "platform/Input.h"
 
 namespace ch {
@@ -32,12 +32,10 @@ class AdVideo {
     static constexpr Vec2 kCloseSize{120.0f, 120.0f};
 
   private:
-    static bool onClose(Vec2 p);
-
     float seconds_;
     float closeAt_;
     float elapsed_ = 0.0f;
-    std::map<int, bool> downOnClose_;  // pointer id -> went down on the close control
+    OverlayControl close_{kCloseCenter, kCloseSize};
 };
 
 }  // namespace ch

@@ -22,7 +22,7 @@ constexpr int kCount = 3;  // numbers counted down
 
 void PauseScreen::pause() {
     state_ = State::Paused;
-    downOnResume_.clear();
+    resume_.reset();
 }
 
 void PauseScreen::resume() {
@@ -50,7 +50,7 @@ void PauseScreen::holdEnded() {
 
 void PauseScreen::clear() {
     state_ = State::Off;
-    downOnResume_.clear();
+    resume_.reset();
 }
 
 int PauseScreen::countShown() const {
@@ -60,31 +60,10 @@ int PauseScreen::countShown() const {
     return std::clamp(kCount - static_cast<int>(counted_ / kCountStep), 1, kCount);
 }
 
-bool PauseScreen::onResume(Vec2 p) {
-    const Vec2 d = glm::abs(p - kResumeCenter);
-    return d.x <= kResumeSize.x * 0.5f && d.y <= kResumeSize.y * 0.5f;
-}
-
 void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events) {
     if (state_ == State::Paused) {
-        for (const PointerEvent& e : events) {
-            switch (e.kind) {
-                case PointerEvent::Kind::Down:
-                    downOnResume_[e.pointerId] = onResume(e.position);
-                    break;
-                case PointerEvent::Kind::Up:
-                    if (downOnResume_[e.pointerId] && onResume(e.position)) {
-                        resume();
-                        return;
-                    }
-                    downOnResume_.erase(e.pointerId);
-                    break;
-                case PointerEvent::Kind::Cancel:
-                    downOnResume_.erase(e.pointerId);
-                    break;
-                case PointerEvent::Kind::Move:
-                    break;
-            }
+        if (resume_.pressed(events)) {
+            resume();
         }
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <span>
 
 #include "engine/Overlay.h"
+#include "engine/OverlayControl.h"
 #include "platform/Language.h"
 
 namespace ch {
@@ -47,12 +47,10 @@ class PauseScreen final : public Overlay {
     static constexpr Vec2 kResumeSize{560.0f, 160.0f};
 
   private:
-    static bool onResume(Vec2 p);
-
     SystemLanguage language_;
     State state_ = State::Off;
-    float counted_ = 0.0f;              // real seconds into the count
-    std::map<int, bool> downOnResume_;  // pointer id -> went down on the RESUME control
+    float counted_ = 0.0f;  // real seconds into the count
+    OverlayControl resume_{kResumeCenter, kResumeSize};
 };
 
 }  // namespace ch
