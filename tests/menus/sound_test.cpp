@@ -1,5 +1,5 @@
-// The menus' sounds: a click for every button and drop-down, the menus' music, and the sound
-// and music levels of the settings screen.
+// The scenes' sounds: a click for every button and drop-down (the run's too), the menus' music,
+// and the sound and music levels of the settings screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +17,11 @@ TEST(MenuSounds, EveryButtonAndDropDownClicksWhenPressed) {
     const struct {
         int scene;
         const char* button;
-    } cases[] = {{0, "openSettings"}, {2, "ballClick"}, {3, "goMenu"}, {4, "JetpackUpgrade"}};
+    } cases[] = {{0, "openSettings"},
+                 {1, "pauseRun"},
+                 {2, "ballClick"},
+                 {3, "goMenu"},
+                 {4, "JetpackUpgrade"}};
     for (const auto& c : cases) {
         test::GameScene g;
         write(g.world.store(), kUserName, "me");

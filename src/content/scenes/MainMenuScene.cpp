@@ -155,8 +155,8 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
                                          kRowControlSize, captionsOf(kAntiAliasingTable));
     // Where the device cannot give the multisampling chosen, it says so under the caption.
     auto& msaaNote = screen.add<MsaaNote>();
-    msaaNote.note = &ui.label(screen, "msaaNote", "", {kRowCaptionX, 108.0f}, {420.0f, 34.0f},
-                              26.0f, Palette::warning, true, Label::Align::Left);
+    msaaNote.note = &ui.label(screen, "msaaNote", "", {kRowCaptionX, 106.0f}, {420.0f, 38.0f},
+                              30.0f, Palette::warning, true, Label::Align::Left);
     msaaNote.note->wrap = false;
     rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
     settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
