@@ -41,8 +41,10 @@ constexpr const char* kRunSeconds = "5";  // of each wrk run; the slow ones' dea
 
 // Runs a program to its end and gives what it wrote to its standard output.
 std::string capture(std::vector<std::string> args) {
+    // Nothing of this process may leak into the program: wrk's event loop takes only file
+    // descriptors below a bound of its own.
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         return {};
     }
     posix_spawn_file_actions_t actions;

@@ -41,7 +41,7 @@ HttpConnection<Stream>::HttpConnection(Stream stream, ServerCore& core, std::str
       counted_(std::move(counted)),
       exempt_(exempt),
       buffer_(kBufferBytes),
-      deadline_(stream_.get_executor()) {}
+      watchdog_(stream_.get_executor()) {}
 
 template <class Stream>
 HttpConnection<Stream>::~HttpConnection() {
@@ -49,23 +49,70 @@ HttpConnection<Stream>::~HttpConnection() {
 }
 
 template <class Stream>
-beast::tcp_stream& HttpConnection<Stream>::socket() {
+asio::ip::tcp::socket& HttpConnection<Stream>::socket() {
     return beast::get_lowest_layer(stream_);
 }
 
 template <class Stream>
 void HttpConnection<Stream>::run() {
+    tick();
     if constexpr (kTls) {
-        socket().expires_after(std::chrono::seconds(core_.options().requestSeconds));
+        watch(Wait::Handshake, std::chrono::seconds(core_.options().requestSeconds));
         stream_.async_handshake(asio::ssl::stream_base::server,
                                 [self = this->shared_from_this()](const beast::error_code& error) {
-                                    if (!error) {
-                                        self->awaitRequest();
+                                    if (error) {
+                                        self->end();
+                                        return;
                                     }
+                                    self->awaitRequest();
                                 });
     } else {
         awaitRequest();
     }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::watch(Wait wait, std::chrono::seconds limit) {
+    wait_ = wait;
+    due_ = Clock::now() + limit;
+}
+
+// The watchdog: every tick it compares the time with the limit of what the connection waits
+// for. Its pending wait is what keeps an idle connection alive; end() lets it go.
+template <class Stream>
+void HttpConnection<Stream>::tick() {
+    if (ended_) {
+        return;
+    }
+    if (Clock::now() >= due_ && due_ != Clock::time_point{}) {
+        if (wait_ == Wait::Request) {
+            // The read in progress ends with an error, and the reader answers 408.
+            timedOut_ = true;
+            beast::error_code ignored;
+            socket().cancel(ignored);
+            due_ = {};
+        } else {
+            end();
+            return;
+        }
+    }
+    watchdog_.expires_after(kWatchdogTick);
+    watchdog_.async_wait([self = this->shared_from_this()](const beast::error_code& error) {
+        if (!error) {
+            self->tick();
+        }
+    });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::end() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    beast::error_code ignored;
+    socket().close(ignored);
+    watchdog_.cancel();
 }
 
 // Between requests the connection may be idle for the keep-alive time; the request's own time
@@ -76,12 +123,13 @@ void HttpConnection<Stream>::awaitRequest() {
         beginRequest();
         return;
     }
-    socket().expires_after(std::chrono::seconds(core_.options().keepAliveSeconds));
+    watch(Wait::Idle, std::chrono::seconds(core_.options().keepAliveSeconds));
     stream_.async_read_some(
         buffer_.prepare(kReadChunk),
         [self = this->shared_from_this()](const beast::error_code& error, std::size_t bytes) {
             if (error) {
-                return;  // idle too long, or the client left
+                self->end();  // idle too long, or the client left
+                return;
             }
             self->buffer_.commit(bytes);
             self->beginRequest();
@@ -90,14 +138,8 @@ void HttpConnection<Stream>::awaitRequest() {
 
 template <class Stream>
 void HttpConnection<Stream>::beginRequest() {
-    socket().expires_never();
     timedOut_ = false;
-    deadline_.expires_after(std::chrono::seconds(core_.options().requestSeconds));
-    deadline_.async_wait([self = this->shared_from_this()](const beast::error_code& error) {
-        if (!error) {
-            self->onDeadline();
-        }
-    });
+    watch(Wait::Request, std::chrono::seconds(core_.options().requestSeconds));
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(ScoreServer::kMaxHeadBytes));
     // The length is judged with the rest of the head (routeRequest), so that a long body of a
@@ -111,21 +153,16 @@ void HttpConnection<Stream>::beginRequest() {
 }
 
 template <class Stream>
-void HttpConnection<Stream>::onDeadline() {
-    timedOut_ = true;
-    socket().cancel();
-}
-
-template <class Stream>
 void HttpConnection<Stream>::onHead(const beast::error_code& error) {
     if (timedOut_) {
         reply(408, "the request took too long", nullptr, true);
         return;
     }
     if (error) {
-        deadline_.cancel();
         if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
             reply(refusal->status, refusal->text, &*refusal, true);
+        } else {
+            end();
         }
         return;
     }
@@ -144,15 +181,12 @@ void HttpConnection<Stream>::onHead(const beast::error_code& error) {
                 });
             return;
         case RouteKind::ServeFile:
-            deadline_.cancel();
             serveFile();
             return;
         case RouteKind::Preflight:
-            deadline_.cancel();
             answerPreflight();
             return;
         case RouteKind::Refuse:
-            deadline_.cancel();
             reply(route.refusal.status, route.refusal.text, &route.refusal, true);
             return;
     }
@@ -164,14 +198,17 @@ void HttpConnection<Stream>::onBody(const beast::error_code& error) {
         reply(408, "the request took too long", nullptr, true);
         return;
     }
-    deadline_.cancel();
     if (error) {
         if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
             reply(refusal->status, refusal->text, &*refusal, true);
+        } else {
+            end();
         }
         return;
     }
     bodyUnread_ = false;
+    // The storage's time is not the client's: the watchdog waits until the reply goes out.
+    due_ = {};
     answerForm();
 }
 
@@ -271,7 +308,7 @@ template <class Stream>
 template <class Message>
 void HttpConnection<Stream>::send(std::shared_ptr<Message> message, bool close,
                                   std::chrono::seconds limit) {
-    socket().expires_after(limit);
+    watch(Wait::Reply, limit);
     http::async_write(
         stream_, *message,
         [self = this->shared_from_this(), message, close](
@@ -281,7 +318,8 @@ void HttpConnection<Stream>::send(std::shared_ptr<Message> message, bool close,
 template <class Stream>
 void HttpConnection<Stream>::onWritten(const beast::error_code& error, bool close) {
     if (error) {
-        return;  // the client left or stopped reading: the connection just ends
+        end();  // the client left or stopped reading: the connection just ends
+        return;
     }
     if (close) {
         finish();
@@ -295,12 +333,13 @@ void HttpConnection<Stream>::onWritten(const beast::error_code& error, bool clos
 // whatever it still sends is read and dropped for a moment.
 template <class Stream>
 void HttpConnection<Stream>::finish() {
-    socket().expires_after(kLingerTime);
+    watch(Wait::Linger, kLingerTime);
     if constexpr (kTls) {
-        stream_.async_shutdown([self = this->shared_from_this()](const beast::error_code&) {});
+        stream_.async_shutdown(
+            [self = this->shared_from_this()](const beast::error_code&) { self->end(); });
     } else {
         beast::error_code ignored;
-        socket().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         buffer_.clear();
         drain();
     }
@@ -316,12 +355,14 @@ void HttpConnection<Stream>::drain() {
                 self->drained_ += bytes;
                 if (!error && self->drained_ < kLingerBytes) {
                     self->drain();
+                } else {
+                    self->end();
                 }
             });
     }
 }
 
-template class HttpConnection<beast::tcp_stream>;
-template class HttpConnection<beast::ssl_stream<beast::tcp_stream>>;
+template class HttpConnection<asio::ip::tcp::socket>;
+template class HttpConnection<beast::ssl_stream<asio::ip::tcp::socket>>;
 
 }  // namespace ch::server

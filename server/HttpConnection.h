@@ -1,8 +1,8 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -19,12 +19,16 @@ namespace ch::server {
 
 class ServerCore;
 
-/// One client connection, plain (`boost::beast::tcp_stream`) or TLS
-/// (`boost::beast::ssl_stream<boost::beast::tcp_stream>`). It reads one request at a time and
+/// One client connection, plain (`boost::asio::ip::tcp::socket`) or TLS
+/// (`boost::beast::ssl_stream<boost::asio::ip::tcp::socket>`). It reads one request at a time and
 /// answers it before reading the next, so pipelined requests are answered in order. Every wait
 /// is bounded: an idle connection by the keep-alive time, a request from its first byte to the
 /// end of its body by the request time, whatever the trickle, a reply by the request time. A
 /// refused request ends the connection, so its unread body is never taken for a request.
+///
+/// One watchdog timer per connection checks the current limit every kWatchdogTick instead of a
+/// timer armed and cancelled for every read and write: under load those would be several
+/// operations per request on the one timer queue that all I/O threads share.
 template <class Stream>
 class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
   public:
@@ -38,16 +42,31 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
 
     void run();
 
+    /// How often the watchdog looks at the limit (milliseconds): the precision of every bound.
+    static constexpr std::chrono::milliseconds kWatchdogTick{250};
+
   private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
-    static constexpr bool kTls = !std::is_same_v<Stream, boost::beast::tcp_stream>;
+    using Clock = std::chrono::steady_clock;
+    static constexpr bool kTls = !std::is_same_v<Stream, boost::asio::ip::tcp::socket>;
 
-    boost::beast::tcp_stream& socket();
+    /// What the connection waits for, which says what an expired limit does.
+    enum class Wait {
+        Handshake,  ///< the TLS handshake: the connection ends
+        Idle,       ///< the next request: the connection ends
+        Request,    ///< the rest of a request: 408, then the connection ends
+        Reply,      ///< the client to take a reply: the connection ends
+        Linger,     ///< the client to go after the last reply: the connection ends
+    };
+
+    boost::asio::ip::tcp::socket& socket();
+    void watch(Wait wait, std::chrono::seconds limit);
+    void tick();
+    void end();
     void awaitRequest();
     void beginRequest();
     void onHead(const boost::beast::error_code& error);
     void onBody(const boost::beast::error_code& error);
-    void onDeadline();
     void answerForm();
     void serveFile();
     void answerPreflight();
@@ -65,7 +84,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     bool exempt_;
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
-    boost::asio::steady_timer deadline_;
+    boost::asio::steady_timer watchdog_;
+    Wait wait_ = Wait::Idle;
+    Clock::time_point due_;
+    bool ended_ = false;
     bool timedOut_ = false;
     bool bodyUnread_ = false;
     std::string origin_;

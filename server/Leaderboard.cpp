@@ -34,11 +34,17 @@ std::optional<LeaderboardReply> Leaderboard::answerFromCopy(const Form& form) {
     if (single(form, "action") != "GetScores") {
         return std::nullopt;
     }
-    std::lock_guard lock(copyMutex_);
-    if (copy_ && copyWrites_ == writes_ && Clock::now() - copyTakenAt_ < kCopyLifetime) {
-        return LeaderboardReply{200, *copy_};
+    std::shared_ptr<const std::string> copy;
+    {
+        std::lock_guard lock(copyMutex_);
+        if (copy_ && copyWrites_ == writes_ && Clock::now() - copyTakenAt_ < kCopyLifetime) {
+            copy = copy_;
+        }
     }
-    return std::nullopt;
+    if (!copy) {
+        return std::nullopt;
+    }
+    return LeaderboardReply{200, *copy};
 }
 
 LeaderboardReply Leaderboard::handle(const Form& form) {
@@ -93,7 +99,7 @@ LeaderboardReply Leaderboard::getScores() {
     }
     std::lock_guard lock(copyMutex_);
     if (writes_ == writesBefore) {
-        copy_ = text;
+        copy_ = std::make_shared<const std::string>(text);
         copyWrites_ = writesBefore;
         copyTakenAt_ = Clock::now();
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ class Leaderboard {
     std::mutex copyMutex_;
     /// Counts writes; a copy read before the latest write began is not kept.
     std::uint64_t writes_ = 0;
-    std::optional<std::string> copy_;
+    std::shared_ptr<const std::string> copy_;
     std::uint64_t copyWrites_ = 0;
     Clock::time_point copyTakenAt_;
 };

@@ -37,6 +37,9 @@ bool isValidKey(std::string_view key);
 /// is kept, so a repeated one can be told from a single one; empty pieces are skipped.
 std::multimap<std::string, std::string> parseFormBody(std::string_view body);
 
+/// The value of a hexadecimal digit ("0" to "9", "a" to "f" in either case), -1 for any other.
+int hexDigitValue(char c);
+
 /// The SHA-256 of a key as 64 lower-case hex digits; only this is ever stored.
 std::string hashKey(std::string_view key);
 

@@ -4,7 +4,6 @@
 #include <openssl/ssl.h>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <algorithm>
@@ -253,13 +252,12 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
             return;
     }
     if (tls_) {
-        std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
-            beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_),
-            *this, peer, counted, exempt)
+        std::make_shared<HttpConnection<beast::ssl_stream<tcp::socket>>>(
+            beast::ssl_stream<tcp::socket>(std::move(socket), *tls_), *this, peer, counted, exempt)
             ->run();
     } else {
-        std::make_shared<HttpConnection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
-                                                            *this, peer, counted, exempt)
+        std::make_shared<HttpConnection<tcp::socket>>(std::move(socket), *this, peer, counted,
+                                                      exempt)
             ->run();
     }
 }

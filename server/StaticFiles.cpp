@@ -6,23 +6,11 @@
 #include <utility>
 
 #include "server/RequestRules.h"
+#include "server/ScoreRules.h"
 
 namespace ch::server {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // "%XX" escapes of a URL path made bytes; nothing for a broken escape or a NUL.
 std::optional<std::string> decodePath(std::string_view path) {
@@ -34,8 +22,8 @@ std::optional<std::string> decodePath(std::string_view path) {
             if (i + 2 >= path.size()) {
                 return std::nullopt;
             }
-            const int high = hexDigit(path[i + 1]);
-            const int low = hexDigit(path[i + 2]);
+            const int high = hexDigitValue(path[i + 1]);
+            const int low = hexDigitValue(path[i + 2]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }

@@ -61,9 +61,9 @@ inline int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-/// A socket connected to 127.0.0.1:port, or -1.
+/// A socket connected to 127.0.0.1:port, or -1. Not inherited by programs started later.
 inline int connectLoopback(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
