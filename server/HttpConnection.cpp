@@ -217,7 +217,7 @@ void HttpConnection<Stream>::answerForm() {
     const bool close = !parser_->get().keep_alive();
     const auto now = core_.answerForm(
         parser_->get().body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
-            // Back from the storage thread onto the connection's own strand.
+            // Back from the storage thread onto the connection's own I/O thread.
             asio::post(self->stream_.get_executor(), [self, close, answer = std::move(answer)] {
                 self->reply(answer.status, answer.text, nullptr, close);
             });

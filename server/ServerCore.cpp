@@ -2,8 +2,8 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <algorithm>
@@ -148,8 +148,10 @@ std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::
     }
     core->leaderboard_ = std::make_unique<Leaderboard>(*core->board_, core->log_);
 
-    core->io_ = std::make_unique<asio::io_context>(core->options_.threads);
-    core->acceptor_.emplace(*core->io_);
+    for (int i = 0; i < core->options_.threads; ++i) {
+        core->contexts_.push_back(std::make_unique<asio::io_context>(1));
+    }
+    core->acceptor_.emplace(*core->contexts_.front());
     const tcp::endpoint endpoint(asio::ip::make_address(options.host),
                                  static_cast<unsigned short>(options.port));
     boost::system::error_code error;
@@ -170,7 +172,7 @@ std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::
         return nullptr;
     }
     core->port_ = core->acceptor_->local_endpoint().port();
-    core->acceptRetry_.emplace(*core->io_);
+    core->acceptRetry_.emplace(*core->contexts_.front());
     core->storage_ = std::make_unique<asio::thread_pool>(
         static_cast<std::size_t>(std::max(1, options.storageThreads)));
     return core;
@@ -178,18 +180,24 @@ std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::
 
 void ServerCore::run() {
     accept();
-    for (int i = 0; i < options_.threads; ++i) {
-        threads_.emplace_back([this] { io_->run(); });
+    for (auto& context : contexts_) {
+        threads_.emplace_back([io = context.get()] {
+            // Waiting connections are all the work there may be for a while.
+            const auto work = asio::make_work_guard(*io);
+            io->run();
+        });
     }
 }
 
 void ServerCore::stop() {
-    if (!io_) {
+    if (contexts_.empty()) {
         return;
     }
     // Nothing the clients do can hold this up: the I/O threads leave after the handler they are
     // in, and the connections die with the context, unread and unanswered.
-    io_->stop();
+    for (auto& context : contexts_) {
+        context->stop();
+    }
     for (auto& thread : threads_) {
         thread.join();
     }
@@ -201,12 +209,13 @@ void ServerCore::stop() {
     }
     acceptor_.reset();
     acceptRetry_.reset();
-    io_.reset();
+    contexts_.clear();
     log_.flush();
 }
 
 void ServerCore::accept() {
-    acceptor_->async_accept(asio::make_strand(*io_),
+    asio::io_context& next = *contexts_[nextContext_++ % contexts_.size()];
+    acceptor_->async_accept(next,
                             [this](const boost::system::error_code& error, tcp::socket socket) {
                                 onAccept(error, std::move(socket));
                             });

@@ -76,9 +76,12 @@ class ServerCore {
     int port_ = 0;
 
     // Destroyed in stop(), in this order: the storage threads, the listener, then the I/O
-    // context with every connection still waiting in it.
+    // contexts with every connection still waiting in them. Each I/O thread runs a context of
+    // its own and the connections are dealt out in turn: one context shared by all threads
+    // makes every event of every connection go through one lock, and the threads queue on it.
     std::unique_ptr<boost::asio::thread_pool> storage_;
-    std::unique_ptr<boost::asio::io_context> io_;
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+    std::size_t nextContext_ = 0;
     std::optional<boost::asio::ssl::context> tls_;
     std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
     std::optional<boost::asio::steady_timer> acceptRetry_;
