@@ -128,7 +128,12 @@ int WindowRunner::run() {
         }
         const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
         if (vsync != pacer.count()) {
-            pacer.configure(vsync, window->setSwapInterval(vsync), window->refreshRate());
+            const bool driverWaits = window->setSwapInterval(vsync);
+            if (options_.fixedStep) {
+                pacer.unlimited();
+            } else {
+                pacer.configure(vsync, driverWaits, window->refreshRate());
+            }
         }
         int dw = 0, dh = 0;
         window->drawableSize(dw, dh);

@@ -21,8 +21,11 @@ class RenderSettings {
     void setQualityLevel(int level) { quality_ = std::clamp(level, 0, kQualityLevels - 1); }
 
     /// Vertical blanks between frames: 0 (do not wait), 1 or 2; clamped into 0..2. The game
-    /// starts at 2, the settings screen's "Enabled", so that every graphics choice it starts
+    /// starts at 0, the settings screen's "Disabled", so that every graphics choice it starts
     /// with is one of the screen's options (quality 3 "Medium", no multisampling "Disabled").
+    /// 0 still draws at most one frame per refresh of the display (the window's frame loop
+    /// keeps that pace), so a fresh install plays at the display's rate; "Enabled" waits for
+    /// every second blank, half that rate.
     int vSyncCount() const { return vsync_; }
     void setVSyncCount(int count) { vsync_ = std::clamp(count, 0, 2); }
 
@@ -43,7 +46,7 @@ class RenderSettings {
   private:
     const SkyMaterial* sky_ = nullptr;
     int quality_ = 3;
-    int vsync_ = 2;
+    int vsync_ = 0;
     int msaa_ = 0;
     int msaaGiven_ = -1;
 };

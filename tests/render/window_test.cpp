@@ -167,9 +167,17 @@ TEST(SwapPacer, SleepsWhereTheDriverCannotWait) {
     EXPECT_NEAR(pacer.afterSwap(11.0), 0.0, 1e-9);
     EXPECT_NEAR(pacer.afterSwap(11.001), 1.0 / 30.0 - 0.001, 1e-9);
 
-    pacer.configure(0, false, 60);
+    // "Disabled" waits for no blank, yet draws no more frames than a 60 Hz display shows.
+    pacer.configure(0, true, 60);
+    EXPECT_TRUE(pacer.pacing());
+    EXPECT_NEAR(pacer.afterSwap(12.0), 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(pacer.afterSwap(12.0 + 1.0 / 60.0 + 0.004), 1.0 / 60.0 - 0.004, 1e-9);
+
+    // --fixed-step runs as fast as the machine allows.
+    pacer.unlimited();
     EXPECT_FALSE(pacer.pacing());
-    EXPECT_EQ(pacer.afterSwap(12.0), 0.0);
+    EXPECT_EQ(pacer.count(), 0);
+    EXPECT_EQ(pacer.afterSwap(13.0), 0.0);
 }
 
 TEST(SwapPacer, TakesOverFromADriverThatIgnoresTheInterval) {

@@ -100,19 +100,19 @@ TEST(SettingsScript, EmptyStoreShowsDefaultsAndStoresTheCaptionsOnceOpen) {
     EXPECT_EQ(read(s.world.store(), kGraphicS), "");
 
     // The game starts in choices the screen has; open, it stores them and changes nothing.
-    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 0, 0}));
     s.open();
     EXPECT_EQ(read(s.world.store(), kGraphicS), "Medium");
-    EXPECT_EQ(read(s.world.store(), kVSyncS), "Enabled");
+    EXPECT_EQ(read(s.world.store(), kVSyncS), "Disabled");
     EXPECT_EQ(read(s.world.store(), kAntiAliasing), "Disabled");
     EXPECT_EQ(s.world.store().find(kEnabledParticles.name) != nullptr, true);
     EXPECT_EQ(read(s.world.store(), kEnabledParticles), 0);
-    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 2, 0}));
+    EXPECT_EQ(renderOf(s.world.engine()), (Render{3, 0, 0}));
 }
 
 TEST(SettingsScript, LookingAtTheScreenOnAnEmptyStoreChangesNothing) {
     // The state a fresh game starts in first, then others a scene may find in force.
-    const Render befores[] = {{3, 2, 0}, {5, 0, 8}, {1, 2, 4}, {4, 0, 2}};
+    const Render befores[] = {{3, 0, 0}, {5, 2, 8}, {1, 2, 4}, {4, 0, 2}};
     for (const Render& before : befores) {
         SettingsWorld s;
         RenderSettings& r = s.world.engine().renderSettings();

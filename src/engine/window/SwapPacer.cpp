@@ -6,12 +6,19 @@ namespace ch {
 
 void SwapPacer::configure(int count, bool driverWaits, int refreshHz) {
     count_ = count;
-    interval_ = count > 0 ? static_cast<double>(count) / std::max(refreshHz, 1) : 0.0;
-    self_ = count > 0 && !driverWaits;
+    interval_ = static_cast<double>(std::max(count, 1)) / std::max(refreshHz, 1);
+    // With no blank to wait for, the loop keeps the pace itself.
+    self_ = count == 0 || !driverWaits;
     next_ = 0.0;
     lastSwap_ = -1.0;
     probed_ = 0;
     early_ = 0;
+}
+
+void SwapPacer::unlimited() {
+    configure(0, false, 1);
+    interval_ = 0.0;
+    self_ = false;
 }
 
 double SwapPacer::afterSwap(double now) {

@@ -4,12 +4,17 @@ namespace ch {
 
 /// Keeps swaps to the asked vertical-blank count (0, 1 or 2) where the driver does not: when the
 /// swap interval cannot be set, or is accepted and then ignored (as on a virtual display), the
-/// loop sleeps between swaps instead. Times in seconds of a steady clock.
+/// loop sleeps between swaps instead. A count of 0 does not wait for the blank but still keeps to
+/// one frame per refresh: the game counts its fades, slides and rings in frames, so frames the
+/// display never shows would only rush them. Times in seconds of a steady clock.
 class SwapPacer {
   public:
     /// A new count: `driverWaits` is whether the driver took the swap interval, `refreshHz` the
     /// display's refresh rate.
     void configure(int count, bool driverWaits, int refreshHz);
+    /// No pacing at all, as count 0 (for --fixed-step, where every frame is 1/60 s of game time
+    /// whatever the clock says, and a bot's session should run as fast as the machine allows).
+    void unlimited();
     /// The count configured last (-1 before the first).
     int count() const { return count_; }
     /// Call right after a swap made at `now`; the seconds to sleep before the next frame.
