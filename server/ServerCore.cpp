@@ -272,10 +272,17 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
 }
 
 Route ServerCore::route(const Header& head, const std::string& client) {
+    Route route = routeRequest(head, policy_);
+    // The game's page is a handful of files fetched at once (page, script, module, fonts), so the
+    // web root's files do not count against the leaderboard's rate: they cost a file read and no
+    // storage call, and the connection caps and the request bounds still hold for them.
+    if (route.kind == RouteKind::ServeFile) {
+        return route;
+    }
     if (!limiter_.allow(RateLimiter::clientKey(client), RateLimiter::Clock::now())) {
         return Route{RouteKind::Refuse, Refusal{429, "too many requests", {}}, 0};
     }
-    return routeRequest(head, policy_);
+    return route;
 }
 
 std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,

@@ -138,6 +138,30 @@ TEST_F(WebRootTest, ServesThePageAndTheLeaderboardFromOneOrigin) {
     EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
 }
 
+TEST_F(WebRootTest, APageOfManyFilesLoadsWithinTheLeaderboardsRate) {
+    ServerOptions options;
+    options.rateLimit = 1;  // a burst of one leaderboard request
+    options.dbPath = dir_.file("scores.db");
+    options.webRoot = root_;
+    std::string error;
+    auto server = ScoreServer::start(options, &error);
+    ASSERT_TRUE(server) << error;
+
+    std::string files;
+    for (int i = 0; i < 8; ++i) {
+        files +=
+            "GET /game.js HTTP/1.1\r\nHost: x\r\n\r\nGET /game.wasm HTTP/1.1\r\nHost: x\r\n\r\n";
+    }
+    const auto page = ask(server->port(), files);
+    ASSERT_EQ(page.size(), 16u);
+    for (const auto& answer : page) {
+        EXPECT_EQ(answer.status, 200);
+    }
+    // The leaderboard keeps its rate.
+    EXPECT_EQ(test::httpPost(server->port(), "action=GetScores").status, 200);
+    EXPECT_EQ(test::httpPost(server->port(), "action=GetScores").status, 429);
+}
+
 TEST_F(WebRootTest, TellsBrowsersWhichOriginsMayReadTheLeaderboard) {
     const auto start = [&](std::vector<std::string> origins, const std::string& db) {
         ServerOptions options;
