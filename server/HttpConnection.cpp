@@ -153,10 +153,10 @@ void HttpConnection<Stream>::beginRequest() {
 }
 
 template <class Stream>
-void HttpConnection<Stream>::onHead(const beast::error_code& error) {
+bool HttpConnection<Stream>::readFailed(const beast::error_code& error) {
     if (timedOut_) {
         reply(408, "the request took too long", nullptr, true);
-        return;
+        return true;
     }
     if (error) {
         if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
@@ -164,6 +164,14 @@ void HttpConnection<Stream>::onHead(const beast::error_code& error) {
         } else {
             end();
         }
+        return true;
+    }
+    return false;
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onHead(const beast::error_code& error) {
+    if (readFailed(error)) {
         return;
     }
     const auto& head = parser_->get().base();
@@ -194,16 +202,7 @@ void HttpConnection<Stream>::onHead(const beast::error_code& error) {
 
 template <class Stream>
 void HttpConnection<Stream>::onBody(const beast::error_code& error) {
-    if (timedOut_) {
-        reply(408, "the request took too long", nullptr, true);
-        return;
-    }
-    if (error) {
-        if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
-            reply(refusal->status, refusal->text, &*refusal, true);
-        } else {
-            end();
-        }
+    if (readFailed(error)) {
         return;
     }
     bodyUnread_ = false;

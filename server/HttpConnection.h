@@ -65,6 +65,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     void end();
     void awaitRequest();
     void beginRequest();
+    /// After a read of the head or the body: whether it ended the request (the deadline passed, a
+    /// bound was broken, or the client left), in which case the answer or the close is under way.
+    bool readFailed(const boost::beast::error_code& error);
     void onHead(const boost::beast::error_code& error);
     void onBody(const boost::beast::error_code& error);
     void answerForm();
