@@ -188,6 +188,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     app->catalog_ = std::make_unique<SceneCatalog>();
     const SceneCatalog* catalog = app->catalog_.get();
+    engineOptions.controlSound = catalog->assets().sound(GameAssets::Sound::Button);
     app->engine_ = std::make_unique<Engine>(
         std::move(services), [catalog](int index, Scene& scene) { catalog->build(index, scene); },
         app->log_, engineOptions);

@@ -147,6 +147,9 @@ void Engine::frame(float realSeconds) {
         for (Overlay* o : std::vector<Overlay*>(overlays_)) {
             o->update(realSeconds, o->covering() ? std::span<const PointerEvent>(events)
                                                  : std::span<const PointerEvent>());
+            if (o->takePress() && options_.controlSound != nullptr) {
+                services_.audio->play(*options_.controlSound, 1.0f);
+            }
         }
         services_.http->poll();
         input_.clear();

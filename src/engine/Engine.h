@@ -61,6 +61,9 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     /// Scene indices that exist (0 to 4).
     int sceneCount = 5;
+    /// The click of a control an overlay draws itself (the scenes' buttons carry their own);
+    /// none: silent.
+    std::shared_ptr<const SoundClip> controlSound;
 };
 
 /// Owns the services and the loaded scene, and runs frames in the one fixed order:

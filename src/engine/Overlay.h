@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Input.h"
@@ -40,6 +41,16 @@ class Overlay {
     virtual void update(float realSeconds, std::span<const PointerEvent> events) = 0;
     /// Adds this overlay's shapes (after the scene's own user interface).
     virtual void draw(OverlayDraw& out) const = 0;
+
+    /// Whether one of the overlay's own controls (a video's close control, RESUME) was pressed
+    /// since the last call; the engine clicks for them as the scene's buttons click.
+    bool takePress() { return std::exchange(pressed_, false); }
+
+  protected:
+    void notePress() { pressed_ = true; }
+
+  private:
+    bool pressed_ = false;
 };
 
 }  // namespace ch

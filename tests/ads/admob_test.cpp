@@ -54,7 +54,10 @@ TEST(MarketReward, AWatchedVideoGrantsTheShownItemWithoutPayment) {
         s.press("WatchAd");
         EXPECT_TRUE(s.world.engine().covered());
         EXPECT_TRUE(s.world.logged("HandleRewardedAdOpening event received"));
+        EXPECT_EQ(s.world.audio().count("purchase"), 0);
         s.watch();
+        // The item is won as if bought, chime included.
+        EXPECT_EQ(s.world.audio().count("purchase"), 1);
         EXPECT_EQ(read(s.world.store(), kCurrentTrail), 3);
         EXPECT_EQ(read(s.world.store(), kCurrentMoney), 40.0f);
         EXPECT_FALSE(s.on("buySystem"));
@@ -158,11 +161,14 @@ TEST(MarketReward, TheGameHoldsWhileTheVideoCoversIt) {
     EXPECT_EQ(s.world.engine().gameFrames(), gameFrames);
     EXPECT_EQ(s.world.game().time().time(), gameTime);
     EXPECT_EQ(rotor.position(), parked) << "the glide ran behind the video";
-    // Pointer presses go to the video: one on its close control ends it, and play goes on.
+    // Pointer presses go to the video: one on its close control ends it with a click, and play
+    // goes on.
+    const int clicks = s.world.audio().count("button");
     s.world.engine().pushPointer({PointerEvent::Kind::Down, 0, AdVideo::kCloseCenter});
     s.world.engine().pushPointer({PointerEvent::Kind::Up, 0, AdVideo::kCloseCenter});
     s.world.frames(1);
     EXPECT_FALSE(s.world.engine().covered());
+    EXPECT_EQ(s.world.audio().count("button"), clicks + 1);
     s.world.frames(1);
     EXPECT_GT(s.world.engine().gameFrames(), gameFrames);
     EXPECT_NE(rotor.position(), parked);

@@ -227,11 +227,13 @@ TEST(PauseScreen, HoldsTheGameUntilResumedThenCountsThreeTwoOne) {
     world.frames(120);
     EXPECT_EQ(engine.gameFrames(), before);  // nothing of the game ran
     EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Paused);
-    // RESUME: a finger down and up on it; then the count, in real time.
+    // RESUME: a finger down and up on it clicks as a button does; then the count, in real time.
+    EXPECT_EQ(world.audio().count("button"), 0);
     engine.pushPointer({PointerEvent::Kind::Down, 0, PauseScreen::kResumeCenter});
     engine.pushPointer({PointerEvent::Kind::Up, 0, PauseScreen::kResumeCenter});
     world.frames(1);
     EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+    EXPECT_EQ(world.audio().count("button"), 1);
     world.frames(40);  // 0.67 s
     EXPECT_EQ(engine.pauseScreen().countShown(), 2);
     world.frames(36);

@@ -27,6 +27,7 @@ TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed,
     options.config.scoreServerUrl = "https://scores.test/LeaderBoard.php";
     options.config.adUnitId = "test-unit";
     options.config.giftCode = "Korvune";
+    options.controlSound = std::make_shared<const SoundClip>(SoundClip{"button", 44100, {}});
     engine_ = std::make_unique<Engine>(std::move(services), std::move(build), log_, options);
     if (overlay != nullptr) {
         engine_->addOverlay(*overlay);

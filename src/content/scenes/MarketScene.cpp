@@ -371,6 +371,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     ads.buyButtonTxt = m.buyButtonTxt;
     ads.watchButton = m.watchButton;
     ads.watchButtonTxt = m.watchButtonTxt;
+    ads.rewardSound = m.purchaseSound;
     ads.noVideo =
         &ui.toast(buyMenu, "noVideo", textOf(MarketText{"No video right now", "Şu an video yok"}),
                   {250.0f, -108.0f}, {440.0f, 50.0f});

@@ -23,6 +23,7 @@ constexpr Vec2 kBarSize{860.0f, 18.0f};
 
 AdVideo::State AdVideo::update(float realSeconds, std::span<const PointerEvent> events) {
     if (close_.pressed(events)) {
+        closePressed_ = true;
         return State::Closed;
     }
     elapsed_ += std::max(0.0f, realSeconds);

@@ -24,6 +24,8 @@ class AdVideo {
     void draw(OverlayDraw& out) const;
 
     float elapsed() const { return elapsed_; }
+    /// Whether the player closed it with the close control (not by an early close).
+    bool closePressed() const { return closePressed_; }
     /// Whole seconds left, rounded up (the countdown shows this).
     int secondsLeft() const;
 
@@ -35,6 +37,7 @@ class AdVideo {
     float seconds_;
     float closeAt_;
     float elapsed_ = 0.0f;
+    bool closePressed_ = false;
     OverlayControl close_{kCloseCenter, kCloseSize};
 };
 

@@ -89,6 +89,9 @@ void LocalAdService::update(float realSeconds, std::span<const PointerEvent> eve
     if (video_) {
         const AdVideo::State state = video_->update(realSeconds, events);
         if (state != AdVideo::State::Playing) {
+            if (video_->closePressed()) {
+                notePress();
+            }
             finishVideo(state);
         }
     }

@@ -63,6 +63,7 @@ int PauseScreen::countShown() const {
 void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events) {
     if (state_ == State::Paused) {
         if (resume_.pressed(events)) {
+            notePress();
             resume();
         }
         return;

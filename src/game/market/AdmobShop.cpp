@@ -93,6 +93,9 @@ void AdmobShop::grantShownItem() {
         write(game().store(), MarketCatalogue::key(item.category), item.slot);
         ItemPanel{buyButton, buyButtonTxt, watchButton, watchButtonTxt}.showOwned(
             game().language());
+        if (rewardSound != nullptr) {
+            rewardSound->play();
+        }
     }
 }
 

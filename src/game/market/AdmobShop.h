@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/RewardedAds.h"
+#include "platform/SoundSource.h"
 
 namespace ch {
 
@@ -37,6 +38,9 @@ class AdmobShop : public Behaviour {
     Label* buyButtonTxt = nullptr;
     Button* watchButton = nullptr;
     Label* watchButtonTxt = nullptr;
+    /// Played when a watched video grants the market's item, as a purchase chimes; empty in the
+    /// run.
+    SoundSource* rewardSound = nullptr;
     /// The run's platform put under the ball when the run resumes; empty in the market.
     SceneObject* respawnPlatform = nullptr;
     /// "No video right now": shown when a watch button finds no video to show (the button
