@@ -3,49 +3,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string_view>
-#include <vector>
 
-#include "app/DataPaths.h"
+#include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
+#include "app/ServiceTable.h"
 #include "app/SystemLocale.h"
 #include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
-#include "engine/audio/SdlAudio.h"
-#include "engine/net/CurlHttpClient.h"
-#include "engine/net/EndpointPolicy.h"
-#include "engine/net/OfflineHttpClient.h"
-#include "engine/render/EffectsRelay.h"
 #include "engine/store/SaveWatch.h"
-#include "engine/store/SqliteStore.h"
-#include "platform/HttpClient.h"
 
 namespace ch {
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;  // real seconds per headless frame
-
-// The process's peak resident memory (VmHWM), in kB, or -1 where the system does not tell.
-// A line of /proc/self/status in kB ("VmHWM:" peak, "VmRSS:" now), or -1.
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, n, field) == 0) {
-            return std::strtol(line.c_str() + n, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
-long peakMemoryKb() {
-    return statusKb("VmHWM:");
-}
 
 std::string setting(const char* env, const std::string& flag, const char* built) {
     if (!flag.empty()) {
@@ -56,147 +31,57 @@ std::string setting(const char* env, const std::string& flag, const char* built)
     }
     return built;
 }
-
-// Rewarded videos: nobody is there to press close in a headless run or a scenario, so videos end
-// by themselves (watched through unless --ad-outcome says otherwise); in a window the player
-// closes them or waits, unless --ad-outcome is given.
-LocalAdSettings adSettings(const Options& options) {
-    LocalAdSettings settings;
-    if (options.adOutcome == "watch") {
-        settings.automatic = AdOutcome::Watch;
-    } else if (options.adOutcome == "close") {
-        settings.automatic = AdOutcome::Close;
-    } else if (options.adOutcome == "fail") {
-        settings.automatic = AdOutcome::Fail;
-    } else if (options.headless || !options.scenarioPath.empty()) {
-        settings.automatic = AdOutcome::Watch;
-    }
-    settings.seed = options.seed;
-    return settings;
-}
-
-// The in-process score server's leaderboard lives beside the save file: in the data folder for
-// the player's own store, and beside a store given with --store, so that a scripted run keeps
-// its leaderboard with its save and never touches the player's.
-std::filesystem::path localScoresPath(const Options& options) {
-    if (options.storePath.empty()) {
-        return dataDirectory() / "scores.db";
-    }
-    return std::filesystem::absolute(options.storePath).parent_path() / "scores.db";
-}
 }  // namespace
 
-std::unique_ptr<server::ScoreServer> GameApp::startLocalScoreServer(std::string& url) {
-    server::ServerOptions serverOptions;
-    serverOptions.host = "127.0.0.1";
-    serverOptions.port = 0;
-    const std::filesystem::path db = localScoresPath(options_);
-    std::error_code ignored;
-    std::filesystem::create_directories(db.parent_path(), ignored);
-    serverOptions.dbPath = db.string();
-    // Only this game talks to it, over loopback: one I/O thread serves its few connections, and
-    // no rate limit (a fast headless run posts many runs a second).
-    serverOptions.threads = 1;
-    serverOptions.storageThreads = 1;
-    serverOptions.rateLimit = 0.0;
-    serverOptions.log = [this](std::string_view line) { log_.write(line); };
-    std::string why;
-    auto server = server::ScoreServer::start(serverOptions, &why);
-    if (!server) {
-        log_.report("score server: cannot run the local one (" + why +
-                    "); the leaderboard stays empty");
-        url.clear();
-        return nullptr;
-    }
-    url = server->url();
-    return server;
-}
-
-GameApp::GameApp(Options options) : options_(std::move(options)), log_(options_.echoLog) {}
+GameApp::GameApp(Options options)
+    : options_(std::move(options)), session_(sessionOf(options_)), log_(options_.echoLog) {}
 
 GameApp::~GameApp() {
+    window_.reset();
     bot_.reset();
-    // The web client closes its connections first, so the local server stops at once.
+    // The web client closes its connections first, so a local server stops at once.
     engine_.reset();
-    if (scoreServer_) {
-        scoreServer_->stop();
-    }
+    held_.clear();
 }
 
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error) {
     std::unique_ptr<GameApp> app(new GameApp(options));
-    const std::filesystem::path storePath = options.storePath.empty()
-                                                ? dataDirectory() / "store.db"
-                                                : std::filesystem::path(options.storePath);
-    std::string why;
-    auto store = SqliteStore::open(storePath, app->log_, &why);
-    if (!store) {
-        error = why;
+    ServiceSetup setup{options, app->session_, app->log_};
+    setup.endpoint = setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
+    if (!chooseServices(setup)) {
+        error = setup.error;
         return nullptr;
     }
-    SqliteStore& storeFile = *store;
-
-    EngineServices services;
-    services.store = std::move(store);
-    // Sound and drawn effects only with the window: headless and scenario runs never touch the
-    // machine's devices.
-    if (!options.headless && options.scenarioPath.empty()) {
-        auto audio = std::make_unique<SdlAudio>(app->log_);
-        app->audio_ = audio.get();
-        services.audio = std::move(audio);
-        auto relay = std::make_unique<EffectsRelay>();
-        app->effects_ = relay.get();
-        services.effects = std::move(relay);
-    }
-    auto ads = std::make_unique<LocalAdService>(adSettings(options));
-    LocalAdService& adService = *ads;
-    services.ads = std::move(ads);
+    app->held_ = std::move(setup.held);
+    app->localScoreServer_ = setup.localScoreServer;
+    app->audio_ = setup.audio;
+    app->effects_ = setup.effects;
+    // The ad service is the engine's overlay too (it draws its videos and hands its events over
+    // in its update).
+    auto& adService = static_cast<LocalAdService&>(*setup.services.ads);
 
     EngineOptions engineOptions;
-    engineOptions.config.scoreServerUrl =
-        setting("COLUMNHOP_SCORE_SERVER", options.scoreServer, CH_SCORE_SERVER_URL);
-    std::string& endpoint = engineOptions.config.scoreServerUrl;
-    if (!endpoint.empty() && !sendsSecretsSafely(endpoint)) {
-        app->log_.report("score server: refusing " + endpoint +
-                         " (plain HTTP to another machine); use https:// - the leaderboard "
-                         "stays offline");
-        endpoint.clear();
-        services.http = std::make_unique<OfflineHttpClient>();
-    } else if (!endpoint.empty()) {
-        services.http = std::make_unique<CurlHttpClient>(app->log_);
-    } else if (!options.scenarioPath.empty()) {
-        // A scenario talks to a score server only when it is given one.
-        services.http = std::make_unique<OfflineHttpClient>();
-    } else {
-        // No remote host: the game runs its own on loopback and talks to it over HTTP.
-        app->scoreServer_ = app->startLocalScoreServer(endpoint);
-        if (app->scoreServer_) {
-            services.http = std::make_unique<CurlHttpClient>(app->log_);
-        } else {
-            services.http = std::make_unique<OfflineHttpClient>();
-        }
-    }
+    engineOptions.config.scoreServerUrl = setup.endpoint;
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;
     engineOptions.language =
         options.language.empty() ? systemLanguage() : languageFromCode(options.language);
-    engineOptions.seed = options.seedGiven
-                             ? options.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count());
+    engineOptions.seed = app->session_.seed;
     engineOptions.sceneCount = SceneCatalog::kSceneCount;
 
     app->catalog_ = std::make_unique<SceneCatalog>();
     const SceneCatalog* catalog = app->catalog_.get();
     engineOptions.controlSound = catalog->assets().sound(GameAssets::Sound::Button);
     app->engine_ = std::make_unique<Engine>(
-        std::move(services), [catalog](int index, Scene& scene) { catalog->build(index, scene); },
-        app->log_, engineOptions);
-    // The ad service draws its videos as an overlay and hands its events over in its update.
+        std::move(setup.services),
+        [catalog](int index, Scene& scene) { catalog->build(index, scene); }, app->log_,
+        engineOptions);
     app->engine_->addOverlay(adService);
     // Writes the store's file did not take are tried again on later frames, with a notice.
-    app->saveWatch_ = std::make_unique<SaveWatch>(storeFile, app->engine_->language());
-    app->engine_->addOverlay(*app->saveWatch_);
+    if (setup.storeFile != nullptr) {
+        app->saveWatch_ = std::make_unique<SaveWatch>(*setup.storeFile, app->engine_->language());
+        app->engine_->addOverlay(*app->saveWatch_);
+    }
     return app;
 }
 
@@ -210,7 +95,7 @@ void GameApp::firstFrameDrawn() {
     }
 }
 
-int GameApp::run() {
+int GameApp::run(std::function<void(int exitCode)> finished) {
     if (options_.stats) {
         engine_->onSceneStarted = [this](int index) {
             std::cout << "stats: scene " << index << " ready in "
@@ -223,37 +108,55 @@ int GameApp::run() {
         std::fprintf(stderr, "columnhop: --screenshot needs the window (drop --headless)\n");
         return 2;
     }
-    if (options_.autoplay && options_.scenarioPath.empty()) {
+    if (session_.bot) {
         startBot();
     }
     engine_->startScene(options_.scene);
-    if (!options_.scenarioPath.empty()) {
-        return runScenario();
+    int code = 0;
+    switch (session_.mode) {
+        case RunMode::Scenario:
+            code = runScenario();
+            break;
+        case RunMode::Headless:
+            code = runHeadless();
+            break;
+        case RunMode::Window:
+            return runWindow(std::move(finished));
     }
-    if (options_.headless) {
-        return runHeadless();
+    if (finished) {
+        finished(code);
     }
-    return runWindow();
+    return code;
 }
 
-int GameApp::runWindow() {
-    WindowRunner runner(*engine_, log_, options_, effects_);
+int GameApp::runWindow(std::function<void(int exitCode)> finished) {
+    window_ = std::make_unique<WindowRunner>(*engine_, log_, options_, effects_);
+    WindowRunner& runner = *window_;
     runner.setAudio(audio_);
     runner.onFirstFrame([this] { firstFrameDrawn(); });
-    if (!bot_) {
-        return runner.run();
+    if (bot_) {
+        const MenuTour::Shot shot = [this, &runner](const std::string& name) {
+            if (!options_.shotsDir.empty()) {
+                runner.requestScreenshot(
+                    (std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
+            }
+        };
+        runner.setDriver(
+            [this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
     }
-    const MenuTour::Shot shot = [this, &runner](const std::string& name) {
-        if (!options_.shotsDir.empty()) {
-            runner.requestScreenshot(
-                (std::filesystem::path(options_.shotsDir) / (name + ".png")).string());
+    windowExitCode_ = 0;
+    runner.run([this, finished = std::move(finished)](int code) {
+        if (bot_) {
+            reportBot();
+            code = code != 0 ? code : botExitCode();
         }
-    };
-    runner.setDriver(
-        [this, shot](const std::function<void()>& frame) { return botFrame(frame, shot); });
-    const int code = runner.run();
-    reportBot();
-    return code != 0 ? code : botExitCode();
+        // Only the desktop's loop is still inside run() here; the browser's has long returned.
+        windowExitCode_ = code;
+        if (finished) {
+            finished(code);
+        }
+    });
+    return windowExitCode_;
 }
 
 void GameApp::startBot() {
@@ -266,10 +169,7 @@ void GameApp::startBot() {
     settings.ads = options_.botAds == "watch"  ? AutoplayBot::AdChoice::Watch
                    : options_.botAds == "wait" ? AutoplayBot::AdChoice::Wait
                                                : AutoplayBot::AdChoice::Skip;
-    settings.seed = options_.seedGiven
-                        ? options_.seed
-                        : static_cast<std::uint64_t>(
-                              std::chrono::steady_clock::now().time_since_epoch().count());
+    settings.seed = session_.seed;
     bot_ = std::make_unique<AutoplayBot>(*engine_, settings, std::cout);
 }
 
@@ -290,7 +190,7 @@ bool GameApp::botFrame(const std::function<void()>& frame, const MenuTour::Shot&
     }
     if (options_.stats && bot_->runs().size() != runsReported_) {
         runsReported_ = bot_->runs().size();
-        std::cout << "stats: after run " << runsReported_ << " memory " << statusKb("VmRSS:")
+        std::cout << "stats: after run " << runsReported_ << " memory " << residentMemoryKb()
                   << " kB, peak " << peakMemoryKb() << " kB\n";
     }
     return true;

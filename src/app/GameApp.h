@@ -5,22 +5,26 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "app/AutoplayBot.h"
 #include "app/MenuTour.h"
 #include "app/Options.h"
+#include "app/RunMode.h"
 #include "content/SceneCatalog.h"
 #include "engine/Engine.h"
 #include "engine/log/EngineLog.h"
-#include "server/ScoreServer.h"
 
 namespace ch {
 
 class EffectsRelay;
 class SaveWatch;
 class SdlAudio;
+class WindowRunner;
 
-/// The game put together from the command line: the log, the store, the web client, the ad
-/// service, the scenes and the engine, and the mode to run them in.
+/// The game put together from the command line: the session (mode, bot, seed), the services
+/// from the service table (ServiceTable.h), the scenes and the engine, and the mode to run them
+/// in.
 class GameApp {
   public:
     /// Builds everything; on a failure that must stop the program (an unusable store path)
@@ -28,8 +32,10 @@ class GameApp {
     static std::unique_ptr<GameApp> create(const Options& options, std::string& error);
     ~GameApp();
 
-    /// Runs the chosen mode; the process exit code.
-    int run();
+    /// Runs the chosen mode; the process exit code. In the browser the window mode returns 0 at
+    /// once and the frames go on in the page; `finished` hears the real exit code at the end
+    /// (on the desktop too, just before run() returns).
+    int run(std::function<void(int exitCode)> finished = {});
 
     Engine& engine() { return *engine_; }
     EngineLog& log() { return log_; }
@@ -47,25 +53,25 @@ class GameApp {
     int botExitCode() const { return tour_ && tour_->failed() ? 1 : 0; }
     /// The endpoint the leaderboard talks to ("" in a scenario run without a configured one).
     const std::string& scoreServerUrl() const { return engine_->config().scoreServerUrl; }
-    /// The in-process score server, or nullptr when a remote one is configured.
-    const server::ScoreServer* localScoreServer() const { return scoreServer_.get(); }
+    /// Whether the game runs its own score server in the process (no remote one configured).
+    bool runsLocalScoreServer() const { return localScoreServer_; }
+    const Session& session() const { return session_; }
 
   private:
     explicit GameApp(Options options);
-    /// Starts the in-process score server and sets `url` to its endpoint; on a failure logs why
-    /// and gives nullptr (and "" as the endpoint).
-    std::unique_ptr<server::ScoreServer> startLocalScoreServer(std::string& url);
     int runHeadless();
     int runScenario();
-    int runWindow();
+    int runWindow(std::function<void(int exitCode)> finished);
     void startBot();
     void reportBot();
 
     Options options_;
+    Session session_;
     EngineLog log_;
-    /// The score server run in-process when no remote one is configured; stops after the
-    /// engine (and its web client) has gone.
-    std::unique_ptr<server::ScoreServer> scoreServer_;
+    /// What the services need alive (the score server run in-process when no remote one is
+    /// configured); let go after the engine (and its web client) has gone.
+    std::vector<std::shared_ptr<void>> held_;
+    bool localScoreServer_ = false;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
     /// Retries the store's failed writes and shows the notice while they wait (an overlay of the
@@ -73,9 +79,11 @@ class GameApp {
     std::unique_ptr<SaveWatch> saveWatch_;
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
+    std::unique_ptr<WindowRunner> window_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
     SdlAudio* audio_ = nullptr;        // owned by the engine; window mode only
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();
+    int windowExitCode_ = 0;
     std::size_t runsReported_ = 0;
     bool firstFrameReported_ = false;
 };

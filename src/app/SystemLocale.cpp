@@ -1,7 +1,6 @@
 #include "app/SystemLocale.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace ch {
@@ -21,15 +20,6 @@ SystemLanguage languageFromCode(std::string_view code) {
         return SystemLanguage::English;
     }
     return SystemLanguage::Other;
-}
-
-SystemLanguage systemLanguage() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* v = std::getenv(name); v != nullptr && v[0] != '\0') {
-            return languageFromCode(v);
-        }
-    }
-    return SystemLanguage::English;
 }
 
 }  // namespace ch

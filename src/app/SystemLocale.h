@@ -10,7 +10,8 @@ namespace ch {
 /// English, as a desktop without a locale reports.
 SystemLanguage languageFromCode(std::string_view code);
 
-/// The system's display language from LC_ALL, LC_MESSAGES and LANG, in that order.
+/// The system's display language: on the desktop from LC_ALL, LC_MESSAGES and LANG, in that
+/// order (SystemLanguage.cpp); in the page the browser's preferred language.
 SystemLanguage systemLanguage();
 
 }  // namespace ch

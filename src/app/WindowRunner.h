@@ -1,28 +1,41 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Options.h"
+#include "engine/ui/FpsOverlay.h"
+#include "engine/window/FrameClock.h"
+#include "engine/window/SwapPacer.h"
 
 namespace ch {
 
 class Engine;
 class EngineLog;
 class EffectsRelay;
+class GlRenderer;
 class SdlAudio;
+class SdlWindow;
 
 /// The real-time mode: opens the window, draws with the OpenGL renderer and runs the engine's
 /// frames at the display's pace until the game quits, the window closes or --frames N frames
 /// have run. ESC is the back key (Engine::back). While the window is minimized or unfocused the
-/// game is held and costs nothing (a run pauses, and counts 3-2-1 when it comes back).
+/// game is held and costs nothing (a run pauses, and counts 3-2-1 when it comes back). The
+/// frames come from the platform's frame loop (FrameLoop.h):
+/// the desktop's own loop, or the browser's animation frames.
 class WindowRunner {
   public:
-    WindowRunner(Engine& engine, EngineLog& log, const Options& options, EffectsRelay* effects)
-        : engine_(engine), log_(log), options_(options), effects_(effects) {}
+    WindowRunner(Engine& engine, EngineLog& log, const Options& options, EffectsRelay* effects);
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
 
-    /// The process exit code: 0, or 1 when no window could be opened (one line on stderr).
-    int run();
+    /// Opens the window and runs frames until the end; then calls `finished` with the exit
+    /// code: 0, or 1 when no window could be opened or a screenshot failed (one line on
+    /// stderr). On the desktop `finished` has run when this returns; in the browser this
+    /// returns at once and the runner must live until `finished`.
+    void run(std::function<void(int exitCode)> finished);
 
     /// Runs each frame through `driver` (the autoplay bot): it is given the frame to run and
     /// returns false when it has nothing left to do, which ends the loop.
@@ -36,6 +49,11 @@ class WindowRunner {
     void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
 
   private:
+    bool open();
+    /// One pass of the loop: events, then a frame unless the game is held; false at the end.
+    bool frame();
+    void close();
+
     Engine& engine_;
     EngineLog& log_;
     const Options& options_;
@@ -44,6 +62,14 @@ class WindowRunner {
     Driver driver_;
     std::string shotPath_;
     std::function<void()> firstFrame_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    FpsOverlay fps_;
+    FrameClock clock_;
+    SwapPacer pacer_;
+    long frames_ = 0;
+    bool held_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace ch

@@ -32,10 +32,10 @@ TEST(LocalScoreServer, RunsInProcessWhenNoHostIsSet) {
     std::string error;
     auto app = GameApp::create(headless(dir), error);
     ASSERT_TRUE(app) << error;
-    if (app->localScoreServer() == nullptr && !app->scoreServerUrl().empty()) {
+    if (!app->runsLocalScoreServer() && !app->scoreServerUrl().empty()) {
         GTEST_SKIP() << "this build names a score server: " << app->scoreServerUrl();
     }
-    ASSERT_NE(app->localScoreServer(), nullptr);
+    ASSERT_TRUE(app->runsLocalScoreServer());
     EXPECT_EQ(app->scoreServerUrl().rfind("http://127.0.0.1:", 0), 0u) << app->scoreServerUrl();
     EXPECT_TRUE(std::filesystem::exists(dir.file("scores.db")));
 
@@ -60,7 +60,7 @@ TEST(LocalScoreServer, NotStartedForAConfiguredHostOrAScenario) {
     remote.scoreServer = "https://scores.example/LeaderBoard.php";
     auto app = GameApp::create(remote, error);
     ASSERT_TRUE(app) << error;
-    EXPECT_EQ(app->localScoreServer(), nullptr);
+    EXPECT_FALSE(app->runsLocalScoreServer());
     EXPECT_EQ(app->scoreServerUrl(), remote.scoreServer);
 
     unsetenv("COLUMNHOP_SCORE_SERVER");
@@ -68,7 +68,7 @@ TEST(LocalScoreServer, NotStartedForAConfiguredHostOrAScenario) {
     scenario.scenarioPath = dir.file("none.jsonl");
     auto offline = GameApp::create(scenario, error);
     ASSERT_TRUE(offline) << error;
-    EXPECT_EQ(offline->localScoreServer(), nullptr);
+    EXPECT_FALSE(offline->runsLocalScoreServer());
 }
 
 TEST(LocalScoreServer, AServerThatCannotStartLeavesTheGameOffline) {
@@ -78,10 +78,10 @@ TEST(LocalScoreServer, AServerThatCannotStartLeavesTheGameOffline) {
     std::string error;
     auto app = GameApp::create(headless(dir), error);
     ASSERT_TRUE(app) << error;
-    if (app->localScoreServer() == nullptr && !app->scoreServerUrl().empty()) {
+    if (!app->runsLocalScoreServer() && !app->scoreServerUrl().empty()) {
         GTEST_SKIP() << "this build names a score server: " << app->scoreServerUrl();
     }
-    EXPECT_EQ(app->localScoreServer(), nullptr);
+    EXPECT_FALSE(app->runsLocalScoreServer());
     EXPECT_EQ(app->scoreServerUrl(), "");
     app->engine().startScene(0);
     app->engine().frame(kFrame);  // the posts fail quietly, and the game goes on
@@ -110,7 +110,7 @@ TEST(LocalScoreServer, PlainHttpOnlyToThisMachine) {
         auto app = GameApp::create(o, error);
         ASSERT_TRUE(app) << error;
         EXPECT_EQ(app->scoreServerUrl(), c.kept ? c.url : "") << c.url;
-        EXPECT_EQ(app->localScoreServer(), nullptr) << c.url;
+        EXPECT_FALSE(app->runsLocalScoreServer()) << c.url;
     }
 }
 

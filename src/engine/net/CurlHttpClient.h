@@ -1,33 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/net/HttpClientOptions.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
 namespace ch {
-
-/// Settings of the web client.
-struct HttpClientOptions {
-    /// Longest wait for a connection, TLS included (milliseconds).
-    long connectTimeoutMs = 10'000;
-    /// Longest a whole transfer may take (milliseconds).
-    long totalTimeoutMs = 30'000;
-    /// Largest reply body taken (bytes); a transfer past it is aborted as failed.
-    std::size_t maxReplyBytes = 64 * 1024;
-    /// PEM file of the certificate authorities to trust instead of the system's (for a server
-    /// with its own certificate, as in tests). Empty: the system's store.
-    std::string caFile;
-    /// Connections open to one server at most; further requests wait their turn inside the
-    /// client. A server with a thread per connection (the game's own has four) then never sees
-    /// more connections than it has threads, and no request waits on another's idle one.
-    long maxConnectionsPerHost = 4;
-    /// What a failure line in the log starts with.
-    std::string logName = "score server";
-};
 
 /// The web client on libcurl's multi interface. postForm() only queues the transfer; poll(),
 /// once a frame on the main thread, moves every transfer along without waiting on the network

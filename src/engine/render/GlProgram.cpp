@@ -43,13 +43,15 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertexBody,
                      bool gles) {
     const std::string head(defines);
     const GLuint vs =
-        compile(GL_VERTEX_SHADER, preamble(true, gles) + head + std::string(vertexBody), error);
+        compile(GL_VERTEX_SHADER,
+                preamble(true, gles || kGlEsContext) + head + std::string(vertexBody), error);
     if (vs == 0) {
         error = std::string(name) + ": " + error;
         return;
     }
-    const GLuint fs = compile(GL_FRAGMENT_SHADER,
-                              preamble(false, gles) + head + std::string(fragmentBody), error);
+    const GLuint fs =
+        compile(GL_FRAGMENT_SHADER,
+                preamble(false, gles || kGlEsContext) + head + std::string(fragmentBody), error);
     if (fs == 0) {
         glDeleteShader(vs);
         error = std::string(name) + ": " + error;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/window/WindowPlatform.h"
+
 namespace ch {
 
 namespace {
@@ -22,16 +24,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    const auto unset = [](const char* name) {
-        const char* v = SDL_getenv(name);
-        return v == nullptr || v[0] == '\0';
-    };
-    // No desktop to show a window on (and no driver asked for by name, such as a console's):
-    // say so before SDL probes its way to a window nobody sees.
-    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        error =
-            "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-            "run with --headless to play without one";
+    if (!windowDisplayReachable(error)) {
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -56,9 +49,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    requestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -78,7 +69,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_ == nullptr) {
-        error = "cannot create an OpenGL 3.3 context (" + sdlError() +
+        error = std::string("cannot create an ") + glContextName() + " context (" + sdlError() +
                 "); run with --headless to play without one";
         return nullptr;
     }
@@ -133,16 +124,12 @@ int SdlWindow::refreshRate() const {
     return 60;
 }
 
-void SdlWindow::setTextInput(bool on) {
+void SdlWindow::setTextInput(bool on, const std::string& text) {
     if (on == textInput_) {
         return;
     }
     textInput_ = on;
-    if (on) {
-        SDL_StartTextInput();
-    } else {
-        SDL_StopTextInput();
-    }
+    showTextInput(on, text);
 }
 
 void SdlWindow::toggleFullscreen() {

@@ -62,8 +62,9 @@ class SdlWindow {
     bool setSwapInterval(int count);
     /// Refresh rate of the window's display in hertz (60 when unknown).
     int refreshRate() const;
-    /// Starts or stops the system's text input (on-screen keyboard, input methods).
-    void setTextInput(bool on);
+    /// Starts or stops the system's text input (on-screen keyboard, input methods); `text` is
+    /// what the entry holds as it starts.
+    void setTextInput(bool on, const std::string& text = {});
     void toggleFullscreen();
     bool mouseActsAsTouch() const { return mapper_.mouseActsAsTouch; }
 
