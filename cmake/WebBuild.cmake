@@ -25,7 +25,10 @@ add_compile_options(${CH_WEB_FLAGS}
   -Wno-infinite-recursion
   # EM_ASM's arguments are $0, $1...
   -Wno-dollar-in-identifier-extension)
-add_link_options(${CH_WEB_FLAGS} -sALLOW_MEMORY_GROWTH=1)
+# Every program of the build links the browser's parts the engine uses (fetch, WebGL2, IDBFS),
+# whether it runs in the page or under node.
+add_link_options(${CH_WEB_FLAGS} -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sMIN_WEBGL_VERSION=2
+                 -sMAX_WEBGL_VERSION=2 -lidbfs.js)
 # This emscripten's libc++ has C++20 coroutines only under std::experimental; a header of ours
 # puts them where the standard has them.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)

@@ -9,9 +9,6 @@ target_link_libraries(columnhop PRIVATE ch_app)
 set_target_properties(columnhop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir} SUFFIX ".js")
 target_link_options(columnhop PRIVATE
   -sENVIRONMENT=web
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sFETCH=1
-  -lidbfs.js
   -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_store_synced
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
@@ -24,3 +21,11 @@ add_custom_command(TARGET columnhop POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${page_dir}
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -P ${CMAKE_SOURCE_DIR}/cmake/PackPage.cmake
   VERBATIM)
+
+# The same program as the desktop's, for node: headless and scenario runs in WebAssembly, so the
+# web build's game can be compared with the native one frame for frame.
+add_executable(columnhop_node ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(columnhop_node PRIVATE ch_app)
+target_link_options(columnhop_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+set_target_properties(columnhop_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                                SUFFIX ".js")

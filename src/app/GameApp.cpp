@@ -12,6 +12,7 @@
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
+#include "app/StateHash.h"
 #include "app/SystemLocale.h"
 #include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
@@ -85,6 +86,16 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     return app;
 }
 
+void GameApp::printStateHash() {
+    if (!options_.stateHash) {
+        return;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(stateHash(*engine_)));
+    std::cout << "state hash " << hex << " after " << engine_->gameFrames() << " frames"
+              << std::endl;
+}
+
 void GameApp::firstFrameDrawn() {
     if (options_.stats && !firstFrameReported_) {
         firstFrameReported_ = true;
@@ -123,6 +134,7 @@ int GameApp::run(std::function<void(int exitCode)> finished) {
         case RunMode::Window:
             return runWindow(std::move(finished));
     }
+    printStateHash();
     if (finished) {
         finished(code);
     }
@@ -150,6 +162,7 @@ int GameApp::runWindow(std::function<void(int exitCode)> finished) {
             reportBot();
             code = code != 0 ? code : botExitCode();
         }
+        printStateHash();
         // Only the desktop's loop is still inside run() here; the browser's has long returned.
         windowExitCode_ = code;
         if (finished) {

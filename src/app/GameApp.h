@@ -63,6 +63,8 @@ class GameApp {
     int runScenario();
     int runWindow(std::function<void(int exitCode)> finished);
     void startBot();
+    /// With --state-hash: one line with the hash of the game's state (StateHash.h).
+    void printStateHash();
     void reportBot();
 
     Options options_;

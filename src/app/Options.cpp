@@ -30,6 +30,8 @@ std::string usageText() {
   --ads skip|wait|watch  what the bot does at the end-of-run offer (default skip)
   --stats                print figures: time to the first drawn frame, each scene change,
                          memory after each of the bot's runs
+  --state-hash           at the end, print a hash of the game's state (frame, scene, time
+                         scale, store, every object's pose): equal hashes, equal games
   --crystals N           with --autoplay: once the balance and the run's crystals reach N,
                          the bot misses on purpose and the run ends
   --tour                 with --autoplay: after the runs, visit the market (buy an item),
@@ -140,6 +142,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         {"--autoplay", [&] { o.autoplay = true; }},
         {"--tour", [&] { o.tour = true; }},
         {"--stats", [&] { o.stats = true; }},
+        {"--state-hash", [&] { o.stateHash = true; }},
         {"--fixed-step", [&] { o.fixedStep = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},

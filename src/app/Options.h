@@ -24,6 +24,7 @@ struct Options {
         "skip";  ///< what the bot does at the end-of-run offer: skip | wait | watch
     bool tour = false;
     bool stats = false;      ///< print start-up, scene-change and memory figures
+    bool stateHash = false;  ///< print a hash of the game's state at the end
     int crystalGoal = 0;     ///< with autoplay: end each run once this many crystals are had
     std::string shotsDir;    ///< with --tour in a window: a PNG of each scene goes here
     bool fixedStep = false;  ///< window frames advance 1/60 s each, at full speed      ///< with

@@ -9,13 +9,15 @@
 namespace ch {
 
 namespace {
+// clang-format off
 EM_JS(char*, ch_browser_language, (), {
-    const lang = (typeof navigator != = "undefined" && navigator.language) || "";
+    const lang = (typeof navigator !== "undefined" && navigator.language) || "";
     const size = lengthBytesUTF8(lang) + 1;
     const out = _malloc(size);
     stringToUTF8(lang, out, size);
     return out;
 });
+// clang-format on
 }  // namespace
 
 SystemLanguage systemLanguage() {

@@ -35,8 +35,9 @@ bool pageStore(ServiceSetup& setup) {
 }
 
 // "/LeaderBoard.php" on the page's own origin, or "" when the page has no address.
+// clang-format off
 EM_JS(char*, ch_same_origin_endpoint, (), {
-    if (typeof location == = "undefined" || !location.origin || location.origin == = "null") {
+    if (typeof location === "undefined" || !location.origin || location.origin === "null") {
         return 0;
     }
     const url = new URL("/LeaderBoard.php", location.href).href;
@@ -45,6 +46,7 @@ EM_JS(char*, ch_same_origin_endpoint, (), {
     stringToUTF8(url, out, size);
     return out;
 });
+// clang-format on
 
 bool endpointGiven(const ServiceSetup& setup) {
     return !setup.endpoint.empty();

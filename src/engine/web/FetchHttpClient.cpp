@@ -13,9 +13,11 @@ namespace ch {
 namespace {
 // The origin ("https://host:port") of an absolute or page-relative URL, by the browser's own
 // URL parser, or "" when it cannot read it.
+// clang-format off
 EM_JS(char*, ch_url_origin, (const char* url), {
     try {
-        const origin = new URL(UTF8ToString(url), location.href).origin;
+        const base = typeof location !== "undefined" ? location.href : undefined;
+        const origin = new URL(UTF8ToString(url), base).origin;
         const size = lengthBytesUTF8(origin) + 1;
         const out = _malloc(size);
         stringToUTF8(origin, out, size);
@@ -24,6 +26,7 @@ EM_JS(char*, ch_url_origin, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 std::string originOf(const std::string& url) {
     char* raw = ch_url_origin(url.c_str());

@@ -12,10 +12,11 @@ IndexedDbStore* livingStore = nullptr;
 
 // Writes the page's file system to IndexedDB, one write at a time: a write asked for while one
 // runs is done once that one ends. Also the page's sync on hiding (Module.chSyncSaves).
+// clang-format off
 EM_JS(void, ch_sync_saves, (), {
     if (!Module.chSyncSaves) {
-        const state = {running : false, again : false};
-        const done = (err) = > {
+        const state = {running: false, again: false};
+        const done = (err) => {
             let why = 0;
             if (err) {
                 const text = String((err && (err.name || err.message)) || err);
@@ -24,8 +25,7 @@ EM_JS(void, ch_sync_saves, (), {
                 stringToUTF8(text, why, size);
             }
             _ch_store_synced(err ? 0 : 1, why);
-            if (why)
-                _free(why);
+            if (why) _free(why);
             if (state.again) {
                 state.again = false;
                 FS.syncfs(false, done);
@@ -33,7 +33,7 @@ EM_JS(void, ch_sync_saves, (), {
                 state.running = false;
             }
         };
-        Module.chSyncSaves = () = > {
+        Module.chSyncSaves = () => {
             if (state.running) {
                 state.again = true;
                 return;
@@ -44,6 +44,7 @@ EM_JS(void, ch_sync_saves, (), {
     }
     Module.chSyncSaves();
 });
+// clang-format on
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ch_store_synced(int ok, const char* why) {
