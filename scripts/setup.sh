@@ -10,9 +10,18 @@ packages=(
   libboost1.81-dev unicode-data nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The web build: emscripten, node and npm, and what scripts/web-deps.sh needs to build the
+# libraries from Debian's sources (dpkg-source, tclsh for SQLite's single-file source).
+web_packages=(emscripten nodejs dpkg-dev xz-utils tcl gzip)
+# A node of its own may bring its npm; Debian's npm is only for Debian's node.
+command -v npm >/dev/null || web_packages+=(npm)
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
+fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth libgl1-mesa-dri mesa-utils redis-server openssl
     clang-14 libclang-rt-14-dev wrk)
+  packages+=("${web_packages[@]}" chromium)
 fi
 
 missing=()

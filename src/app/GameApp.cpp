@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/FrameLoop.h"
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
@@ -65,6 +66,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     engineOptions.config.scoreServerUrl = setup.endpoint;
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;
+    engineOptions.config.quitButton = playerCanQuit();
     engineOptions.language =
         options.language.empty() ? systemLanguage() : languageFromCode(options.language);
     engineOptions.seed = app->session_.seed;

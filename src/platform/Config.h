@@ -13,6 +13,9 @@ struct Config {
     std::string adUnitId;
     /// The hidden user-name code that gives the one-time crystal gift.
     std::string giftCode;
+    /// Whether the game offers its own way out (the main menu's Quit); a page has none, the
+    /// browser closes its tab.
+    bool quitButton = true;
 };
 
 }  // namespace ch

@@ -417,6 +417,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     auto& exit = quit.object().add<ExitScript>();
     quit.onClick([&exit] { exit.exitGame(); });
     quit.borderColor = Palette::warning;
+    quit.object().setActive(scene.game().config().quitButton);
 
     // The settings screen stands over the menu; the controls below hide while it is open.
     ui.button(gui, "openSettings", menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,

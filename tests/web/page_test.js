@@ -1,0 +1,144 @@
+// The page end to end in Debian's headless Chromium: it loads and draws the menu (checked
+// region by region as the desktop tour's screenshots are), a tap on PLAY opens the run and a tap
+// starts it, a drag turns the column, a rename typed into the page's text field reaches a real
+// columnhop-scores on loopback, the store survives a reload, and a fixed-step bot run gives the
+// same run as the native build for the same seed.
+//   node page_test.js PAGE_DIR COLUMNHOP_SCORES NATIVE_COLUMNHOP SCENE_SHOT_CHECK
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const t = require('./support');
+
+const [pageDir, scoresBinary, nativeColumnhop, shotCheck] = process.argv.slice(2);
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log((ok ? 'ok: ' : 'FAILED: ') + what + (detail ? ' (' + detail + ')' : ''));
+  if (!ok) failures++;
+}
+
+async function getScores(scoreUrl) {
+  const res = await fetch(scoreUrl + '/LeaderBoard.php', {
+    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: 'action=GetScores&username=&score=0' });
+  return res.text();
+}
+
+async function menuReady(page) {
+  return t.waitFor('the menu to be ready', async () => {
+    const s = await t.snapshot(page, ['FadeOut', 'FadeSt']);
+    return s && s.scene === 0 && s.objects.FadeSt && s.objects.FadeSt.interactable !== false &&
+           (!s.objects.FadeOut || s.objects.FadeOut.opacity === 0 || !s.objects.FadeOut.active) && s;
+  }, 60000);
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-page-'));
+  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'));
+  const site = await t.startPageServer(pageDir, scores.url);
+  const browser = await t.launchBrowser(path.join(work, 'profile'));
+  try {
+    // The menu.
+    const page = await t.openPage(browser, 540, 960);
+    await page.goto(site.url + '?log', { waitUntil: 'load' });
+    const firstFrame = await t.waitFor('the first frame', () => page.evaluate(() => window.columnhop.firstFrameMs), 60000);
+    check(true, 'the first frame is drawn', Math.round(firstFrame) + ' ms after the page started');
+    check(await page.$('#loading') === null, 'the loading bar is gone once the game draws');
+    await menuReady(page);
+    const quit = (await t.snapshot(page, ['exitGame'])).objects.exitGame;
+    check(quit && quit.active === false, 'the page has no Quit button');
+    await new Promise((r) => setTimeout(r, 1500));  // the ball settles on its stand
+    const menuShot = path.join(work, 'menu.png');
+    await page.screenshot({ path: menuShot });
+    let verdict = '';
+    try {
+      verdict = execFileSync(shotCheck, ['menu', menuShot], { encoding: 'utf8' });
+      check(true, 'the menu draws as on the desktop');
+    } catch (e) {
+      check(false, 'the menu draws as on the desktop', String(e.stdout || e.message).trim());
+    }
+
+    // A tap on PLAY opens the run, a tap starts it, a drag turns the column.
+    await t.tap(page, 0, -330);
+    await t.waitFor('the run scene', async () => (await t.snapshot(page, [])).scene === 1, 30000);
+    await t.waitFor('the run to start', async () => {
+      await t.tap(page, 0, 200);
+      return page.lines.some((l) => l.includes('Basladi'));
+    }, 30000, 700);
+    check(true, 'a tap starts the run');
+    const turn = async () => (await t.snapshot(page, ['PlatformRotator'])).objects.PlatformRotator.rotation;
+    const before = await turn();
+    const from = t.pagePoint(page, -300, -300);
+    await page.touchscreen.touchStart(from.x, from.y);
+    for (let i = 1; i <= 12; i++) {
+      await page.touchscreen.touchMove(from.x + i * 20, from.y);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    await page.touchscreen.touchEnd();
+    const after = await turn();
+    const turned = Math.max(...before.map((v, i) => Math.abs(v - after[i])));
+    check(turned > 5, 'a drag turns the column', 'by ' + turned.toFixed(1) + ' degrees');
+
+    // A rename typed into the page's text field reaches the score server.
+    await page.goto(site.url + '?log', { waitUntil: 'load' });
+    await menuReady(page);
+    await t.tap(page, 245, -680);  // SETTINGS
+    await t.waitFor('the settings screen', async () => {
+      const s = await t.snapshot(page, ['SettingsScreen']);
+      return s.objects.SettingsScreen && s.objects.SettingsScreen.active;
+    }, 10000);
+    await new Promise((r) => setTimeout(r, 800));
+    await t.tap(page, -100, 560);  // the name entry
+    await t.waitFor('the page\'s text field', () => page.evaluate(() => !document.getElementById('entry').hidden &&
+                                                                 document.activeElement === document.getElementById('entry')), 10000);
+    check(true, 'the name entry opens the page\'s text field');
+    await page.keyboard.type('WebTestr');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('er');
+    await page.keyboard.press('Enter');
+    const board = await t.waitFor('the new name on the score server', async () => {
+      const text = await getScores(scores.url);
+      return text.includes('WebTester') && text;
+    }, 20000, 250).catch(() => '');
+    check(board !== '', 'the rename reaches the score server', board.slice(0, 80));
+
+    // The store survives a reload.
+    const stored = (await t.snapshot(page, [])).store;
+    check(stored.UserName === 'WebTester', 'the new name is stored', JSON.stringify(stored.UserName));
+    await page.reload({ waitUntil: 'load' });
+    await menuReady(page);
+    const reloaded = (await t.snapshot(page, [])).store;
+    check(JSON.stringify(reloaded) === JSON.stringify(stored), 'the store survives a reload',
+          JSON.stringify(reloaded).slice(0, 120));
+    await page.close();
+
+    // A fixed-step bot run plays the native build's run for the same seed (a fresh profile,
+    // as the native run has a fresh store).
+    const session = ['--autoplay', '--seed', '7', '--runs', '1', '--mistakes', '0.1'];
+    const native = execFileSync(nativeColumnhop, ['--headless', ...session, '--store', path.join(work, 'native.db')],
+                                { encoding: 'utf8' }).split('\n').find((l) => l.startsWith('run 1:'));
+    const fresh = await t.launchBrowser(path.join(work, 'profile-bot'));
+    try {
+      const bot = await t.openPage(fresh, 270, 480);
+      await bot.goto(site.url + '?autoplay&fixed-step&seed=7&runs=1&mistakes=0.1', { waitUntil: 'load' });
+      const line = await t.waitFor('the bot\'s run', () => bot.lines.find((l) => l.startsWith('run 1:')), 240000, 200);
+      check(line === native, 'the bot\'s run in the page is the native build\'s', line + ' / ' + native);
+    } finally {
+      await fresh.close();
+    }
+  } finally {
+    await browser.close();
+    await site.stop();
+    scores.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(failures === 0 ? 'page test: all passed' : 'page test: ' + failures + ' failed');
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.log('FAILED: ' + (e.stack || e));
+  process.exit(1);
+});

@@ -1,0 +1,134 @@
+// What the page's end-to-end test and benchmark share: a real score server on loopback, the
+// page served beside it on the same origin, Debian's Chromium in headless mode, and reading the
+// game's state through the page.
+'use strict';
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const CHROMIUM = '/usr/lib/chromium/chromium';
+
+// Resolves when `test()` gives a true value (that value), rejects after `ms` with `what`.
+async function waitFor(what, test, ms = 30000, every = 50) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// columnhop-scores on a free loopback port; resolves to { url, stop }.
+function startScoreServer(binary, dbPath) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', dbPath, '--rate-limit', '0'],
+                        { stdio: ['ignore', 'ignore', 'pipe'] });
+    let seen = '';
+    const timer = setTimeout(() => { child.kill(); reject(new Error('score server did not start: ' + seen)); }, 20000);
+    child.stderr.on('data', (d) => {
+      seen += d;
+      const m = /serving (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ url: m[1], stop: () => child.kill('SIGTERM'), process: child });
+      }
+    });
+    child.on('exit', (code) => reject(new Error('score server ended (' + code + '): ' + seen)));
+  });
+}
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.data': 'application/octet-stream' };
+
+// The page's files (the precompressed copy where the browser takes gzip) and the leaderboard's
+// endpoint passed on to the score server, on one loopback origin. Resolves to { url, stop }.
+function startPageServer(pageDir, scoreUrl) {
+  const score = new URL(scoreUrl);
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    if (url.pathname === '/LeaderBoard.php') {
+      const upstream = http.request({ host: score.hostname, port: score.port, path: url.pathname,
+                                      method: req.method, headers: req.headers }, (up) => {
+        res.writeHead(up.statusCode, up.headers);
+        up.pipe(res);
+      });
+      upstream.on('error', () => { res.writeHead(502); res.end(); });
+      req.pipe(upstream);
+      return;
+    }
+    const name = url.pathname === '/' ? 'index.html' : path.basename(url.pathname);
+    const file = path.join(pageDir, name);
+    if (!fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const headers = { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache' };
+    let body = file;
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
+      body = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = fs.statSync(body).size;
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: 'http://127.0.0.1:' + server.address().port + '/',
+                stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+                bytesServed: () => server.bytesServed });
+    });
+  });
+}
+
+// Headless Chromium drawing WebGL2 with SwiftShader, a profile of its own (kept across reloads).
+async function launchBrowser(profileDir) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profileDir,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+           '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+// A phone-shaped page (touch, no mouse) whose console lines are kept in `page.lines`.
+async function openPage(browser, width, height) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  return page;
+}
+
+// The scenario runner's snapshot of the named objects, read from the running game.
+async function snapshot(page, names) {
+  const text = await page.evaluate((json) => {
+    if (!window.Module || !Module.calledRun) return 'null';
+    return Module.ccall('ch_web_snapshot', 'string', ['string'], [json]);
+  }, JSON.stringify(names));
+  return JSON.parse(text);
+}
+
+// A canvas point (1080 x 1920 units, origin at the centre, +y up) in page pixels, for a page
+// whose viewport is the canvas's shape.
+function pagePoint(page, x, y) {
+  const v = page.viewport();
+  return { x: v.width / 2 + (x / 1080) * v.width, y: v.height / 2 - (y / 1920) * v.height };
+}
+
+async function tap(page, x, y) {
+  const p = pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+module.exports = { waitFor, startScoreServer, startPageServer, launchBrowser, openPage, snapshot,
+                   pagePoint, tap };
