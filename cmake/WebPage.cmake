@@ -10,7 +10,7 @@ set_target_properties(columnhop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir} 
 target_link_options(columnhop PRIVATE
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_store_synced,_ch_web_snapshot
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_store_synced,_ch_web_scenario
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"

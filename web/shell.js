@@ -106,6 +106,14 @@
         window.columnhop.exitCode = code;
       },
       onAbort: (what) => fail('The game stopped: ' + what),
+      // The most device pixels a CSS pixel gets (library.js), lowered by the game's measure of
+      // the first seconds and kept for the next visits.
+      chPixelCap: Number(localStorage.getItem('columnhop.pixelCap')) || 0,
+      chSetPixelCap: (cap) => {
+        Module.chPixelCap = cap;
+        try { localStorage.setItem('columnhop.pixelCap', String(cap)); } catch (e) { /* private mode */ }
+        window.dispatchEvent(new Event('resize'));
+      },
       // The game's text field: shown over the canvas while an entry has the focus, holding the
       // entry's text, so that the phone's own keyboard and its corrections work.
       chTextEntry: (on, text) => {

@@ -66,7 +66,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     engineOptions.config.scoreServerUrl = setup.endpoint;
     engineOptions.config.adUnitId = setting("COLUMNHOP_AD_UNIT_ID", "", CH_AD_UNIT_ID);
     engineOptions.config.giftCode = CH_GIFT_CODE;
-    engineOptions.config.quitButton = playerCanQuit();
+    // Only a window can be closed by its platform instead (the page's tab); a run without one
+    // is the same game everywhere.
+    engineOptions.config.quitButton = app->session_.unattended() || playerCanQuit();
     engineOptions.language =
         options.language.empty() ? systemLanguage() : languageFromCode(options.language);
     engineOptions.seed = app->session_.seed;

@@ -109,13 +109,21 @@ async function openPage(browser, width, height) {
   return page;
 }
 
+// Scenario lines run in the game (ScenarioRunner.h); what they printed, or null before the
+// game runs. A bad line throws.
+async function scenario(page, lines) {
+  const text = await page.evaluate((script) => {
+    if (!window.Module || !Module.calledRun) return null;
+    return Module.ccall('ch_web_scenario', 'string', ['string'], [script]);
+  }, lines.map((l) => JSON.stringify(l)).join('\n'));
+  if (text !== null && text.startsWith('error: ')) throw new Error(text);
+  return text;
+}
+
 // The scenario runner's snapshot of the named objects, read from the running game.
 async function snapshot(page, names) {
-  const text = await page.evaluate((json) => {
-    if (!window.Module || !Module.calledRun) return 'null';
-    return Module.ccall('ch_web_snapshot', 'string', ['string'], [json]);
-  }, JSON.stringify(names));
-  return JSON.parse(text);
+  const text = await scenario(page, [{ snapshot: names }]);
+  return text === null ? null : JSON.parse(text);
 }
 
 // A canvas point (1080 x 1920 units, origin at the centre, +y up) in page pixels, for a page
@@ -130,5 +138,5 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-module.exports = { waitFor, startScoreServer, startPageServer, launchBrowser, openPage, snapshot,
+module.exports = { waitFor, startScoreServer, startPageServer, launchBrowser, openPage, scenario, snapshot,
                    pagePoint, tap };

@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <ostream>
+#include <sstream>
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/QualityProbe.h"
 #include "app/ScenarioRunner.h"
+#include "game/progression/StoreKeys.h"
 
 namespace {
 // What a link may set. Anyone can send a link: the score server (where the install's secret
@@ -29,6 +30,21 @@ constexpr std::array<std::string_view, 15> kLinkFlags{
 // The game outlives main(): main returns to the browser, which then calls the frames for as
 // long as the page is open. Nothing else holds it.
 std::unique_ptr<ch::GameApp> app;
+std::unique_ptr<ch::QualityProbe> probe;
+
+// Nobody has chosen the graphics on this browser yet: the first seconds of play pick them.
+// A session whose frames are not real time (the bot's fixed steps) measures nothing.
+bool graphicsUnchosen(const ch::Options& options, ch::Store& store) {
+    if (options.fixedStep) {
+        return false;
+    }
+    for (const auto& entry : store.entries()) {
+        if (entry.key == ch::kGraphicS.name) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool allowedFromLink(const std::string& word) {
     return word.rfind("--", 0) != 0 ||
@@ -36,25 +52,25 @@ bool allowedFromLink(const std::string& word) {
 }
 }  // namespace
 
-// What the page's tests and benchmark read of the game: the scenario runner's snapshot of the
-// named objects (a JSON list of names), the install's secret left out as there. The text lives
-// until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ch_web_snapshot(const char* names) {
-    static std::string shot;
-    const auto list = nlohmann::json::parse(names, nullptr, false);
-    if (!app || !list.is_array()) {
-        shot = "null";
-        return shot.c_str();
+// The page's tests and benchmark talk to the running game in the scenario runner's lines
+// ({"snapshot":[...]}, {"set":...}, {"load":N}, {"press":"NAME"}...; see ScenarioRunner.h), as
+// the desktop's tests do on the command line. Gives what the runner printed, or "error: ..."
+// for a bad line. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ch_web_scenario(const char* lines) {
+    static std::string out;
+    if (!app) {
+        out = "error: the game has not started";
+        return out.c_str();
     }
-    std::vector<std::string> wanted;
-    for (const auto& name : list) {
-        if (name.is_string()) {
-            wanted.push_back(name.get<std::string>());
-        }
+    std::istringstream in(lines);
+    std::ostringstream printed;
+    std::string error;
+    if (!ch::ScenarioRunner(app->engine(), printed).run(in, error)) {
+        out = "error: " + error;
+    } else {
+        out = printed.str();
     }
-    std::ostream nowhere(nullptr);
-    shot = ch::ScenarioRunner(app->engine(), nowhere).snapshot(wanted);
-    return shot.c_str();
+    return out.c_str();
 }
 
 int main(int argc, char** argv) {
@@ -76,6 +92,14 @@ int main(int argc, char** argv) {
     if (!app) {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         return 2;
+    }
+    ch::Engine& engine = app->engine();
+    if (graphicsUnchosen(*options, engine.store())) {
+        // The page keeps the pixel cap (the store holds the rest) and redraws at the new size.
+        probe = std::make_unique<ch::QualityProbe>(
+            engine.store(), engine.renderSettings(), 60.0f,
+            [](float cap) { EM_ASM({ Module.chSetPixelCap($0); }, cap); });
+        engine.addOverlay(*probe);
     }
     app->run([](int code) {
         std::printf("columnhop: finished (exit code %d)\n", code);
