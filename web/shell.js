@@ -100,7 +100,8 @@
       }],
       onFirstFrame: () => {
         loading.remove();
-        window.columnhop.firstFrameMs = performance.now() - started;
+        // Milliseconds since the navigation started.
+        window.columnhop.firstFrameMs = performance.now();
       },
       onGameFinished: (code) => {
         window.columnhop.exitCode = code;

@@ -44,7 +44,7 @@ async function main() {
     const page = await t.openPage(browser, 540, 960);
     await page.goto(site.url + '?log', { waitUntil: 'load' });
     const firstFrame = await t.waitFor('the first frame', () => page.evaluate(() => window.columnhop.firstFrameMs), 60000);
-    check(true, 'the first frame is drawn', Math.round(firstFrame) + ' ms after the page started');
+    check(true, 'the first frame is drawn', Math.round(firstFrame) + ' ms after the navigation started');
     check(await page.$('#loading') === null, 'the loading bar is gone once the game draws');
     await menuReady(page);
     const quit = (await t.snapshot(page, ['exitGame'])).objects.exitGame;
