@@ -91,8 +91,14 @@ emcmake_build() {  # source folder, cmake arguments...
 echo "web deps: SQLite (amalgamation)"
 sqlite_dir="$(echo sqlite3-*/)"
 (cd "$sqlite_dir" && ./configure --disable-tcl >/dev/null 2>&1 && make -j"$jobs" sqlite3.c >/dev/null 2>&1)
-emcc $flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite_dir/sqlite3.c" \
-  -o sqlite3.o
+# Debian's own options where they change what the store sees (secure delete, the dbstat table,
+# URIs, schema retries...), without threads or loadable extensions, which the page has not.
+emcc $flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_SECURE_DELETE \
+  -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOOKASIDE=1 -DSQLITE_ENABLE_DBSTAT_VTAB \
+  -DSQLITE_ALLOW_ROWID_IN_VIEW -DSQLITE_ENABLE_UPDATE_DELETE_LIMIT=1 \
+  -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_URI=1 -DSQLITE_MAX_SCHEMA_RETRY=25 \
+  -DSQLITE_ENABLE_STMTVTAB -DSQLITE_MAX_VARIABLE_NUMBER=250000 \
+  -c "$sqlite_dir/sqlite3.c" -o sqlite3.o
 emar rcs "$stage/lib/libsqlite3.a" sqlite3.o
 cp "$sqlite_dir/sqlite3.h" "$stage/include/"
 

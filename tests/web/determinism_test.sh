@@ -11,8 +11,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 status=0
-# Seeds and sessions: a plain run, and two runs with the bot's deliberate misses and the
-# second-chance video watched.
+# Seeds and sessions: 20,000 frames of a run without misses, and two runs with the bot's
+# deliberate misses and the second-chance video watched.
 while read -r seed args; do
   session=(--headless --autoplay --seed "$seed" --state-hash $args)
   "$native" "${session[@]}" --store "$work/native-$seed.db" >"$work/native-$seed.txt" 2>/dev/null
@@ -28,7 +28,7 @@ while read -r seed args; do
     echo "seed $seed ($args): $(grep '^state hash' "$work/web-$seed.txt")"
   fi
 done <<'SESSIONS'
-7 --runs 1
+7 --runs 1 --frames 20000
 11 --runs 2 --mistakes 0.05 --ads watch --frames 9000
 SESSIONS
 exit $status

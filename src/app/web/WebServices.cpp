@@ -30,6 +30,7 @@ bool pageStore(ServiceSetup& setup) {
     if (!store) {
         return false;
     }
+    setup.storeFile = &store->file();
     setup.services.store = std::move(store);
     return true;
 }

@@ -37,6 +37,9 @@ class IndexedDbStore final : public Store {
     void setString(std::string_view key, std::string_view value) override;
     std::vector<Entry> entries() const override { return file_->entries(); }
 
+    /// The SQLite store inside (its failed writes are retried by the game's save watch).
+    SqliteStore& file() { return *file_; }
+
     /// For the page's sync: how the last write to IndexedDB went (`why` names the failure).
     void synced(bool ok, std::string_view why);
 
