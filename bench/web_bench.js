@@ -34,8 +34,8 @@ async function menuReady(page) {
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-bench-'));
-  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'));
-  const site = await t.startPageServer(pageDir, scores.url);
+  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), pageDir);
+  const site = { url: scores.url + '/' };
   try {
     for (const [w, h] of sizes) {
       const browser = await t.launchBrowser(path.join(work, 'profile-' + w));
@@ -83,7 +83,6 @@ async function main() {
       }
     }
   } finally {
-    await site.stop();
     scores.stop();
     fs.rmSync(work, { recursive: true, force: true });
   }

@@ -256,7 +256,8 @@ template <class Stream>
 void HttpConnection<Stream>::serveFile() {
     const auto& head = parser_->get();
     const bool close = !head.keep_alive() || bodyUnread_;
-    const auto file = core_.files()->find(head.target());
+    const auto file = core_.files()->find(
+        head.target(), StaticFiles::takesGzip(head[http::field::accept_encoding]));
     beast::error_code error;
     http::file_body::value_type body;
     if (file) {
@@ -269,6 +270,11 @@ void HttpConnection<Stream>::serveFile() {
     const auto fill = [&](auto& message) {
         message.set(http::field::content_type, file->type);
         message.set("X-Content-Type-Options", "nosniff");
+        // What is sent depends on what the client takes, which caches must know.
+        message.set(http::field::vary, "Accept-Encoding");
+        if (file->gzip) {
+            message.set(http::field::content_encoding, "gzip");
+        }
         message.keep_alive(!close);
     };
     if (head.method() == http::verb::head) {

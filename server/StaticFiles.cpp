@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -48,7 +49,47 @@ bool StaticFiles::isUsableRoot(const std::filesystem::path& root) {
     return std::filesystem::is_directory(root, error);
 }
 
-std::optional<StaticFiles::File> StaticFiles::find(std::string_view target) const {
+bool StaticFiles::takesGzip(std::string_view acceptEncoding) {
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+            s.remove_prefix(1);
+        }
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+            s.remove_suffix(1);
+        }
+        return s;
+    };
+    const auto lower = [](std::string_view s) {
+        std::string out(s);
+        std::transform(out.begin(), out.end(), out.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return out;
+    };
+    while (!acceptEncoding.empty()) {
+        const std::size_t comma = std::min(acceptEncoding.find(','), acceptEncoding.size());
+        const std::string_view item = acceptEncoding.substr(0, comma);
+        acceptEncoding.remove_prefix(std::min(comma + 1, acceptEncoding.size()));
+        const std::size_t semicolon = std::min(item.find(';'), item.size());
+        const std::string coding = lower(trim(item.substr(0, semicolon)));
+        if (coding != "gzip" && coding != "*") {
+            continue;
+        }
+        // "q=0" (also "q=0.0", "q=0.000") refuses the coding.
+        std::string params = lower(item.substr(semicolon));
+        params.erase(std::remove_if(params.begin(), params.end(),
+                                    [](char c) { return c == ' ' || c == '\t'; }),
+                     params.end());
+        const std::size_t q = params.find(";q=");
+        if (q == std::string::npos) {
+            return true;
+        }
+        const std::string value = params.substr(q + 3, params.find(';', q + 1) - (q + 3));
+        return value.find_first_not_of("0.") != std::string::npos;
+    }
+    return false;
+}
+
+std::optional<StaticFiles::File> StaticFiles::find(std::string_view target, bool takesGzip) const {
     const auto path = decodePath(targetPath(target));
     if (!path || !path->starts_with('/')) {
         return std::nullopt;
@@ -82,6 +123,16 @@ std::optional<StaticFiles::File> StaticFiles::find(std::string_view target) cons
         std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
     if (rootEnd != root_.end() || realAt == real.end()) {
         return std::nullopt;
+    }
+    if (takesGzip) {
+        // The copy must be a plain file inside the folder as well.
+        std::filesystem::path copy = std::filesystem::canonical(wanted.string() + ".gz", error);
+        const auto [copyRootEnd, copyAt] =
+            std::mismatch(root_.begin(), root_.end(), copy.begin(), copy.end());
+        if (!error && std::filesystem::is_regular_file(copy, error) && !error &&
+            copyRootEnd == root_.end() && copyAt != copy.end()) {
+            return File{std::move(copy), contentType(real), true};
+        }
     }
     return File{real, contentType(real)};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/EngineAccess.h"
 #include "engine/ads/NoFillAds.h"
 #include "engine/secure/SystemSecureRandom.h"
 #include "platform/Behaviour.h"
@@ -84,7 +85,7 @@ void Engine::installScene(int index) {
     pausesWhenHeld_ = false;
     physicsWorld_.reset();
     scene_.reset();
-    time_.resetSceneClock();
+    EngineAccess::resetSceneClock(time_);
     physicsAccumulator_ = 0.0f;
     scene_ = std::make_unique<EngineScene>(*this, index);
     physicsWorld_ = std::make_unique<PhysicsWorld>();
@@ -151,7 +152,7 @@ void Engine::frame(float realSeconds) {
                 services_.audio->play(*options_.controlSound, 1.0f);
             }
         }
-        services_.http->poll();
+        EngineAccess::poll(*services_.http);
         input_.clear();
         if (presenter_ != nullptr) {
             OverlayDraw draw;
@@ -164,7 +165,7 @@ void Engine::frame(float realSeconds) {
     }
 
     // 1. Time.
-    time_.beginFrame(realSeconds);
+    EngineAccess::beginFrame(time_, realSeconds);
     // 2. Input.
     input_.update(events);
     // 3. Physics.
@@ -177,12 +178,12 @@ void Engine::frame(float realSeconds) {
     const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b != nullptr && b->wantsFrame() && b->isLive()) {
+        if (b != nullptr && EngineAccess::wantsFrame(*b) && b->isLive()) {
             b->onFrame();
         }
     }
     // 6. Web replies and ad events complete, then the timed tasks resume.
-    services_.http->poll();
+    EngineAccess::poll(*services_.http);
     for (Overlay* o : std::vector<Overlay*>(overlays_)) {
         o->update(realSeconds, {});
     }
@@ -191,7 +192,7 @@ void Engine::frame(float realSeconds) {
     const std::size_t afterCount = behaviours.size();
     for (std::size_t i = 0; i < afterCount; ++i) {
         Behaviour* b = behaviours[i];
-        if (b != nullptr && b->wantsAfterFrame() && b->isLive()) {
+        if (b != nullptr && EngineAccess::wantsAfterFrame(*b) && b->isLive()) {
             b->onAfterFrame();
         }
     }

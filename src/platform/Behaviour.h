@@ -43,11 +43,12 @@ class Behaviour : public Component {
     /// Writes one line to the engine's diagnostic log.
     void log(std::string_view line) const;
 
-    // For the engine: whether the class overrides the step (learnt from the first call).
+  private:
+    friend class EngineAccess;
+    // The engine's: whether the class overrides the step (learnt from the first call).
     bool wantsFrame() const { return wantsFrame_; }
     bool wantsAfterFrame() const { return wantsAfterFrame_; }
 
-  private:
     bool wantsFrame_ = true;
     bool wantsAfterFrame_ = true;
 };

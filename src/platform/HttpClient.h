@@ -26,7 +26,9 @@ class HttpReply : public Completion {
     /// Why the transfer failed, or "" when a reply came.
     const std::string& error() const { return error_; }
 
-    // For the HTTP client.
+  private:
+    friend class EngineAccess;
+    // The HTTP client's: completes the reply.
     void finish(long status, std::string body, std::string error) {
         status_ = status;
         body_ = std::move(body);
@@ -34,7 +36,6 @@ class HttpReply : public Completion {
         markDone();
     }
 
-  private:
     long status_ = 0;
     std::string body_;
     std::string error_;
@@ -48,7 +49,10 @@ class HttpClient {
     /// Sends a POST with an application/x-www-form-urlencoded body (fields in this order).
     virtual std::shared_ptr<const HttpReply> postForm(const std::string& url,
                                                       const std::vector<FormField>& fields) = 0;
-    /// For the engine: moves transfers along and completes finished ones. Once per frame.
+
+  protected:
+    friend class EngineAccess;
+    /// The engine's, once per frame: moves transfers along and completes finished ones.
     virtual void poll() = 0;
 };
 

@@ -31,7 +31,9 @@ class RigidBody : public Component {
     float linearDamping = 0.0f;  ///< fraction of velocity lost per game second
     bool freezeRotation = true;  ///< contacts do not spin the body
 
-    // For the engine's physics step.
+  private:
+    friend class EngineAccess;
+    // The engine's physics step.
     bool takeVelocityChange() {
         const bool changed = velocityChanged_;
         velocityChanged_ = false;
@@ -39,7 +41,6 @@ class RigidBody : public Component {
     }
     void syncVelocity(Vec3 v) { velocity_ = v; }
 
-  private:
     Vec3 velocity_{0.0f};
     bool velocityChanged_ = false;
     bool kinematic_ = false;

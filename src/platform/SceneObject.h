@@ -108,10 +108,11 @@ class SceneObject {
     void destroy();
     bool destroyed() const { return destroyed_; }
 
-    // For the engine: removes components whose removal was asked for.
+  private:
+    friend class EngineAccess;
+    // The engine's: removes components whose removal was asked for.
     void purgeRemovedComponents();
 
-  private:
     void attach(std::unique_ptr<Component> component);
     void markPoseChanged();
     void updateWorld() const;

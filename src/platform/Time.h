@@ -23,7 +23,9 @@ class Time {
     /// Longest game delta of one frame, in game seconds.
     static constexpr float kMaxGameDelta = 1.0f / 3.0f;
 
-    // For the engine: starts a frame of `realSeconds`.
+  private:
+    friend class EngineAccess;
+    // The engine's: starts a frame of `realSeconds`.
     void beginFrame(float realSeconds) {
         unscaledDeltaTime_ = realSeconds;
         deltaTime_ = std::min(realSeconds * timeScale_, kMaxGameDelta);
@@ -32,7 +34,6 @@ class Time {
     }
     void resetSceneClock() { time_ = 0.0f; }
 
-  private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     float time_ = 0.0f;

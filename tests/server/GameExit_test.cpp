@@ -23,10 +23,12 @@ TEST(GameExit, QuitsWithHostileLocalConnectionsOpen) {
     std::string error;
     auto app = GameApp::create(options, error);
     ASSERT_TRUE(app) << error;
-    if (app->localScoreServer() == nullptr) {
+    if (!app->runsLocalScoreServer()) {
         GTEST_SKIP() << "this build names a score server: " << app->scoreServerUrl();
     }
-    const int port = app->localScoreServer()->port();
+    // The endpoint is http://127.0.0.1:PORT/LeaderBoard.php.
+    const std::string& url = app->scoreServerUrl();
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
     std::vector<int> hostile;
     for (int i = 0; i < 8; ++i) {
         hostile.push_back(test::connectLoopback(port));

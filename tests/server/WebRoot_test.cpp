@@ -85,6 +85,68 @@ TEST_F(WebRootTest, FindsOnlyFilesInsideTheRoot) {
     }
 }
 
+// The web build's gzip copies go to clients that take gzip, with the original's type.
+TEST_F(WebRootTest, SendsTheGzipCopyToClientsThatTakeIt) {
+    write(root_ + "/game.wasm.gz", "gzipped");
+    write(dir_.file("outside.gz"), "secret");
+    fs::create_symlink(dir_.file("outside.gz"), root_ + "/game.js.gz");
+    const StaticFiles files(root_);
+    const struct {
+        const char* target;
+        bool takesGzip;
+        const char* file;
+        bool gzip;
+    } cases[] = {
+        {"/game.wasm", true, "game.wasm.gz", true},
+        {"/game.wasm", false, "game.wasm", false},
+        {"/index.html", true, "index.html", false},  // no copy: the file itself
+        {"/game.js", true, "game.js", false},        // a copy that leads out is no copy
+    };
+    for (const auto& c : cases) {
+        const auto found = files.find(c.target, c.takesGzip);
+        ASSERT_TRUE(found) << c.target;
+        EXPECT_EQ(found->path, fs::canonical(root_ + "/" + c.file)) << c.target;
+        EXPECT_EQ(found->gzip, c.gzip) << c.target;
+        EXPECT_EQ(found->type, StaticFiles::contentType(c.target)) << c.target;
+    }
+
+    const struct {
+        const char* header;
+        bool takes;
+    } headers[] = {
+        {"gzip, deflate, br", true},
+        {"br;q=1.0, GZIP;q=0.5", true},
+        {"*", true},
+        {"gzip;q=0", false},
+        {"gzip; q=0.000", false},
+        {"deflate, br", false},
+        {"", false},
+        {"x-gzip", false},
+        {"*;q=0", false},
+    };
+    for (const auto& h : headers) {
+        EXPECT_EQ(StaticFiles::takesGzip(h.header), h.takes) << h.header;
+    }
+
+    ServerOptions options;
+    options.rateLimit = 0;
+    options.dbPath = dir_.file("scores.db");
+    options.webRoot = root_;
+    std::string error;
+    auto server = ScoreServer::start(options, &error);
+    ASSERT_TRUE(server) << error;
+    const auto answers = ask(server->port(),
+                             "GET /game.wasm HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n"
+                             "GET /game.wasm HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].body, "gzipped");
+    EXPECT_EQ(answers[0].header("Content-Encoding"), "gzip");
+    EXPECT_EQ(answers[0].header("Content-Type"), "application/wasm");
+    EXPECT_EQ(answers[0].header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(answers[1].body, std::string("\0asm", 4));
+    EXPECT_EQ(answers[1].header("Content-Encoding"), "");
+}
+
 TEST_F(WebRootTest, ServesThePageAndTheLeaderboardFromOneOrigin) {
     ServerOptions options;
     options.rateLimit = 0;

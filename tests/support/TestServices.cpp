@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/EngineAccess.h"
+
 namespace ch::test {
 
 std::string RecordingHttp::Sent::field(const std::string& name) const {
@@ -29,8 +31,9 @@ void RecordingHttp::poll() {
     inFlight_.clear();
     for (auto& [reply, action] : batch) {
         auto it = replies.find(action);
-        reply->finish(it == replies.end() ? 0 : 200, it == replies.end() ? "" : it->second,
-                      it == replies.end() ? "no network in tests" : "");
+        EngineAccess::finish(*reply, it == replies.end() ? 0 : 200,
+                             it == replies.end() ? "" : it->second,
+                             it == replies.end() ? "no network in tests" : "");
     }
 }
 

@@ -36,8 +36,8 @@ async function menuReady(page) {
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-page-'));
-  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'));
-  const site = await t.startPageServer(pageDir, scores.url);
+  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), pageDir);
+  const site = { url: scores.url + '/' };
   const browser = await t.launchBrowser(path.join(work, 'profile'));
   try {
     // The menu.
@@ -46,6 +46,14 @@ async function main() {
     const firstFrame = await t.waitFor('the first frame', () => page.evaluate(() => window.columnhop.firstFrameMs), 60000);
     check(true, 'the first frame is drawn', Math.round(firstFrame) + ' ms after the navigation started');
     check(await page.$('#loading') === null, 'the loading bar is gone once the game draws');
+    const load = await page.evaluate(() => {
+      const entries = [...performance.getEntriesByType('resource'), ...performance.getEntriesByType('navigation')];
+      const wasm = entries.find((e) => e.name.endsWith('columnhop.wasm'));
+      return { bytes: entries.reduce((a, e) => a + e.transferSize, 0),
+               wasmSent: wasm.encodedBodySize, wasmSize: wasm.decodedBodySize };
+    });
+    check(load.bytes < 3e6 && load.wasmSent < load.wasmSize / 2,
+          'the first load comes compressed and under 3 MB', (load.bytes / 1e6).toFixed(2) + ' MB');
     await menuReady(page);
     const quit = (await t.snapshot(page, ['exitGame'])).objects.exitGame;
     check(quit && quit.active === false, 'the page has no Quit button');
@@ -59,6 +67,15 @@ async function main() {
     } catch (e) {
       check(false, 'the menu draws as on the desktop', String(e.stdout || e.message).trim());
     }
+
+    // The back key in the menu asks nothing and ends nothing: the tab is the browser's to close.
+    const beforeBack = await t.snapshot(page, ['QuitQuestion']);
+    await page.keyboard.press('Escape');
+    await new Promise((r) => setTimeout(r, 500));
+    const afterBack = await t.snapshot(page, ['QuitQuestion']);
+    check(afterBack.objects.QuitQuestion === null && afterBack.frame > beforeBack.frame &&
+          await page.evaluate(() => window.columnhop.exitCode === undefined),
+          'the back key in the menu leaves the game running');
 
     // A tap on PLAY opens the run, a tap starts it, a drag turns the column.
     await t.tap(page, 0, -330);
@@ -130,7 +147,6 @@ async function main() {
     }
   } finally {
     await browser.close();
-    await site.stop();
     scores.stop();
     fs.rmSync(work, { recursive: true, force: true });
   }

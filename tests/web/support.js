@@ -1,12 +1,9 @@
-// What the page's end-to-end test and benchmark share: a real score server on loopback, the
-// page served beside it on the same origin, Debian's Chromium in headless mode, and reading the
+// What the page's end-to-end test and benchmark share: a real score server on loopback that
+// serves the page beside its leaderboard, Debian's Chromium in headless mode, and reading the
 // game's state through the page.
 'use strict';
 
 const { spawn } = require('node:child_process');
-const fs = require('node:fs');
-const http = require('node:http');
-const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = '/usr/lib/chromium/chromium';
@@ -22,10 +19,12 @@ async function waitFor(what, test, ms = 30000, every = 50) {
   }
 }
 
-// columnhop-scores on a free loopback port; resolves to { url, stop }.
-function startScoreServer(binary, dbPath) {
+// columnhop-scores on a free loopback port, serving the page from `webRoot` beside its
+// leaderboard (one origin, as the README hosts it); resolves to { url, stop }.
+function startScoreServer(binary, dbPath, webRoot) {
   return new Promise((resolve, reject) => {
-    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', dbPath, '--rate-limit', '0'],
+    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', dbPath, '--rate-limit', '0',
+                                 '--web-root', webRoot],
                         { stdio: ['ignore', 'ignore', 'pipe'] });
     let seen = '';
     const timer = setTimeout(() => { child.kill(); reject(new Error('score server did not start: ' + seen)); }, 20000);
@@ -38,52 +37,6 @@ function startScoreServer(binary, dbPath) {
       }
     });
     child.on('exit', (code) => reject(new Error('score server ended (' + code + '): ' + seen)));
-  });
-}
-
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.json': 'application/json', '.data': 'application/octet-stream' };
-
-// The page's files (the precompressed copy where the browser takes gzip) and the leaderboard's
-// endpoint passed on to the score server, on one loopback origin. Resolves to { url, stop }.
-function startPageServer(pageDir, scoreUrl) {
-  const score = new URL(scoreUrl);
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    if (url.pathname === '/LeaderBoard.php') {
-      const upstream = http.request({ host: score.hostname, port: score.port, path: url.pathname,
-                                      method: req.method, headers: req.headers }, (up) => {
-        res.writeHead(up.statusCode, up.headers);
-        up.pipe(res);
-      });
-      upstream.on('error', () => { res.writeHead(502); res.end(); });
-      req.pipe(upstream);
-      return;
-    }
-    const name = url.pathname === '/' ? 'index.html' : path.basename(url.pathname);
-    const file = path.join(pageDir, name);
-    if (!fs.existsSync(file)) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const headers = { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream',
-                      'Cache-Control': 'no-cache' };
-    let body = file;
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
-      body = file + '.gz';
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = fs.statSync(body).size;
-    res.writeHead(200, headers);
-    fs.createReadStream(body).pipe(res);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ url: 'http://127.0.0.1:' + server.address().port + '/',
-                stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
-                bytesServed: () => server.bytesServed });
-    });
   });
 }
 
@@ -138,5 +91,5 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-module.exports = { waitFor, startScoreServer, startPageServer, launchBrowser, openPage, scenario, snapshot,
+module.exports = { waitFor, startScoreServer, launchBrowser, openPage, scenario, snapshot,
                    pagePoint, tap };

@@ -430,7 +430,10 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
                   }
               });
     buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
-    buildQuitQuestion(ui, *layers.canvas, gui);
+    // A page has no end of its own (the browser closes the tab): no question, no quitting.
+    if (scene.game().config().quitButton) {
+        buildQuitQuestion(ui, *layers.canvas, gui);
+    }
 }
 
 }  // namespace ch

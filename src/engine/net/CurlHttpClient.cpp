@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/EngineAccess.h"
 #include "engine/net/FormEncoding.h"
 
 namespace ch {
@@ -66,7 +67,7 @@ CurlHttpClient::CurlHttpClient(Log& log, HttpClientOptions options)
 CurlHttpClient::~CurlHttpClient() {
     for (auto& transfer : transfers_) {
         curl_multi_remove_handle(multiOf(multi_), transfer->easy);
-        transfer->reply->finish(0, "", "cancelled");
+        EngineAccess::finish(*transfer->reply, 0, "", "cancelled");
     }
     transfers_.clear();
     curl_multi_cleanup(multiOf(multi_));
@@ -83,7 +84,7 @@ std::shared_ptr<const HttpReply> CurlHttpClient::postForm(const std::string& url
     transfer->easy = curl_easy_init();
     if (!multi_ || !transfer->easy) {
         log_.write(options_.logName + ": cannot start a transfer (" + loggableUrl(url) + ")");
-        transfer->reply->finish(0, "", "cannot start a transfer");
+        EngineAccess::finish(*transfer->reply, 0, "", "cannot start a transfer");
         return reply;
     }
     CURL* easy = transfer->easy;
@@ -118,7 +119,7 @@ std::shared_ptr<const HttpReply> CurlHttpClient::postForm(const std::string& url
     }
     if (curl_multi_add_handle(multiOf(multi_), easy) != CURLM_OK) {
         log_.write(options_.logName + ": cannot start a transfer (" + loggableUrl(url) + ")");
-        transfer->reply->finish(0, "", "cannot start a transfer");
+        EngineAccess::finish(*transfer->reply, 0, "", "cannot start a transfer");
         return reply;
     }
     transfers_.push_back(std::move(transfer));
@@ -169,7 +170,7 @@ void CurlHttpClient::complete(Transfer& transfer, int result) {
     if (!error.empty()) {
         log_.write(options_.logName + ": " + error + " (" + loggableUrl(transfer.url) + ")");
     }
-    transfer.reply->finish(status, std::move(transfer.received), std::move(error));
+    EngineAccess::finish(*transfer.reply, status, std::move(transfer.received), std::move(error));
 }
 
 }  // namespace ch

@@ -1,5 +1,7 @@
 #include "engine/net/OfflineHttpClient.h"
 
+#include "engine/EngineAccess.h"
+
 namespace ch {
 
 std::shared_ptr<const HttpReply> OfflineHttpClient::postForm(const std::string&,
@@ -14,7 +16,7 @@ void OfflineHttpClient::poll() {
     auto due = std::move(pending_);
     pending_.clear();
     for (auto& reply : due) {
-        reply->finish(0, "", reason_);
+        EngineAccess::finish(*reply, 0, "", reason_);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/EngineAccess.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/SceneObject.h"
@@ -217,7 +218,7 @@ void PhysicsWorld::sync(Body& body, const PhysicsSettings& settings) {
         if (auto* rb = btRigidBody::upcast(body.object.get());
             rb != nullptr && wanted == Body::Kind::Dynamic) {
             rb->setLinearVelocity(toBt(body.rigidBody->velocity()));
-            body.rigidBody->takeVelocityChange();
+            EngineAccess::takeVelocityChange(*body.rigidBody);
         }
     }
     if (live != body.inWorld) {
@@ -241,7 +242,7 @@ void PhysicsWorld::sync(Body& body, const PhysicsSettings& settings) {
         bullet_->world.updateSingleAabb(body.object.get());
         body.syncedVersion = body.collider->object().poseVersion();
     }
-    if (body.kind == Body::Kind::Dynamic && body.rigidBody->takeVelocityChange()) {
+    if (body.kind == Body::Kind::Dynamic && EngineAccess::takeVelocityChange(*body.rigidBody)) {
         auto* rb = btRigidBody::upcast(body.object.get());
         rb->setLinearVelocity(toBt(body.rigidBody->velocity()));
         rb->activate(true);
@@ -273,7 +274,7 @@ void PhysicsWorld::writeBack() {
         SceneObject& o = b->collider->object();
         o.setPose(fromBt(t.getOrigin()) - rot * b->collider->center, rot);
         b->syncedVersion = o.poseVersion();
-        b->rigidBody->syncVelocity(fromBt(rb->getLinearVelocity()));
+        EngineAccess::syncVelocity(*b->rigidBody, fromBt(rb->getLinearVelocity()));
     }
 }
 

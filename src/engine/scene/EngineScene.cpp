@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/EngineAccess.h"
 #include "platform/Behaviour.h"
 #include "platform/Game.h"
 #include "platform/Time.h"
@@ -152,7 +153,7 @@ void EngineScene::endOfFrame() {
     }
     std::erase_if(objects_, [](const auto& o) { return o->destroyed(); });
     for (const auto& o : objects_) {
-        o->purgeRemovedComponents();
+        EngineAccess::purgeRemovedComponents(*o);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/EngineAccess.h"
 #include "engine/net/FormEncoding.h"
 
 namespace ch {
@@ -84,7 +85,7 @@ FetchHttpClient::~FetchHttpClient() {
         if (transfer->fetch != nullptr) {
             emscripten_fetch_close(transfer->fetch);
         }
-        transfer->reply->finish(0, "", "cancelled");
+        EngineAccess::finish(*transfer->reply, 0, "", "cancelled");
     }
 }
 
@@ -98,7 +99,7 @@ std::shared_ptr<const HttpReply> FetchHttpClient::postForm(const std::string& ur
     std::shared_ptr<const HttpReply> reply = transfer->reply;
     if (transfer->origin.empty()) {
         log_.write(options_.logName + ": cannot start a transfer (" + loggableUrl(url) + ")");
-        transfer->reply->finish(0, "", "cannot start a transfer");
+        EngineAccess::finish(*transfer->reply, 0, "", "cannot start a transfer");
         return reply;
     }
     Transfer& t = *transfer;
@@ -192,7 +193,7 @@ void FetchHttpClient::complete(Transfer& t) {
     if (!error.empty()) {
         log_.write(options_.logName + ": " + error + " (" + loggableUrl(t.url) + ")");
     }
-    t.reply->finish(t.status, std::move(t.received), std::move(error));
+    EngineAccess::finish(*t.reply, t.status, std::move(t.received), std::move(error));
 }
 
 }  // namespace ch
