@@ -88,6 +88,13 @@ emcmake_build() {  # source folder, cmake arguments...
   cmake --install "$src/build-web" >/dev/null
 }
 
+# SDL's configure alone takes minutes (hundreds of one-line compiler checks, one at a time): it
+# runs beside the others.
+echo "web deps: SDL2 (its configure takes a few minutes), beside the others"
+emcmake_build "$(echo libsdl2-*/)" -DSDL_STATIC=ON -DSDL_SHARED=OFF \
+  -DSDL_THREADS=OFF -DSDL_TEST=OFF &
+sdl=$!
+
 echo "web deps: SQLite (amalgamation)"
 sqlite_dir="$(echo sqlite3-*/)"
 (cd "$sqlite_dir" && ./configure --disable-tcl >/dev/null 2>&1 && make -j"$jobs" sqlite3.c >/dev/null 2>&1)
@@ -115,9 +122,8 @@ echo "web deps: GoogleTest"
 cp -r /usr/src/googletest googletest
 emcmake_build googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
 
-echo "web deps: SDL2 (its configure takes a few minutes)"
-emcmake_build "$(echo libsdl2-*/)" -DSDL_STATIC=ON -DSDL_SHARED=OFF \
-  -DSDL_THREADS=OFF -DSDL_TEST=OFF
+
+wait "$sdl" || { echo "web deps: SDL2 failed"; exit 1; }
 
 touch "$stage/.complete"
 rm -rf "$prefix"

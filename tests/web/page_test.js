@@ -77,8 +77,17 @@ async function main() {
           await page.evaluate(() => window.columnhop.exitCode === undefined),
           'the back key in the menu leaves the game running');
 
+    // Sound waits for the player's first touch, which a tap on PLAY is; then it plays.
+    const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                              Module.SDL2.audioContext.state);
+    const audioBefore = await audio();
+
     // A tap on PLAY opens the run, a tap starts it, a drag turns the column.
     await t.tap(page, 0, -330);
+    const audioAfter = await t.waitFor('the sound to start', async () => (await audio()) === 'running' && 'running', 5000)
+      .catch(async () => String(await audio()));
+    check(audioBefore === 'suspended' && audioAfter === 'running', 'the first touch starts the sound',
+          audioBefore + ' -> ' + audioAfter);
     await t.waitFor('the run scene', async () => (await t.snapshot(page, [])).scene === 1, 30000);
     await t.waitFor('the run to start', async () => {
       await t.tap(page, 0, 200);

@@ -27,6 +27,12 @@ const char* glContextName() {
     return "WebGL2";
 }
 
+// A page shows at most one frame per animation frame: without a blank to wait for, SDL would run
+// the frames on timers as fast as they go, costing a phone's battery for frames nobody sees.
+int swapIntervalFor(int count) {
+    return count < 1 ? 1 : count;
+}
+
 void showTextInput(bool on, const std::string& text) {
     if (on) {
         SDL_StartTextInput();

@@ -112,7 +112,7 @@ void SdlWindow::drawableSize(int& width, int& height) const {
 }
 
 bool SdlWindow::setSwapInterval(int count) {
-    return SDL_GL_SetSwapInterval(count) == 0;
+    return SDL_GL_SetSwapInterval(swapIntervalFor(count)) == 0;
 }
 
 int SdlWindow::refreshRate() const {

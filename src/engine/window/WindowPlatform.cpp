@@ -30,6 +30,10 @@ const char* glContextName() {
     return "OpenGL 3.3";
 }
 
+int swapIntervalFor(int count) {
+    return count;
+}
+
 void showTextInput(bool on, const std::string&) {
     if (on) {
         SDL_StartTextInput();

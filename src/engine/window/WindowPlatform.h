@@ -15,6 +15,9 @@ bool windowDisplayReachable(std::string& error);
 void requestGlContext();
 /// The context's name for messages ("OpenGL 3.3").
 const char* glContextName();
+/// The swap interval to ask the driver for when the game asks for `count` vertical blanks a
+/// frame (0, 1 or 2).
+int swapIntervalFor(int count);
 /// Starts or stops text input for an entry that holds `text`: SDL's on the desktop, the page's
 /// own text field in the browser (so that a phone's keyboard opens).
 void showTextInput(bool on, const std::string& text);
