@@ -140,6 +140,20 @@ async function main() {
     const reloaded = (await t.snapshot(page, [])).store;
     check(JSON.stringify(reloaded) === JSON.stringify(stored), 'the store survives a reload',
           JSON.stringify(reloaded).slice(0, 120));
+
+    // A browser that refuses the saves (a full quota): one clear line, and play goes on.
+    await page.evaluate(() => {
+      FS.syncfs = (populate, done) => setTimeout(() => done(new DOMException('quota', 'QuotaExceededError')), 0);
+    });
+    const framesBefore = (await t.snapshot(page, [])).frame;
+    await t.scenario(page, [{ set: 'SensAmount', float: 0.5 }]);
+    await new Promise((r) => setTimeout(r, 300));
+    await t.scenario(page, [{ set: 'SensAmount', float: 0.25 }]);
+    await new Promise((r) => setTimeout(r, 500));
+    const refused = page.lines.filter((l) => l.includes('did not keep the saves'));
+    const framesAfter = (await t.snapshot(page, [])).frame;
+    check(refused.length === 1 && refused[0].includes('QuotaExceededError') && framesAfter > framesBefore,
+          'a refused quota is one log line and play goes on', refused.join(' | ') || 'no line');
     await page.close();
 
     // A fixed-step bot run plays the native build's run for the same seed (a fresh profile,
