@@ -2,6 +2,7 @@
 // gather shapes of one look without changing the painted picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,7 +54,8 @@ TEST(UiBatch, EachShapeGetsTheLookItsPixelsNeed) {
     for (const Case& c : cases) {
         UiBatch batch;
         batch.setPixelScale(Vec2(c.pixelsPerUnit));
-        const UiRect r{c.center, Vec2(100.0f, 52.0f)};
+        // Small enough to stay one quad (see the next test for big ones).
+        const UiRect r{c.center, Vec2(40.0f, 28.0f)};
         if (c.sprite) {
             batch.sprite(r, r, picture, kWhite, c.shape);
         } else {
@@ -132,35 +134,105 @@ TEST(UiBatch, DrawsGatherOneLookWithoutReorderingWhatOverlaps) {
     for (int buttons : {1, 2, 6}) {
         const std::vector<PaintedShape> shapes = menuScreen(buttons);
         const UiBatch batch = paint(shapes);
-        // Backdrop, halos, bodies, labels: four draws however many buttons there are.
-        ASSERT_EQ(batch.draws().size(), 4u) << buttons;
+        // Backdrop, halos, bodies' edges, bodies' insides (flat), labels: five draws however
+        // many buttons there are.
+        ASSERT_EQ(batch.draws().size(), 5u) << buttons;
         const unsigned looks[] = {UiBatch::kFlat, UiBatch::kEdge, UiBatch::kEdge | UiBatch::kBorder,
-                                  UiBatch::kGlyph};
-        for (std::size_t d = 0; d < 4; ++d) {
+                                  UiBatch::kFlat, UiBatch::kGlyph};
+        for (std::size_t d = 0; d < 5; ++d) {
             EXPECT_EQ(batch.draws()[d].look, looks[d]) << buttons;
         }
-        // Where each shape ends up in the drawing order (its six vertices are together).
-        std::vector<int> drawnAt(shapes.size(), -1);
+        // Where each shape's pieces end up in the drawing order (six vertices a piece).
+        std::vector<int> first(shapes.size(), 1 << 30), last(shapes.size(), -1);
         int position = 0;
         for (const UiBatch::Draw& d : batch.draws()) {
-            for (int v = d.first; v < d.first + d.count; v += 6) {
-                drawnAt[batch.vertices()[static_cast<std::size_t>(v)].r] = position++;
+            for (int v = d.first; v < d.first + d.count; v += 6, ++position) {
+                const int tag = batch.vertices()[static_cast<std::size_t>(v)].r;
+                first[tag] = std::min(first[tag], position);
+                last[tag] = std::max(last[tag], position);
             }
         }
-        ASSERT_EQ(position, static_cast<int>(shapes.size()));
         // Overlapping shapes keep their painted order; only shapes apart may swap.
         for (std::size_t a = 0; a < shapes.size(); ++a) {
+            ASSERT_GE(last[a], 0) << "shape " << a << " is drawn";
             for (std::size_t b = a + 1; b < shapes.size(); ++b) {
                 const UiBatch::Shape& sa = shapes[a].shape;
                 const UiRect ra{shapes[a].rect.center, shapes[a].rect.size + Vec2(sa.margin * 2)};
                 const UiBatch::Shape& sb = shapes[b].shape;
                 const UiRect rb{shapes[b].rect.center, shapes[b].rect.size + Vec2(sb.margin * 2)};
                 if (overlap(ra, rb)) {
-                    EXPECT_LT(drawnAt[a], drawnAt[b]) << "shapes " << a << " and " << b;
+                    EXPECT_LT(last[a], first[b]) << "shapes " << a << " and " << b;
                 }
             }
         }
     }
+}
+
+// Canvas units covered by the triangles of one draw.
+float coveredArea(const UiBatch& batch, const UiBatch::Draw& d) {
+    float area = 0.0f;
+    for (int i = d.first; i + 2 < d.first + d.count; i += 3) {
+        const auto& a = batch.vertices()[static_cast<std::size_t>(i)];
+        const auto& b = batch.vertices()[static_cast<std::size_t>(i) + 1];
+        const auto& c = batch.vertices()[static_cast<std::size_t>(i) + 2];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
+}
+
+TEST(UiBatch, ABigShapeIsItsEdgeBandAndAFlatInsideOrNothingInsideARing) {
+    const UiRect panel{Vec2(10.0f, -20.0f), Vec2(800.0f, 600.0f)};
+    struct Case {
+        const char* what;
+        UiBatch::Shape shape;
+        float inset;  // canvas units from the rectangle's sides to the flat inside
+        bool ring;
+    };
+    UiBatch::Shape card{30.0f};
+    UiBatch::Shape bordered{10.0f};
+    bordered.border = 20.0f;
+    bordered.borderColor = kWhite;
+    UiBatch::Shape soft{0.0f, 0.0f, 60.0f, 30.0f};
+    UiBatch::Shape ring{20.0f, 6.0f, 26.0f, 26.0f};
+    // Inset: the larger of the corner radius and how far the smoothing (half of the softness or
+    // of a pixel, 2 units here), the border (and half a pixel) or the ring's band reaches, and
+    // a unit of slack.
+    const Case cases[] = {
+        {"rounded corners", card, 31.0f, false},
+        {"a wide border", bordered, 22.0f, false},
+        {"a soft edge", soft, 31.0f, false},
+        {"a glowing ring", ring, 21.0f, true},
+    };
+    for (const Case& c : cases) {
+        UiBatch batch;
+        batch.setPixelScale(Vec2(0.5f));
+        batch.shape(panel, kWhite, c.shape);
+        batch.finish();
+        const Vec2 quad = panel.size + Vec2(2.0f * c.shape.margin);
+        const Vec2 inside = panel.size - Vec2(2.0f * c.inset);
+        const unsigned edge = batch.lookOf(c.shape, panel, Vec2(0.0f), Vec2(0.0f));
+        ASSERT_EQ(batch.draws().size(), c.ring ? 1u : 2u) << c.what;
+        EXPECT_EQ(batch.draws()[0].look, edge) << c.what;
+        EXPECT_NEAR(coveredArea(batch, batch.draws()[0]), quad.x * quad.y - inside.x * inside.y,
+                    1.0f)
+            << c.what;
+        if (!c.ring) {
+            EXPECT_EQ(batch.draws()[1].look, UiBatch::kFlat) << c.what;
+            EXPECT_NEAR(coveredArea(batch, batch.draws()[1]), inside.x * inside.y, 1.0f) << c.what;
+        }
+    }
+    // Without a pixel grid, or with a sheen whose colours change down the shape, it stays whole.
+    UiBatch unknown;
+    unknown.shape(panel, kWhite, card);
+    unknown.finish();
+    EXPECT_EQ(unknown.vertices().size(), 6u);
+    UiBatch shiny;
+    shiny.setPixelScale(Vec2(0.5f));
+    UiBatch::Shape sheen = card;
+    sheen.sheen = 0.1f;
+    shiny.shape(panel, kWhite, sheen);
+    shiny.finish();
+    EXPECT_EQ(shiny.vertices().size(), 6u);
 }
 
 TEST(UiBatch, AShapeUnderSomethingOfAnotherLookStartsADrawOfItsOwn) {

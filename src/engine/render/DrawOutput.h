@@ -2,9 +2,10 @@
 
 namespace ch {
 
-/// What a scene pass writes: the picture, the picture and its glow (two targets, for the bloom),
-/// or the glow alone (a small separate pass the bloom is made from).
-enum class DrawOutput { Color = 0, ColorAndGlow = 1, GlowOnly = 2 };
+/// What a scene pass writes: the picture, or the picture and its glow (two targets, for the
+/// bloom), so the glow needs no pass of its own.
+enum class DrawOutput { Color = 0, ColorAndGlow = 1 };
+inline constexpr int kDrawOutputs = 2;
 
 /// The shader lines that make a program write `output` (location 0, and 1 for the glow); the
 /// scene passes' fragment shaders start with scene_outputs.glsl, which reads them.
@@ -12,8 +13,6 @@ inline const char* outputDefines(DrawOutput output) {
     switch (output) {
         case DrawOutput::ColorAndGlow:
             return "#define GLOW 1\n";
-        case DrawOutput::GlowOnly:
-            return "#define GLOW_ONLY 1\n";
         case DrawOutput::Color:
             break;
     }

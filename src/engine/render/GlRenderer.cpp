@@ -88,11 +88,12 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     const bool bloom = q.bloomPasses > 0;
     const bool bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
     const int samples = settings_.msaaSamples();
-    // Straight into the window when the scene needs no picture of its own to scale: full
-    // resolution, and any samples resolvable in place (GLES resolves only to the same spot).
-    // The bloom then comes from a small glow pass of its own.
-    const bool direct = windowHasDepth_ && q.renderScale >= 1.0f && (samples == 0 || !bars);
-    const bool mrt = !direct && bloom;
+    // Straight into the window when the scene needs no picture of its own: full resolution,
+    // no bloom, and any samples resolvable in place (GLES resolves only to the same spot). With
+    // the bloom, the scene pass writes its glow beside the picture (two targets), so the glow
+    // needs no second pass over the scene; the picture is then composed into the window.
+    const bool direct =
+        windowHasDepth_ && q.renderScale >= 1.0f && !bloom && (samples == 0 || !bars);
     bool ready = true;
     if (!direct || samples > 0) {
         const int w =
@@ -101,7 +102,7 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         const int h =
             direct ? box_.height
                    : std::max(1, static_cast<int>(static_cast<float>(box_.height) * q.renderScale));
-        ready = targets_.prepare(w, h, samples, mrt, mrt ? q.bloomDownscale : 0);
+        ready = targets_.prepare(w, h, samples, bloom);
         if (ready && targets_.samples() != samples && !targetsReported_) {
             targetsReported_ = true;
             log_.report("renderer: " + std::to_string(samples) +
@@ -137,27 +138,15 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
             glViewport(box_.x, box_.bottom(), box_.width, box_.height);
             scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
         }
-        if (bloom) {
-            const int d = std::max(q.bloomDownscale, 1);
-            if (glowTargets_.prepare(std::max(1, box_.width / d), std::max(1, box_.height / d), 0,
-                                     false, 1)) {
-                glowTargets_.bindScene();
-                scene_->render(drawList_, q, DrawOutput::GlowOnly, realSeconds);
-                post_->blur(glowTargets_.colorTexture(), glowTargets_.width(),
-                            glowTargets_.height(), glowTargets_, q.bloomPasses);
-                post_->addBloom(glowTargets_.bloomTexture(0), q.bloomStrength, box_);
-            }
-        }
     } else if (ready) {
         targets_.bindScene();
-        scene_->render(drawList_, q, mrt ? DrawOutput::ColorAndGlow : DrawOutput::Color,
+        scene_->render(drawList_, q, bloom ? DrawOutput::ColorAndGlow : DrawOutput::Color,
                        realSeconds);
         targets_.resolve();
         unsigned int bloomTexture = 0;
-        if (mrt && targets_.bloomFramebuffer(0) != 0) {
-            post_->blur(targets_.glowTexture(), targets_.width(), targets_.height(), targets_,
-                        q.bloomPasses);
-            bloomTexture = targets_.bloomTexture(0);
+        if (bloom && targets_.bloomFramebuffer(0) != 0) {
+            post_->blur(targets_, q.bloomPasses);
+            bloomTexture = targets_.bloomTexture(1);
         }
         post_->compose(targets_, bloomTexture, q.bloomStrength, box_);
     }

@@ -22,11 +22,12 @@
 namespace ch {
 
 /// The game's OpenGL renderer: each presented frame draws the 3D view at the quality level's
-/// resolution into offscreen buffers (multisampled when asked), adds the bloom, composes it into
-/// the canvas's letterbox of the window and draws the user interface and the overlays on top at
-/// the window's own resolution. At full resolution the view is drawn straight into the window
-/// (multisampled buffers resolved into it) and the bloom comes from a small separate glow pass,
-/// which saves full-screen passes where pixels are dear (software rendering). Quality,
+/// resolution into offscreen buffers (multisampled when asked) with its glow beside it, shrinks
+/// and blurs the glow into the bloom, composes both into the canvas's letterbox of the window and
+/// draws the user interface and the overlays on top at the window's own resolution. At full
+/// resolution without bloom the view is drawn straight into the window (multisampled buffers
+/// resolved into it), which saves a full-screen pass where pixels are dear (software
+/// rendering). Quality,
 /// multisampling and the sky are read from the render settings every frame, so a change shows in
 /// the next frame. Played particle effects land here and move on as the engine advances the
 /// frame. Needs a current OpenGL 3.3 context for its whole life.
@@ -79,7 +80,6 @@ class GlRenderer final : public Presenter, public EffectsOut {
     GpuCache cache_;
     ProgramCache programs_;
     SceneTargets targets_;
-    SceneTargets glowTargets_;  // the small glow pass when the scene is drawn into the window
     ParticleSystem particles_;
     DrawList drawList_;
     std::unique_ptr<SceneRenderer> scene_;

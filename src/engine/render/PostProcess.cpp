@@ -17,15 +17,27 @@ struct Pass {
     const char* fragmentFile;
 };
 constexpr Pass kPasses[] = {{ProgramCache::Kind::BloomDown, "bloom_down.frag"},
-                            {ProgramCache::Kind::BloomBlur, "bloom_blur.frag"},
-                            {ProgramCache::Kind::Compose, "compose.frag"},
-                            {ProgramCache::Kind::BloomAdd, "bloom_add.frag"}};
-enum PassIndex { kDown = 0, kBlur = 1, kCompose = 2, kAdd = 3 };
+                            {ProgramCache::Kind::BloomBlur, "bloom_blur.frag"}};
+enum PassIndex { kDown = 0, kBlur = 1 };
 }  // namespace
 
 PostProcess::PostProcess(ProgramCache& programs) : programs_(programs) {
     glGenVertexArrays(1, &vao_);
     ok_ = true;
+}
+
+GlProgram* PostProcess::composeProgram(std::uint32_t variant) {
+    return programs_.get(ProgramCache::Kind::Compose, variant, {"fullscreen.vert", "compose.frag"},
+                         [variant] {
+                             std::string defines;
+                             if ((variant & 1u) != 0) {
+                                 defines += "#define BLOOM 1\n";
+                             }
+                             if ((variant & 2u) != 0) {
+                                 defines += "#define SAME_SIZE 1\n";
+                             }
+                             return defines;
+                         });
 }
 
 GlProgram* PostProcess::program(int kind) {
@@ -34,8 +46,11 @@ GlProgram* PostProcess::program(int kind) {
 }
 
 void PostProcess::compileAll() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         program(i);
+    }
+    for (std::uint32_t v = 0; v < 4; ++v) {
+        composeProgram(v);
     }
 }
 
@@ -43,8 +58,7 @@ PostProcess::~PostProcess() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void PostProcess::blur(unsigned int source, int width, int height, const SceneTargets& t,
-                       int passes) {
+void PostProcess::blur(const SceneTargets& t, int passes) {
     GlProgram* down = program(kDown);
     GlProgram* blur = program(kBlur);
     if (!ok_ || t.bloomFramebuffer(0) == 0 || down == nullptr || blur == nullptr) {
@@ -53,28 +67,39 @@ void PostProcess::blur(unsigned int source, int width, int height, const SceneTa
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(vao_);
-    glViewport(0, 0, t.bloomWidth(), t.bloomHeight());
-    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
+    glActiveTexture(GL_TEXTURE0);
     down->use();
     glUniform1i(down->uniform("uSource"), 0);
-    glUniform2f(down->uniform("uTexel"), 1.0f / static_cast<float>(std::max(width, 1)),
-                1.0f / static_cast<float>(std::max(height, 1)));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Full size to a quarter (four taps, each the mean of four texels: a 4x4 box), then a quarter
+    // to an eighth (taps half a texel out: a 2x2 box).
+    const struct {
+        unsigned int source;
+        float texelX, texelY;
+    } steps[2] = {{t.glowTexture(), 1.0f / static_cast<float>(t.width()),
+                   1.0f / static_cast<float>(t.height())},
+                  {t.bloomTexture(0), 0.5f / static_cast<float>(t.bloomWidth(0)),
+                   0.5f / static_cast<float>(t.bloomHeight(0))}};
+    for (int i = 0; i < 2; ++i) {
+        glViewport(0, 0, t.bloomWidth(i), t.bloomHeight(i));
+        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(i));
+        glUniform2f(down->uniform("uTexel"), steps[i].texelX, steps[i].texelY);
+        glBindTexture(GL_TEXTURE_2D, steps[i].source);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     blur->use();
     glUniform1i(blur->uniform("uSource"), 0);
-    const float sx = 1.0f / static_cast<float>(t.bloomWidth());
-    const float sy = 1.0f / static_cast<float>(t.bloomHeight());
+    const float sx = 1.0f / static_cast<float>(t.bloomWidth(1));
+    const float sy = 1.0f / static_cast<float>(t.bloomHeight(1));
     for (int pass = 0; pass < passes; ++pass) {
-        // Each pass reaches further: the second is twice as wide.
-        const float reach = static_cast<float>(pass + 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
-        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(0));
+        // Each pass reaches further; at an eighth of the size, half an eighth's texel per step
+        // is a quarter's, so the glow spreads as far as when it was blurred at a quarter.
+        const float reach = 0.5f * static_cast<float>(pass + 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(2));
+        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
         glUniform2f(blur->uniform("uStep"), sx * reach, 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
-        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
+        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
+        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(2));
         glUniform2f(blur->uniform("uStep"), 0.0f, sy * reach);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -83,7 +108,9 @@ void PostProcess::blur(unsigned int source, int width, int height, const SceneTa
 
 void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float strength,
                           const Letterbox& box) {
-    GlProgram* p = program(kCompose);
+    const bool sameSize = t.width() == box.width && t.height() == box.height;
+    const std::uint32_t variant = (bloom != 0 ? 1u : 0u) | (sameSize ? 2u : 0u);
+    GlProgram* p = composeProgram(variant);
     if (!ok_ || p == nullptr) {
         return;
     }
@@ -95,34 +122,13 @@ void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float stren
     p->use();
     glUniform1i(p->uniform("uScene"), 0);
     glUniform1i(p->uniform("uBloom"), 1);
-    glUniform1f(p->uniform("uBloomStrength"), bloom != 0 ? strength : 0.0f);
+    glUniform1f(p->uniform("uBloomStrength"), strength);
+    glUniform2i(p->uniform("uOrigin"), box.x, box.bottom());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.colorTexture());
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-}
-
-void PostProcess::addBloom(unsigned int bloom, float strength, const Letterbox& box) {
-    GlProgram* p = program(kAdd);
-    if (!ok_ || bloom == 0 || p == nullptr) {
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(box.x, box.bottom(), box.width, box.height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-    glBindVertexArray(vao_);
-    p->use();
-    glUniform1i(p->uniform("uBloom"), 0);
-    glUniform1f(p->uniform("uBloomStrength"), strength);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, bloom);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

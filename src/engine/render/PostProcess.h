@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,10 +12,9 @@ class GlProgram;
 class ProgramCache;
 class SceneTargets;
 
-/// From the drawn scene to the window: blurs a glow picture into a bloom and composes scene and
-/// bloom into the canvas's letterbox of the default framebuffer (scaling the scene up when it was
-/// drawn at a lower resolution), or lays the bloom over a scene drawn there directly. Needs a
-/// current context.
+/// From the drawn scene to the window: shrinks and blurs the scene's glow into a bloom and
+/// composes scene and bloom into the canvas's letterbox of the default framebuffer (scaling the
+/// scene up when it was drawn at a lower resolution). Needs a current context.
 class PostProcess {
   public:
     explicit PostProcess(ProgramCache& programs);
@@ -23,21 +23,20 @@ class PostProcess {
     PostProcess& operator=(const PostProcess&) = delete;
 
     bool ok() const { return ok_; }
-    /// Shrinks the glow picture `source` (`width` x `height` pixels) into the bloom textures of
-    /// `into` and blurs it there; the result is into.bloomTexture(0).
-    void blur(unsigned int source, int width, int height, const SceneTargets& into, int passes);
+    /// Shrinks the glow of `targets` to an eighth of its size and blurs it there in `passes`
+    /// passes, each reaching further; the result is targets.bloomTexture(1).
+    void blur(const SceneTargets& targets, int passes);
     /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
     /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`.
     void compose(const SceneTargets& targets, unsigned int bloom, float strength,
                  const Letterbox& box);
-    /// Screens `bloom` over what framebuffer 0 already shows at `box`.
-    void addBloom(unsigned int bloom, float strength, const Letterbox& box);
 
     /// Compiles every program the passes may ask for.
     void compileAll();
 
   private:
     GlProgram* program(int kind);
+    GlProgram* composeProgram(std::uint32_t variant);
 
     ProgramCache& programs_;
     unsigned int vao_ = 0;

@@ -28,7 +28,6 @@ class ProgramCache {
         BloomDown,
         BloomBlur,
         Compose,
-        BloomAdd,
         Ui,
     };
     struct Source {

@@ -10,13 +10,13 @@ namespace {
 // Below full resolution the scene is drawn offscreen and scaled up, which pays on a GPU short of
 // fill rate (and costs a pass on a software renderer).
 constexpr std::array<QualityPreset, 6> kPresets = {{
-    // scale particles max   trail spacing detail stars bloom strength down
-    {0.60f, 0.25f, 200, 0.50f, 0.20f, false, false, 0, 0.0f, 4},
-    {1.00f, 0.40f, 400, 0.70f, 0.14f, false, true, 0, 0.0f, 4},
-    {1.00f, 0.60f, 800, 0.85f, 0.10f, true, true, 0, 0.0f, 4},
-    {1.00f, 0.80f, 1200, 1.00f, 0.08f, true, true, 1, 0.9f, 4},
-    {1.00f, 1.00f, 1600, 1.00f, 0.06f, true, true, 2, 1.0f, 4},
-    {1.00f, 1.00f, 2400, 1.00f, 0.05f, true, true, 3, 1.15f, 4},
+    // scale particles max   trail spacing detail stars fine  bloom strength
+    {0.60f, 0.25f, 200, 0.50f, 0.20f, false, 0.0f, false, 0, 0.0f},
+    {1.00f, 0.40f, 400, 0.70f, 0.14f, false, 0.35f, false, 0, 0.0f},
+    {1.00f, 0.60f, 800, 0.85f, 0.10f, true, 0.5f, false, 0, 0.0f},
+    {1.00f, 0.80f, 1200, 1.00f, 0.08f, true, 0.7f, true, 1, 0.9f},
+    {1.00f, 1.00f, 1600, 1.00f, 0.06f, true, 0.85f, true, 2, 1.0f},
+    {1.00f, 1.00f, 2400, 1.00f, 0.05f, true, 1.0f, true, 3, 1.15f},
 }};
 }  // namespace
 

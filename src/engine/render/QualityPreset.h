@@ -11,10 +11,10 @@ struct QualityPreset {
     float trailLength = 1.0f;     ///< share of a trail's life that is drawn
     float trailSpacing = 0.08f;   ///< world units between the points of a ribbon
     bool detailedShading = true;  ///< specular highlights and rim light
-    bool stars = true;            ///< stars in the sky
+    float starShare = 1.0f;       ///< share of the sky's stars drawn
+    bool fineFloor = true;        ///< the floor's lines cut finely for their fade
     int bloomPasses = 0;          ///< blur passes of the glow (0: no bloom)
     float bloomStrength = 0.0f;
-    int bloomDownscale = 4;  ///< the glow buffer's size divisor
 
     /// The preset of `level` (clamped into 0..5).
     static const QualityPreset& of(int level);

@@ -109,16 +109,9 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
         return;
     }
     const DrawList::View& view = list.view();
-    // The sky first: it covers every pixel, so only depth needs clearing.
+    // The sky covers every pixel the meshes leave, so only depth needs clearing.
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    sky_->draw(
-        *view.sky,
-        {view.skyRotationProjection, view.viewProjection, view.eye, viewport[2], viewport[3]},
-        quality, output, realSeconds);
-    drawCalls_ += sky_->drawCalls();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -130,6 +123,15 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     drawBatches(list, list.opaque(), quality.detailedShading, output);
+    // Then the sky where they left the far plane free.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    sky_->draw(
+        *view.sky,
+        {view.skyRotationProjection, view.viewProjection, view.eye, viewport[2], viewport[3]},
+        quality, output, realSeconds);
+    drawCalls_ += sky_->drawCalls();
+    glEnable(GL_CULL_FACE);
 
     // Ribbons, see-through meshes and sparks: blended, depth-tested, not depth-written.
     glDepthMask(GL_FALSE);
@@ -184,7 +186,7 @@ GlProgram* SceneRenderer::particleProgram(DrawOutput output) {
 }
 
 void SceneRenderer::compileAll() {
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < kDrawOutputs; ++o) {
         const auto output = static_cast<DrawOutput>(o);
         for (unsigned features = 0; features < DrawList::kFeatureSets; ++features) {
             meshProgram(features, false, output);

@@ -42,29 +42,30 @@ SceneTargets::~SceneTargets() {
 }
 
 void SceneTargets::release() {
-    const GLuint fbos[] = {resolveFbo_, msaaFbo_, bloomFbo_[0], bloomFbo_[1]};
-    glDeleteFramebuffers(4, fbos);
-    const GLuint textures[] = {colorTexture_, glowTexture_, bloomTexture_[0], bloomTexture_[1]};
-    glDeleteTextures(4, textures);
+    const GLuint fbos[] = {resolveFbo_, msaaFbo_, bloomFbo_[0], bloomFbo_[1], bloomFbo_[2]};
+    glDeleteFramebuffers(5, fbos);
+    const GLuint textures[] = {colorTexture_, glowTexture_, bloomTexture_[0], bloomTexture_[1],
+                               bloomTexture_[2]};
+    glDeleteTextures(5, textures);
     const GLuint rbs[] = {depthBuffer_, msaaColor_, msaaGlow_, msaaDepth_};
     glDeleteRenderbuffers(4, rbs);
     resolveFbo_ = msaaFbo_ = colorTexture_ = glowTexture_ = depthBuffer_ = 0;
     msaaColor_ = msaaGlow_ = msaaDepth_ = 0;
-    bloomFbo_[0] = bloomFbo_[1] = bloomTexture_[0] = bloomTexture_[1] = 0;
+    for (int i = 0; i < kBloomLevels; ++i) {
+        bloomFbo_[i] = bloomTexture_[i] = 0;
+    }
 }
 
-bool SceneTargets::prepare(int width, int height, int samples, bool glow, int bloomDownscale) {
+bool SceneTargets::prepare(int width, int height, int samples, bool glow) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (width == width_ && height == height_ && samples == wantedSamples_ && glow == glow_ &&
-        bloomDownscale == downscale_) {
+    if (width == width_ && height == height_ && samples == wantedSamples_ && glow == glow_) {
         return samples_ >= 0;
     }
     width_ = width;
     height_ = height;
     wantedSamples_ = samples;
     glow_ = glow;
-    downscale_ = bloomDownscale;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int s = std::min(samples, static_cast<int>(maxSamples));
@@ -121,11 +122,14 @@ bool SceneTargets::build(int samples) {
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
              glGetError() == GL_NO_ERROR;
     }
-    if (ok && downscale_ > 0) {
-        bloomWidth_ = std::max(1, width_ / downscale_);
-        bloomHeight_ = std::max(1, height_ / downscale_);
-        for (int i = 0; i < 2; ++i) {
-            bloomTexture_[i] = makeTexture(bloomWidth_, bloomHeight_, GL_LINEAR);
+    if (ok && glow_) {
+        // A quarter of the size, where the glow is first shrunk, then an eighth, where it is
+        // blurred: the blur's taps are a sixteenth as many as at full size.
+        const int divisors[kBloomLevels] = {4, 8, 8};
+        for (int i = 0; i < kBloomLevels; ++i) {
+            bloomWidth_[i] = std::max(1, width_ / divisors[i]);
+            bloomHeight_[i] = std::max(1, height_ / divisors[i]);
+            bloomTexture_[i] = makeTexture(bloomWidth_[i], bloomHeight_[i], GL_LINEAR);
             glGenFramebuffers(1, &bloomFbo_[i]);
             glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,

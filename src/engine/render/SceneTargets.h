@@ -3,9 +3,10 @@
 namespace ch {
 
 /// The offscreen buffers the 3D view is drawn into: colour and (with bloom) glow, multisampled
-/// when asked, resolved into textures; and the two small textures the glow is blurred in.
-/// Remade whenever the size, the sample count or the glow changes, so those can change while
-/// the game runs. Needs a current context.
+/// when asked, resolved into textures; and, with the glow, the small textures it is shrunk and
+/// blurred in: one at a quarter of the size, two at an eighth. Remade whenever the size, the
+/// sample count or the glow changes, so those can change while the game runs. Needs a current
+/// context.
 class SceneTargets {
   public:
     SceneTargets() = default;
@@ -14,9 +15,8 @@ class SceneTargets {
     SceneTargets& operator=(const SceneTargets&) = delete;
 
     /// Makes the buffers fit; `samples` 0 draws without multisampling. A sample count the
-    /// driver refuses is lowered until one works. `bloomDownscale` > 0 also makes the two blur
-    /// textures at that fraction of the size (0: none). False when even the plain buffers fail.
-    bool prepare(int width, int height, int samples, bool glow, int bloomDownscale);
+    /// driver refuses is lowered until one works. False when even the plain buffers fail.
+    bool prepare(int width, int height, int samples, bool glow);
     /// Binds the framebuffer the scene is drawn into, with its viewport.
     void bindScene() const;
     /// Copies the multisampled drawing into the textures (nothing to do without samples).
@@ -31,10 +31,13 @@ class SceneTargets {
     bool glow() const { return glow_; }
     unsigned int colorTexture() const { return colorTexture_; }
     unsigned int glowTexture() const { return glowTexture_; }
+    /// The glow's small textures: 0 at a quarter of the size, 1 and 2 at an eighth (0 when there
+    /// is no glow).
     unsigned int bloomFramebuffer(int i) const { return bloomFbo_[i]; }
     unsigned int bloomTexture(int i) const { return bloomTexture_[i]; }
-    int bloomWidth() const { return bloomWidth_; }
-    int bloomHeight() const { return bloomHeight_; }
+    int bloomWidth(int i) const { return bloomWidth_[i]; }
+    int bloomHeight(int i) const { return bloomHeight_[i]; }
+    static constexpr int kBloomLevels = 3;
 
   private:
     void release();
@@ -45,7 +48,6 @@ class SceneTargets {
     int samples_ = -1;
     int wantedSamples_ = -1;
     bool glow_ = false;
-    int downscale_ = 0;
     unsigned int resolveFbo_ = 0;
     unsigned int colorTexture_ = 0;
     unsigned int glowTexture_ = 0;
@@ -54,10 +56,10 @@ class SceneTargets {
     unsigned int msaaColor_ = 0;
     unsigned int msaaGlow_ = 0;
     unsigned int msaaDepth_ = 0;
-    unsigned int bloomFbo_[2] = {0, 0};
-    unsigned int bloomTexture_[2] = {0, 0};
-    int bloomWidth_ = 0;
-    int bloomHeight_ = 0;
+    unsigned int bloomFbo_[kBloomLevels] = {0, 0, 0};
+    unsigned int bloomTexture_[kBloomLevels] = {0, 0, 0};
+    int bloomWidth_[kBloomLevels] = {0, 0, 0};
+    int bloomHeight_[kBloomLevels] = {0, 0, 0};
 };
 
 }  // namespace ch

@@ -22,7 +22,14 @@ constexpr float kPi = 3.14159265f;
 constexpr float kCell = 6.0f;         // world units between floor lines
 constexpr float kFloorDepth = 40.0f;  // below the eye
 constexpr int kLinesEachWay = 41;     // lines across (x) on each side of the run, and along z
-constexpr int kSegments = 24;         // pieces a line is cut into, for its fade
+// Pieces a line is cut into, for its fade along it (the vertices carry it): fine, and coarse
+// for the quality levels that draw the coarse floor.
+constexpr int kFineSegments = 24;
+constexpr int kCoarseSegments = 8;
+// Where the floor's fade (sky_grid.vert) reaches nothing, in world units from the eye; the eye
+// stands within a cell of the floor's centre along z and within this margin of it across.
+constexpr float kFloorReach = 260.0f;
+constexpr float kFloorSlack = 14.0f;
 
 std::vector<float> domeDirections(std::vector<std::uint32_t>& indices) {
     // Elevations in degrees, closest at the horizon where the band and the gradient bend.
@@ -68,14 +75,21 @@ std::vector<float> starData() {
     return v;
 }
 
-std::vector<float> gridLines() {
+// The floor's line pieces cut `segments` to a line, leaving out those that lie wholly beyond the
+// fade's reach (they would add nothing but cost their setup).
+std::vector<float> gridLines(int segments) {
     std::vector<float> v;
     const float half = kCell * static_cast<float>(kLinesEachWay - 1);
     for (int i = 0; i < kLinesEachWay * 2 - 1; ++i) {
         const float c = -half + kCell * static_cast<float>(i);
-        for (int s = 0; s < kSegments; ++s) {
-            const float t0 = -half + 2.0f * half * static_cast<float>(s) / kSegments;
-            const float t1 = -half + 2.0f * half * static_cast<float>(s + 1) / kSegments;
+        for (int s = 0; s < segments; ++s) {
+            const float t0 = -half + 2.0f * half * static_cast<float>(s) / segments;
+            const float t1 = -half + 2.0f * half * static_cast<float>(s + 1) / segments;
+            // The piece's nearest point to the floor's centre.
+            const float along = t0 > 0.0f ? t0 : (t1 < 0.0f ? -t1 : 0.0f);
+            if (std::sqrt(c * c + along * along) > kFloorReach + kFloorSlack) {
+                continue;
+            }
             // Along z at x = c, and along x at z = c.
             v.insert(v.end(), {c, t0, c, t1, t0, c, t1, c});
         }
@@ -121,7 +135,10 @@ SkyRenderer::SkyRenderer(ProgramCache& programs) : programs_(programs) {
         glVertexAttribDivisor(i, 1);
     }
 
-    const std::vector<float> grid = gridLines();
+    std::vector<float> grid = gridLines(kFineSegments);
+    fineGridVertices_ = static_cast<int>(grid.size() / 2);
+    const std::vector<float> coarse = gridLines(kCoarseSegments);
+    grid.insert(grid.end(), coarse.begin(), coarse.end());
     glGenVertexArrays(1, &gridVao_);
     glGenBuffers(1, &gridBuffer_);
     glBindVertexArray(gridVao_);
@@ -130,7 +147,7 @@ SkyRenderer::SkyRenderer(ProgramCache& programs) : programs_(programs) {
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    gridVertexCount_ = static_cast<int>(grid.size() / 2);
+    coarseGridVertices_ = static_cast<int>(coarse.size() / 2);
     glBindVertexArray(0);
     ok_ = true;
 }
@@ -161,7 +178,7 @@ GlProgram* SkyRenderer::grid(DrawOutput output) {
 }
 
 void SkyRenderer::compileAll() {
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < kDrawOutputs; ++o) {
         dome(static_cast<DrawOutput>(o));
         stars(static_cast<DrawOutput>(o));
         grid(static_cast<DrawOutput>(o));
@@ -174,7 +191,10 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     if (!ok_) {
         return;
     }
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane behind what is drawn already: the depth test turns the sky away wherever
+    // something stands in front, so its pixels are shaded once at most.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -198,9 +218,11 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     // Light adds: stars and neon lines.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const int starCount =
-        quality.stars ? static_cast<int>(std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * kStars))
-                      : 0;
+    // A lower level draws a share of the sky's stars: they lie in random order, so any share is
+    // an even thinning.
+    const int starCount = static_cast<int>(
+        std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * std::clamp(quality.starShare, 0.0f, 1.0f) *
+                    static_cast<float>(kStars)));
     GlProgram* starProgram = starCount > 0 ? stars(output) : nullptr;
     if (starProgram != nullptr) {
         GlProgram& s = *starProgram;
@@ -230,11 +252,16 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     setColor(g, "uGlowColor", sky.glow);
     glUniform1f(g.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
     glBindVertexArray(gridVao_);
-    glDrawArrays(GL_LINES, 0, gridVertexCount_);
+    if (quality.fineFloor) {
+        glDrawArrays(GL_LINES, 0, fineGridVertices_);
+    } else {
+        glDrawArrays(GL_LINES, fineGridVertices_, coarseGridVertices_);
+    }
     ++drawCalls_;
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
     glBindVertexArray(0);
 }
 

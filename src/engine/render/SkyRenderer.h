@@ -34,7 +34,8 @@ class SkyRenderer {
         int viewportWidth = 1;  ///< pixels
         int viewportHeight = 1;
     };
-    /// Draws the sky over the whole viewport (no depth test, no depth writes).
+    /// Draws the sky wherever nothing stands in front yet (it lies on the far plane and is
+    /// depth-tested, not depth-written), so it comes after the opaque geometry.
     void draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
               DrawOutput output, float realSeconds);
     int drawCalls() const { return drawCalls_; }
@@ -54,7 +55,8 @@ class SkyRenderer {
     int domeIndexCount_ = 0;
     unsigned int starVao_ = 0, starBuffer_ = 0;
     unsigned int gridVao_ = 0, gridBuffer_ = 0;
-    int gridVertexCount_ = 0;
+    int fineGridVertices_ = 0;  // first in the buffer, then the coarse floor's
+    int coarseGridVertices_ = 0;
     int drawCalls_ = 0;
     bool ok_ = false;
 };

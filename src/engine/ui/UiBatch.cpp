@@ -148,11 +148,44 @@ void UiBatch::finish() {
     }
 }
 
+bool UiBatch::interior(const UiRect& rect, const Shape& s, Vec2 lo, Vec2 hi, Vec2& innerLo,
+                       Vec2& innerHi) const {
+    // A sheen's colours would be cut at new vertices (bytes, not the interpolated values), and a
+    // bordered ring is rare enough to leave whole.
+    if (pixelScale_.x <= 0.0f || pixelScale_.y <= 0.0f || s.sheen > 0.0f ||
+        (s.thickness > 0.0f && s.border > 0.0f)) {
+        return false;
+    }
+    // What the edge program works with (ui.frag): the larger pixel, in canvas units, and the
+    // smoothing width.
+    const float pixel = 1.0f / std::min(pixelScale_.x, pixelScale_.y);
+    const Vec2 half = rect.size * 0.5f;
+    const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
+    const float soft = std::max(s.softness, pixel);
+    // Deeper than this inside the shape's rectangle the rounded box's distance is at least the
+    // inset itself, so the edge's smoothing, the border and a ring's band are all behind.
+    float inset = std::max(radius, soft * 0.5f);
+    if (s.thickness > 0.0f) {
+        inset = std::max(radius, s.thickness + soft * 0.5f);
+    } else if (s.border > 0.0f && s.borderColor.a > 0.0f) {
+        inset = std::max(inset, s.border + pixel * 0.5f);
+    }
+    inset += 1.0f;  // canvas units of slack for rounding
+    innerLo = glm::max(rect.center - half + Vec2(inset), lo);
+    innerHi = glm::min(rect.center + half - Vec2(inset), hi);
+    const Vec2 inner = innerHi - innerLo;
+    const Vec2 all = hi - lo;
+    // Worth its own quads only when it is a good part of the shape.
+    return inner.x * pixelScale_.x >= 16.0f && inner.y * pixelScale_.y >= 16.0f &&
+           inner.x * inner.y >= 0.25f * all.x * all.y;
+}
+
 void UiBatch::quad(const UiRect& rect, const UiRect& area, Color color, const Shape& s,
                    const std::shared_ptr<const TextureData>& sprite) {
     const Vec2 lo = area.center - area.size * 0.5f;
     const Vec2 hi = area.center + area.size * 0.5f;
-    if (hi.x <= lo.x || hi.y <= lo.y || (color.a <= 0.0f && s.borderColor.a <= 0.0f)) {
+    // Below half a step of alpha (and no border to show) every program discards every pixel.
+    if (hi.x <= lo.x || hi.y <= lo.y || (byte(color.a) == 0 && byte(s.borderColor.a) == 0)) {
         return;
     }
     // Sprite coordinates follow the shape's rectangle, v down.
@@ -161,12 +194,32 @@ void UiBatch::quad(const UiRect& rect, const UiRect& area, Color color, const Sh
         return Vec2(rect.size.x > 0 ? (p.x - rlo.x) / rect.size.x : 0.0f,
                     rect.size.y > 0 ? 1.0f - (p.y - rlo.y) / rect.size.y : 0.0f);
     };
-    begin(lookOf(s, rect, lo, hi) | (sprite ? kSprite : kFlat), sprite, lo, hi);
-    const Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) {
-        push(make(corners[i], uvAt(corners[i]), rect, color, s,
-                  sprite ? Mode::Sprite : Mode::Shape));
+    const Mode mode = sprite ? Mode::Sprite : Mode::Shape;
+    auto piece = [&](unsigned look, Vec2 a, Vec2 b) {
+        if (b.x <= a.x || b.y <= a.y) {
+            return;
+        }
+        begin(look, sprite, a, b);
+        const Vec2 corners[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i : order) {
+            push(make(corners[i], uvAt(corners[i]), rect, color, s, mode));
+        }
+    };
+    const unsigned look = lookOf(s, rect, lo, hi) | (sprite ? kSprite : kFlat);
+    Vec2 in0, in1;
+    if ((look & kEdge) == 0 || !interior(rect, s, lo, hi, in0, in1)) {
+        piece(look, lo, hi);
+        return;
+    }
+    // A big shape: its edge band in four strips with the edge program, the inside flat (the
+    // same pixels for a fraction of the work), or nothing at all inside a ring.
+    piece(look, lo, Vec2(hi.x, in0.y));
+    piece(look, Vec2(lo.x, in1.y), hi);
+    piece(look, Vec2(lo.x, in0.y), Vec2(in0.x, in1.y));
+    piece(look, Vec2(in1.x, in0.y), Vec2(hi.x, in1.y));
+    if (s.thickness <= 0.0f) {
+        piece(look & kSprite, in0, in1);
     }
 }
 

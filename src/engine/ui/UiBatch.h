@@ -107,6 +107,11 @@ class UiBatch {
     };
 
     bool onPixelGrid(const UiRect& rect, Vec2 lo, Vec2 hi) const;
+    /// The part of lo..hi deep inside the shape round `rect`, where its edge, border and ring no
+    /// longer reach (a fill is its plain colour there, a ring empty); false when there is none
+    /// worth quads of its own.
+    bool interior(const UiRect& rect, const Shape& s, Vec2 lo, Vec2 hi, Vec2& innerLo,
+                  Vec2& innerHi) const;
     Vertex make(Vec2 p, Vec2 uv, const UiRect& rect, Color color, const Shape& s, Mode mode) const;
     /// Starts a shape of `look` (and `sprite`) covering lo..hi: finds the draw it joins.
     void begin(unsigned look, const std::shared_ptr<const TextureData>& sprite, Vec2 lo, Vec2 hi);
