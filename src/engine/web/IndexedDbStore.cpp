@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <bit>
-
 namespace ch {
 
 namespace {
@@ -65,40 +63,15 @@ std::unique_ptr<IndexedDbStore> IndexedDbStore::open(const std::filesystem::path
 IndexedDbStore::IndexedDbStore(std::unique_ptr<SqliteStore> file, EngineLog& log)
     : file_(std::move(file)), log_(log) {
     livingStore = this;
+    // Every time changes reach the file (a write, a retry after a failure, the closing store).
+    file_->onSaved = [] { ch_sync_saves(); };
     // Opening may have made the file or moved a damaged one aside.
     sync();
 }
 
 IndexedDbStore::~IndexedDbStore() {
-    file_.reset();
-    sync();
     livingStore = nullptr;
-}
-
-void IndexedDbStore::setInt(std::string_view key, std::int32_t value) {
-    const bool same = file_->getInt(key) == value;
-    file_->setInt(key, value);
-    if (!same) {
-        sync();
-    }
-}
-
-void IndexedDbStore::setFloat(std::string_view key, float value) {
-    // Bits, not values: -0 and 0 are different things to store.
-    const bool same =
-        std::bit_cast<std::uint32_t>(file_->getFloat(key)) == std::bit_cast<std::uint32_t>(value);
-    file_->setFloat(key, value);
-    if (!same) {
-        sync();
-    }
-}
-
-void IndexedDbStore::setString(std::string_view key, std::string_view value) {
-    const bool same = file_->getString(key) == value;
-    file_->setString(key, value);
-    if (!same) {
-        sync();
-    }
+    file_.reset();
 }
 
 void IndexedDbStore::sync() {

@@ -12,10 +12,10 @@ namespace ch {
 
 /// The page's store: the SQLite store in a folder of the page's file system that lives in the
 /// browser's IndexedDB (IDBFS, mounted and read back by the page before the game starts). SQLite
-/// commits each changed value to that folder at once; the folder then goes to IndexedDB after
-/// every write that changed a value and whenever the page is hidden, so a closed tab loses
-/// nothing the game had already shown. Writes to IndexedDB run in the background, one at a time;
-/// writes asked for meanwhile are done together in the next one.
+/// commits each changed value to that folder at once; the folder then goes to IndexedDB each
+/// time changes reached the file (SqliteStore::onSaved) and whenever the page is hidden, so a
+/// closed tab loses nothing the game had already shown. Writes to IndexedDB run in the background,
+/// one at a time; writes asked for meanwhile are done together in the next one.
 ///
 /// A write to IndexedDB that fails (quota full or refused, storage blocked) is one log line; the
 /// game plays on from memory, the next write tries again, and the first failure after a success
@@ -32,9 +32,11 @@ class IndexedDbStore final : public Store {
     std::int32_t getInt(std::string_view key) const override { return file_->getInt(key); }
     float getFloat(std::string_view key) const override { return file_->getFloat(key); }
     std::string getString(std::string_view key) const override { return file_->getString(key); }
-    void setInt(std::string_view key, std::int32_t value) override;
-    void setFloat(std::string_view key, float value) override;
-    void setString(std::string_view key, std::string_view value) override;
+    void setInt(std::string_view key, std::int32_t value) override { file_->setInt(key, value); }
+    void setFloat(std::string_view key, float value) override { file_->setFloat(key, value); }
+    void setString(std::string_view key, std::string_view value) override {
+        file_->setString(key, value);
+    }
     std::vector<Entry> entries() const override { return file_->entries(); }
 
     /// The SQLite store inside (its failed writes are retried by the game's save watch).
