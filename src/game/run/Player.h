@@ -93,7 +93,7 @@ class Player : public Behaviour {
 
   private:
     bool jetpackActivated = false;
-    bool inis = false;  ///< not used by any step
+    [[maybe_unused]] bool inis = false;  ///< not used by any step
 
   public:
     std::int32_t x2SpeedTime = 0;     ///< seconds of the last x2 speed power-up
@@ -109,7 +109,7 @@ class Player : public Behaviour {
     bool infoSchema = false;
 
   private:
-    bool smooth = false;  ///< not used by any step
+    [[maybe_unused]] bool smooth = false;  ///< not used by any step
 
   public:
     bool losed = false;
