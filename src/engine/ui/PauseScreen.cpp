@@ -4,16 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/EngineLook.h"
+
 namespace ch {
 
 namespace {
 constexpr Color kBackdrop = Color::rgba8(2, 3, 12, 205);
 constexpr Color kCountBackdrop = Color::rgba8(2, 3, 12, 110);
 constexpr Color kPanel = Color::rgba8(8, 12, 30, 245);
-constexpr Color kEdge = Color::rgba8(0, 220, 255, 255);
 constexpr Color kButton = Color::rgba8(0, 150, 180, 255);
-constexpr Color kText = Color::rgba8(235, 245, 255, 255);
-constexpr Color kDim = Color::rgba8(150, 170, 200, 255);
 
 constexpr Vec2 kPanelCenter{0.0f, 80.0f};
 constexpr Vec2 kPanelSize{800.0f, 620.0f};
@@ -80,15 +79,16 @@ void PauseScreen::draw(OverlayDraw& out) const {
     const bool turkish = language_ == SystemLanguage::Turkish;
     if (state_ == State::Paused) {
         out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kBackdrop, 0.0f});
-        out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), kEdge, 40.0f});
+        out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), look::kNeonEdge, 40.0f});
         out.quads.push_back({kPanelCenter, kPanelSize, kPanel, 36.0f});
         out.texts.push_back({turkish ? "DURAKLATILDI" : "PAUSED", Vec2(0.0f, 250.0f),
-                             turkish ? 84.0f : 110.0f, kEdge, true});
+                             turkish ? 84.0f : 110.0f, look::kNeonEdge, true});
         out.texts.push_back({turkish ? "Hazır olunca devam et" : "Go on when you are ready",
-                             Vec2(0.0f, 130.0f), 44.0f, kDim, false});
-        out.quads.push_back({kResumeCenter, kResumeSize + Vec2(6.0f), kEdge, 50.0f});
+                             Vec2(0.0f, 130.0f), 44.0f, look::kDimText, false});
+        out.quads.push_back({kResumeCenter, kResumeSize + Vec2(6.0f), look::kNeonEdge, 50.0f});
         out.quads.push_back({kResumeCenter, kResumeSize, kButton, 46.0f});
-        out.texts.push_back({turkish ? "DEVAM ET" : "RESUME", kResumeCenter, 72.0f, kText, true});
+        out.texts.push_back(
+            {turkish ? "DEVAM ET" : "RESUME", kResumeCenter, 72.0f, look::kText, true});
         return;
     }
     if (state_ == State::Counting) {
@@ -96,9 +96,10 @@ void PauseScreen::draw(OverlayDraw& out) const {
         // Each number swells in as it comes.
         const float into = std::fmod(counted_, kCountStep) / kCountStep;
         const float size = 300.0f + 120.0f * (1.0f - into);
-        out.texts.push_back({std::to_string(countShown()), Vec2(0.0f, 220.0f), size, kEdge, true});
         out.texts.push_back(
-            {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, kText, true});
+            {std::to_string(countShown()), Vec2(0.0f, 220.0f), size, look::kNeonEdge, true});
+        out.texts.push_back(
+            {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, look::kText, true});
     }
 }
 
