@@ -41,34 +41,39 @@ bool isControl(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
-std::u32string decode(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
+namespace {
+// Walks `text` a sequence at a time: each well-formed sequence as its bytes and code point, each
+// malformed byte on its own (wellFormed false), so every reader goes on after a bad byte alike.
+template <typename F>
+void forEachSequence(std::string_view text, F&& f) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         const std::size_t len = sequenceAt(text, i, cp);
-        out.push_back(len == 0 ? kReplacement : cp);
+        f(text.substr(i, len == 0 ? 1 : len), cp, len != 0);
         i += len == 0 ? 1 : len;
     }
+}
+}  // namespace
+
+std::u32string decode(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    forEachSequence(text, [&](std::string_view, char32_t cp, bool wellFormed) {
+        out.push_back(wellFormed ? cp : kReplacement);
+    });
     return out;
 }
 
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t len = sequenceAt(text, i, cp);
-        if (len == 0) {
+    forEachSequence(text, [&](std::string_view bytes, char32_t cp, bool wellFormed) {
+        if (!wellFormed) {
             out += "\xEF\xBF\xBD";  // U+FFFD
-            ++i;
-            continue;
+        } else if (!isControl(cp)) {
+            out.append(bytes);
         }
-        if (!isControl(cp)) {
-            out.append(text.substr(i, len));
-        }
-        i += len;
-    }
+    });
     return out;
 }
 
@@ -84,13 +89,10 @@ std::string escaped(std::string_view text) {
             out += kHex[b & 0xF];
         }
     };
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t len = sequenceAt(text, i, cp);
-        if (len == 0) {
-            hex(text.substr(i, 1));
-            ++i;
-            continue;
+    forEachSequence(text, [&](std::string_view bytes, char32_t cp, bool wellFormed) {
+        if (!wellFormed) {
+            hex(bytes);
+            return;
         }
         switch (cp) {
             case U'\\':
@@ -107,13 +109,12 @@ std::string escaped(std::string_view text) {
                 break;
             default:
                 if (isControl(cp)) {
-                    hex(text.substr(i, len));
+                    hex(bytes);
                 } else {
-                    out.append(text.substr(i, len));
+                    out.append(bytes);
                 }
         }
-        i += len;
-    }
+    });
     return out;
 }
 
