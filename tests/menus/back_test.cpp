@@ -37,6 +37,18 @@ TEST(BackKey, TheMainMenuAsksBeforeTheGameEnds) {
     EXPECT_TRUE(s.world.engine().quitRequested());
 }
 
+TEST(BackKey, AMenuOnItsWayToAnotherSceneAsksNothing) {
+    for (const char* button : {"FadeSt", "goMarket"}) {
+        SCOPED_TRACE(button);
+        BackScene s(0);
+        s.press(button);
+        s.world.frames(10);
+        s.back();
+        EXPECT_FALSE(s.shown("QuitQuestion"));
+        EXPECT_FALSE(s.world.engine().quitRequested());
+    }
+}
+
 TEST(BackKey, TheSettingsCloseTheirFieldFirstAndThenThemselves) {
     BackScene s(0);
     s.press("openSettings");

@@ -240,7 +240,10 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 }
 // The back key in the main menu asks before the game ends: a card over a shade that keeps
 // presses from the menu beneath. STAY (or the back key again) closes it; QUIT ends the game.
-void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui) {
+// Once the menu is leaving (its cover fading in after PLAY or a scene button) the key asks
+// nothing: the next scene is already on its way.
+void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui,
+                       const SceneObject& leaveCover) {
     SceneObject& shade = ui.panel(canvas, "QuitQuestion", {0.0f, 0.0f}, {1080.0f, 1920.0f});
     Image& shadeImage = *shade.get<Image>();
     shadeImage.color = Palette::cover.withAlpha(0.7f);
@@ -264,7 +267,11 @@ void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui) {
     stay.normalColor = Color::rgba8(0, 150, 180, 240);
     UiKit::backKey(stay);
     shade.setActive(false);
-    gui.add<BackKey>().onBack([&shade] { shade.setActive(true); });
+    gui.add<BackKey>().onBack([&shade, &leaveCover] {
+        if (!leaveCover.activeSelf()) {
+            shade.setActive(true);
+        }
+    });
 }
 }  // namespace
 
@@ -432,7 +439,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
     // A page has no end of its own (the browser closes the tab): no question, no quitting.
     if (scene.game().config().quitButton) {
-        buildQuitQuestion(ui, *layers.canvas, gui);
+        buildQuitQuestion(ui, *layers.canvas, gui, *layers.leaveCover);
     }
 }
 
