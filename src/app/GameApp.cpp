@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/AssetCache.h"
 #include "app/FrameLoop.h"
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
@@ -74,7 +75,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     engineOptions.seed = app->session_.seed;
     engineOptions.sceneCount = SceneCatalog::kSceneCount;
 
-    app->catalog_ = std::make_unique<SceneCatalog>();
+    // Painted and synthesised on the first start only; later ones read them back.
+    app->catalog_ =
+        std::make_unique<SceneCatalog>(AssetCache::load(cacheFolder(options), app->log_));
     const SceneCatalog* catalog = app->catalog_.get();
     engineOptions.controlSound = catalog->assets().sound(GameAssets::Sound::Button);
     app->engine_ = std::make_unique<Engine>(

@@ -70,6 +70,10 @@ constexpr std::array kRows{
 };
 }  // namespace
 
+std::filesystem::path cacheFolder(const Options& options) {
+    return localScoresPath(options).parent_path();
+}
+
 std::span<const ServiceRow> platformServiceRows() {
     return kRows;
 }

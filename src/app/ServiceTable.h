@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ struct ServiceRow {
 /// client) and before the shared ways (the SQLite store in the data folder, the window's
 /// devices, the ad stand-in, an offline web client).
 std::span<const ServiceRow> platformServiceRows();
+
+/// Where this platform keeps the files the game can make again (AssetCache, the glyph cache):
+/// beside the save file, so a run with its own --store never touches the player's; "" for none.
+std::filesystem::path cacheFolder(const Options& options);
 
 /// Fills `setup.services` from the table; false (with `setup.error`) when the game cannot start.
 bool chooseServices(ServiceSetup& setup);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/FrameLoop.h"
+#include "app/ServiceTable.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/render/EffectsRelay.h"
@@ -52,7 +53,8 @@ bool WindowRunner::open() {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         return false;
     }
-    renderer_ = std::make_unique<GlRenderer>(engine_.renderSettings(), log_, error);
+    renderer_ =
+        std::make_unique<GlRenderer>(engine_.renderSettings(), log_, error, cacheFolder(options_));
     if (!renderer_->ok()) {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         renderer_.reset();
@@ -190,7 +192,7 @@ bool WindowRunner::frame() {
         shotPath_.clear();
     }
     window.swap();
-    paceFrame(pacer.afterSwap(secondsNow()));
+    // The frame is on the screen once swapped; the pacer's wait is for the next one.
     if (frames_ == 1) {
         firstFrameShown();
     }
@@ -198,6 +200,7 @@ bool WindowRunner::frame() {
         firstFrame_();
         firstFrame_ = nullptr;
     }
+    paceFrame(pacer.afterSwap(secondsNow()));
     return !last && !engine_.quitRequested();
 }
 

@@ -12,6 +12,10 @@ class SceneCatalog {
   public:
     static constexpr int kSceneCount = ch::kSceneCount;
 
+    SceneCatalog() = default;
+    /// With the painted and synthesised assets made already (kept from an earlier start).
+    explicit SceneCatalog(const GameAssets::Made& made) : assets_(made) {}
+
     /// Fills `scene` with the objects of scene `index`.
     void build(int index, Scene& scene) const;
     const GameAssets& assets() const { return assets_; }

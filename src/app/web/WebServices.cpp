@@ -87,6 +87,12 @@ constexpr std::array kRows{
 };
 }  // namespace
 
+// The page keeps no cache file: its one lasting folder is the saves', copied to IndexedDB after
+// every save, and the textures and sounds are made at each start.
+std::filesystem::path cacheFolder(const Options&) {
+    return {};
+}
+
 std::span<const ServiceRow> platformServiceRows() {
     return kRows;
 }

@@ -17,24 +17,67 @@ int clampIndex(int n, int lo, int hi) {
 }
 }  // namespace
 
-GameAssets::GameAssets() {
+GameAssets::Made GameAssets::make() {
+    Made made;
+    made.textures.reserve(kMadeTextures);
+    for (int i = 1; i <= 5; ++i) {
+        made.textures.push_back(ProceduralTextures::platformPattern(i));
+    }
+    for (int i = 1; i <= 5; ++i) {
+        made.textures.push_back(ProceduralTextures::ballPattern(i));
+    }
+    for (int i = 1; i <= 5; ++i) {
+        // The flag trail is drawn with a flag's picture, never a ribbon of its own.
+        made.textures.push_back(i == 4 ? nullptr : ProceduralTextures::trail(i));
+    }
+    for (int i = 1; i <= 6; ++i) {
+        made.textures.push_back(ProceduralTextures::flag(i));
+    }
+    made.textures.push_back(ProceduralIcons::crystal());
+    made.sounds = {
+        ProceduralSounds::hop(),     ProceduralSounds::pickup(),    ProceduralSounds::loss(),
+        ProceduralSounds::button(),  ProceduralSounds::purchase(),  ProceduralSounds::refusal(),
+        ProceduralSounds::crystal(), ProceduralSounds::menuMusic(), ProceduralSounds::runMusic()};
+    return made;
+}
+
+bool GameAssets::fits(const Made& made) {
+    if (made.textures.size() != kMadeTextures || made.sounds.size() != kMadeSounds) {
+        return false;
+    }
+    for (const auto& sound : made.sounds) {
+        if (!sound) {
+            return false;
+        }
+    }
+    // Every item but the three without a picture has one.
+    for (std::size_t i = 0; i < kMadeTextures; ++i) {
+        const bool none = i == 0 || i == 5 || i == 13;
+        if (none != (made.textures[i] == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GameAssets::GameAssets(const Made& made) {
     ball_ = MeshBuilder::sphere("ball", kBallRadius);
     cube_ = MeshBuilder::bevelledBox("cube", Vec3(0.5f), 0.05f);
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         // Only the outward face (+z) carries the skin's pattern.
-        platforms_[static_cast<std::size_t>(i)] = MeshBuilder::bevelledBox(
-            "platform" + std::to_string(i + 1), kPlatformHalfExtents, 0.08f, true);
-        platformPatterns_[static_cast<std::size_t>(i)] = ProceduralTextures::platformPattern(i + 1);
-        ballPatterns_[static_cast<std::size_t>(i)] = ProceduralTextures::ballPattern(i + 1);
-        trailTextures_[static_cast<std::size_t>(i)] = ProceduralTextures::trail(i + 1);
+        platforms_[i] = MeshBuilder::bevelledBox("platform" + std::to_string(i + 1),
+                                                 kPlatformHalfExtents, 0.08f, true);
+        platformPatterns_[i] = made.textures[i];
+        ballPatterns_[i] = made.textures[5 + i];
+        trailTextures_[i] = made.textures[10 + i];
     }
     tokens_[0] = GameModels::jetpackToken();
     tokens_[1] = GameModels::doubleJumpToken();
     tokens_[2] = GameModels::x2Token();
     jetpack_ = GameModels::jetpack();
     column_ = GameModels::columnCore();
-    for (int i = 0; i < 6; ++i) {
-        flags_[static_cast<std::size_t>(i)] = ProceduralTextures::flag(i + 1);
+    for (std::size_t i = 0; i < 6; ++i) {
+        flags_[i] = made.textures[15 + i];
     }
     // The flag trail shows Turkey's flag until a country is chosen.
     trailTextures_[3] = flags_[0];
@@ -50,17 +93,10 @@ GameAssets::GameAssets() {
     skies_[2] = {"DeepSpace",           Color::rgba8(0, 0, 6),      Color::rgba8(10, 30, 70),
                  Color::rgba8(0, 0, 4), Color::rgba8(120, 90, 255), 1.0f};
 
-    crystalIcon_ = ProceduralIcons::crystal();
-
-    sounds_[0] = ProceduralSounds::hop();
-    sounds_[1] = ProceduralSounds::pickup();
-    sounds_[2] = ProceduralSounds::loss();
-    sounds_[3] = ProceduralSounds::button();
-    sounds_[4] = ProceduralSounds::purchase();
-    sounds_[5] = ProceduralSounds::refusal();
-    sounds_[6] = ProceduralSounds::crystal();
-    sounds_[7] = ProceduralSounds::menuMusic();
-    sounds_[8] = ProceduralSounds::runMusic();
+    crystalIcon_ = made.textures[21];
+    for (std::size_t i = 0; i < kMadeSounds; ++i) {
+        sounds_[i] = made.sounds[i];
+    }
 }
 
 Material GameAssets::ballMaterial(int ball) const {

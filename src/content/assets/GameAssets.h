@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/Assets.h"
 
@@ -25,7 +26,25 @@ class GameAssets {
         RunMusic,   ///< a loop
     };
 
-    GameAssets();
+    /// What the assets paint and synthesise, the costly part of making them (the meshes take a
+    /// fraction of a millisecond), so that a cache can keep it between starts. In a fixed order:
+    /// `textures` holds the platform patterns 1 to 5, the ball patterns 1 to 5, the trails 1 to
+    /// 5, the flags 1 to 6 and the crystal icon (nullptr where an item has none: skin 1, ball 1,
+    /// the flag trail); `sounds` follows `Sound`.
+    struct Made {
+        std::vector<std::shared_ptr<const TextureData>> textures;
+        std::vector<std::shared_ptr<const SoundClip>> sounds;
+    };
+    static constexpr std::size_t kMadeTextures = 5 + 5 + 5 + 6 + 1;
+    static constexpr std::size_t kMadeSounds = 9;
+    /// Paints and synthesises everything.
+    static Made make();
+    /// Whether `made` has the shape make() gives (the count of each, a sound in every place).
+    static bool fits(const Made& made);
+
+    /// The assets from what make() gave (now or on an earlier start).
+    explicit GameAssets(const Made& made);
+    GameAssets() : GameAssets(make()) {}
 
     /// World units: the ball's radius, and a platform's half extents along its own axes (x along
     /// the run, y across it, z its thickness, outward).

@@ -19,7 +19,8 @@ namespace {
 constexpr std::int64_t kSweepEvery = 300;
 }  // namespace
 
-GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error)
+GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error,
+                       const std::filesystem::path& cacheFolder)
     : settings_(settings), log_(log) {
     scene_ = std::make_unique<SceneRenderer>(cache_, programs_);
     post_ = std::make_unique<PostProcess>(programs_);
@@ -27,6 +28,9 @@ GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::stri
     if (!fonts_.load(CH_DEJAVU_DIR, fontError)) {
         // Text is missing then, but the game still runs.
         log_.report(fontError);
+    } else if (!cacheFolder.empty()) {
+        // Before the atlas first goes up, so the glyphs kept from the last start go with it.
+        glyphCache_ = std::make_unique<GlyphCache>(cacheFolder, fonts_, log_);
     }
     ui_ = std::make_unique<UiRenderer>(cache_, programs_, fonts_, error);
     if (!ui_->ok()) {
@@ -42,7 +46,11 @@ GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::stri
     ok_ = true;
 }
 
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    if (glyphCache_) {
+        glyphCache_->flush();
+    }
+}
 
 bool GlRenderer::compileAllPrograms(std::string& error) {
     scene_->compileAll();
@@ -162,6 +170,9 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
             .count();
     stats_.uiVertices = static_cast<int>(batch_.vertices().size());
+    if (glyphCache_) {
+        glyphCache_->frameDone();
+    }
     if (fonts_.full() && !atlasReported_) {
         atlasReported_ = true;
         log_.report("renderer: the glyph atlas is full; some letters will not show");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SceneTargets.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/GlyphCache.h"
 #include "engine/ui/UiBatch.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UiRenderer.h"
@@ -33,8 +35,10 @@ namespace ch {
 /// frame. Needs a current OpenGL 3.3 context for its whole life.
 class GlRenderer final : public Presenter, public EffectsOut {
   public:
-    /// On failure ok() is false and `error` says why (one line).
-    GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error);
+    /// On failure ok() is false and `error` says why (one line). With a `cacheFolder`, the glyphs
+    /// of the text are kept in a cache file there between starts (GlyphCache).
+    GlRenderer(const RenderSettings& settings, EngineLog& log, std::string& error,
+               const std::filesystem::path& cacheFolder = {});
     ~GlRenderer() override;
 
     bool ok() const { return ok_; }
@@ -85,6 +89,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<PostProcess> post_;
     FontAtlas fonts_;
+    std::unique_ptr<GlyphCache> glyphCache_;
     std::unique_ptr<UiRenderer> ui_;
     UiPainter painter_{fonts_};
     UiBatch batch_;

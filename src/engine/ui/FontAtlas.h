@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,16 +61,37 @@ class FontAtlas {
     /// A glyph did not fit any more; it and the ones after it draw as nothing.
     bool full() const { return full_; }
 
+    /// A hash of everything the glyphs are made from: both font files' bytes, FreeType's version
+    /// and the sizes below (0 before load()). A glyph cache written under another key is stale.
+    std::uint64_t cacheKey() const { return cacheKey_; }
+    /// Glyphs made from the fonts so far (stand-ins for missing code points not counted).
+    std::size_t madeCount() const { return made_.size(); }
+    /// The glyphs made so far, in the order they were made, as bytes for a cache file.
+    std::vector<std::uint8_t> saveGlyphs() const;
+    /// Puts back what saveGlyphs() wrote into an atlas that has made no glyph yet, as if each had
+    /// been made again in the same order: the same places, pixels and sizes. False (and the
+    /// atlas left empty) when the bytes do not read as glyphs.
+    bool restoreGlyphs(std::span<const std::uint8_t> bytes);
+
     static constexpr int kAtlasSize = 2048;  ///< pixels on a side (about 1300 glyphs)
     static constexpr int kRasterSize = 44;   ///< pixels per em the glyphs are made at
     static constexpr int kSpread = 6;        ///< pixels of distance on each side of an edge
 
   private:
     Glyph make(Face face, char32_t codePoint);
+    /// Packs a `w` x `h` picture (rows `pitch` bytes apart) into the atlas for `g`, whose
+    /// `left` and `top` are set; leaves `g` invisible when the atlas is full.
+    void place(Glyph& g, int w, int h, const std::uint8_t* pixels, int pitch);
+    void clearGlyphs();
 
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* faces_[2] = {nullptr, nullptr};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    /// Keys of the glyphs make() made, in order (what saveGlyphs() writes).
+    std::vector<std::uint64_t> made_;
+    /// The font files, read whole: FreeType reads its faces from here.
+    std::vector<std::uint8_t> fontBytes_[2];
+    std::uint64_t cacheKey_ = 0;
     std::vector<std::uint8_t> pixels_;
     int shelfX_ = 1;
     int shelfY_ = 1;

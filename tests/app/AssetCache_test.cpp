@@ -1,0 +1,139 @@
+#include "app/AssetCache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/EngineLog.h"
+#include "store/StoreTestSupport.h"
+
+namespace ch {
+namespace {
+
+using Status = CacheFile::Status;
+
+// Made once: painting and synthesising everything takes a while under the sanitizers.
+const GameAssets::Made& fresh() {
+    static const GameAssets::Made made = GameAssets::make();
+    return made;
+}
+
+// Equal to the last byte and sample, names and sizes included.
+void expectSame(const GameAssets::Made& a, const GameAssets::Made& b) {
+    ASSERT_EQ(a.textures.size(), b.textures.size());
+    for (std::size_t i = 0; i < a.textures.size(); ++i) {
+        ASSERT_EQ(a.textures[i] == nullptr, b.textures[i] == nullptr) << i;
+        if (a.textures[i]) {
+            EXPECT_EQ(a.textures[i]->name, b.textures[i]->name) << i;
+            EXPECT_EQ(a.textures[i]->width, b.textures[i]->width) << i;
+            EXPECT_EQ(a.textures[i]->height, b.textures[i]->height) << i;
+            EXPECT_EQ(a.textures[i]->repeat, b.textures[i]->repeat) << i;
+            EXPECT_TRUE(a.textures[i]->rgba == b.textures[i]->rgba) << a.textures[i]->name;
+        }
+    }
+    ASSERT_EQ(a.sounds.size(), b.sounds.size());
+    for (std::size_t i = 0; i < a.sounds.size(); ++i) {
+        EXPECT_EQ(a.sounds[i]->name, b.sounds[i]->name) << i;
+        EXPECT_EQ(a.sounds[i]->sampleRate, b.sounds[i]->sampleRate) << i;
+        EXPECT_TRUE(a.sounds[i]->samples == b.sounds[i]->samples) << a.sounds[i]->name;
+    }
+}
+
+TEST(AssetCache, MakesAndWritesOnTheFirstStartAndReadsTheSameBackAfter) {
+    test::StoreDir dir;
+    EngineLog log;
+    Status found = Status::Hit;
+    const GameAssets::Made first = AssetCache::load(dir.path(), log, &found);
+    EXPECT_EQ(found, Status::Missing);
+    EXPECT_TRUE(std::filesystem::exists(dir / AssetCache::kFileName));
+    expectSame(first, fresh());
+
+    const GameAssets::Made second = AssetCache::load(dir.path(), log, &found);
+    EXPECT_EQ(found, Status::Hit);
+    expectSame(second, fresh());
+    EXPECT_TRUE(GameAssets::fits(second));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AssetCache, AnotherBuildsFileIsMadeAgain) {
+    test::StoreDir dir;
+    std::string error;
+    const std::filesystem::path path = dir / AssetCache::kFileName;
+    ASSERT_TRUE(CacheFile(path, AssetCache::key() ^ 1).write(AssetCache::encode(fresh()), error));
+    EngineLog log;
+    Status found = Status::Hit;
+    expectSame(AssetCache::load(dir.path(), log, &found), fresh());
+    EXPECT_EQ(found, Status::Stale);
+    EXPECT_EQ(CacheFile(path, AssetCache::key()).read().status, Status::Hit);
+    EXPECT_TRUE(log.lines().empty()) << "an old build's file is no fault";
+}
+
+TEST(AssetCache, ADamagedFileIsMadeAgainWithOneLine) {
+    const std::vector<std::uint8_t> good = AssetCache::encode(fresh());
+    auto write = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        ASSERT_TRUE(CacheFile(path, AssetCache::key()).write(bytes, error)) << error;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"cut short (a kill while writing, by another program)",
+         [&](const std::filesystem::path& path) {
+             write(path, good);
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         }},
+        {"not a cache file",
+         [](const std::filesystem::path& path) {
+             std::ofstream(path, std::ios::binary) << std::string(100, 'z');
+         }},
+        // Whole and under this build's key, yet not the assets' shape.
+        {"a sound cut short",
+         [&](const std::filesystem::path& path) {
+             write(path, std::vector<std::uint8_t>(good.begin(), good.end() - 4));
+         }},
+        {"a texture count off",
+         [&](const std::filesystem::path& path) {
+             std::vector<std::uint8_t> b = good;
+             b[0] = 3;
+             write(path, b);
+         }},
+    };
+    for (const Case& c : cases) {
+        test::StoreDir dir;
+        c.spoil(dir / AssetCache::kFileName);
+        EngineLog log;
+        Status found = Status::Hit;
+        expectSame(AssetCache::load(dir.path(), log, &found), fresh());
+        EXPECT_EQ(found, Status::Damaged) << c.what;
+        EXPECT_EQ(log.lines().size(), 1u) << c.what;
+        Status again = Status::Missing;
+        AssetCache::load(dir.path(), log, &again);
+        EXPECT_EQ(again, Status::Hit) << c.what << ": written anew";
+    }
+}
+
+TEST(AssetCache, AnUnwritableFolderStillGivesTheAssetsAndOneLine) {
+    test::StoreDir dir;
+    std::ofstream(dir / "plain") << "x";
+    EngineLog log;
+    const GameAssets::Made made = AssetCache::load(dir / "plain" / "columnhop", log);
+    expectSame(made, fresh());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("asset cache"), std::string::npos) << log.lines()[0];
+}
+
+TEST(AssetCache, NoFolderMeansNoFile) {
+    EngineLog log;
+    Status found = Status::Hit;
+    expectSame(AssetCache::load({}, log, &found), fresh());
+    EXPECT_EQ(found, Status::Missing);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
+}  // namespace ch
