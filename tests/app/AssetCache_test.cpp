@@ -1,5 +1,6 @@
 #include "app/AssetCache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameApp.h"
+#include "app/ServiceTable.h"
 #include "engine/log/EngineLog.h"
 #include "store/StoreTestSupport.h"
 
@@ -133,6 +136,39 @@ TEST(AssetCache, NoFolderMeansNoFile) {
     expectSame(AssetCache::load({}, log, &found), fresh());
     EXPECT_EQ(found, Status::Missing);
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AssetCache, TheGameKeepsItBesideItsSaveAndStartsWhenItCannot) {
+    test::StoreDir dir;
+    Options options;
+    options.headless = true;
+    options.frames = 5;
+    options.storePath = (dir / "store.db").string();
+    if (cacheFolder(options).empty()) {
+        GTEST_SKIP() << "this platform keeps no cache";
+    }
+    auto countCacheLines = [](GameApp& app) {
+        const std::vector<std::string> lines = app.log().lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("asset cache") != std::string::npos;
+        });
+    };
+    std::string error;
+    {
+        auto app = GameApp::create(options, error);
+        ASSERT_TRUE(app) << error;
+        EXPECT_EQ(countCacheLines(*app), 0);
+        EXPECT_EQ(CacheFile(dir / AssetCache::kFileName, AssetCache::key()).read().status,
+                  Status::Hit);
+    }
+    // A folder where the file should go: nothing can be written there, yet the game plays.
+    std::filesystem::remove(dir / AssetCache::kFileName);
+    std::filesystem::create_directories(dir / AssetCache::kFileName / "inside");
+    auto app = GameApp::create(options, error);
+    ASSERT_TRUE(app) << error;
+    EXPECT_EQ(countCacheLines(*app), 1);
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_GE(app->engine().gameFrames(), 5);
 }
 
 }  // namespace

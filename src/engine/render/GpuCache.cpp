@@ -1,6 +1,7 @@
 #include "engine/render/GpuCache.h"
 
 #include "engine/render/GlApi.h"
+#include "engine/render/MipLevel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -90,7 +91,18 @@ unsigned int GpuCache::texture(const std::shared_ptr<const TextureData>& data) {
     // Rows come from the top; texture coordinate v = 0 is the top row as well.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, data->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels from the CPU, not glGenerateMipmap (see MipLevel).
+    if (data->width > 1 || data->height > 1) {
+        MipLevel level = MipLevel::halve(data->rgba.data(), data->width, data->height);
+        for (GLint n = 1;; ++n) {
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.rgba.data());
+            if (level.last()) {
+                break;
+            }
+            level = level.halved();
+        }
+    }
     const GLint wrap = data->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
