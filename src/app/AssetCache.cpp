@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AssetJobs.h"
 #include "engine/store/ByteReader.h"
 #include "engine/store/ByteWriter.h"
 #include "engine/store/CacheFile.h"
@@ -95,7 +96,7 @@ GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog
     CacheFile::Status& status = found != nullptr ? *found : ignored;
     status = CacheFile::Status::Missing;
     if (folder.empty()) {
-        return GameAssets::make();
+        return GameAssets::make(runAssetJobs);
     }
     const CacheFile file(folder / kFileName, key());
     CacheFile::Read read = file.read();
@@ -106,7 +107,7 @@ GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog
         }
         status = read.status = CacheFile::Status::Damaged;
     }
-    GameAssets::Made made = GameAssets::make();
+    GameAssets::Made made = GameAssets::make(runAssetJobs);
     std::string error;
     if (!file.write(encode(made), error)) {
         log.report("asset cache: " + error + "; the textures and sounds are made at every start");

@@ -2,6 +2,7 @@
 # The game on a real disk that runs out of room, as a player's machine one day will:
 #  1. a 60 KiB disk, filled by the store's own write-ahead log: every crystal and the best score
 #     of four runs of the bot are in the file after the game has closed;
+#     the cache files (megabytes) are not written there, with one log line;
 #  2. that store on the disk filled to the last block: the game starts, keeps what it is given,
 #     and saves it on a later frame once room is made, before it closes.
 # Mounting the tmpfs needs root with CAP_SYS_ADMIN; without it the test is skipped (exit 77).
@@ -61,6 +62,12 @@ if grep -q 'lost' "$work/runs-log.txt"; then
     fail "values were lost"
     grep 'lost' "$work/runs-log.txt"
 fi
+# The cache of textures and sounds (megabytes) never takes the save's room: not even tried here.
+if ls "$disk" | grep -q 'cache'; then
+    fail "a cache file is on the small disk: $(ls "$disk")"
+fi
+[ "$(grep -c 'asset cache' "$work/runs-log.txt")" = 1 ] ||
+    fail "the asset cache did not say once that it is not kept"
 
 # 2. The disk filled to the last block; the game is fed a scenario line by line through a pipe,
 # so that room is made while it runs.

@@ -17,27 +17,49 @@ int clampIndex(int n, int lo, int hi) {
 }
 }  // namespace
 
-GameAssets::Made GameAssets::make() {
+GameAssets::Made GameAssets::make(const RunJobs& run) {
     Made made;
-    made.textures.reserve(kMadeTextures);
-    for (int i = 1; i <= 5; ++i) {
-        made.textures.push_back(ProceduralTextures::platformPattern(i));
-    }
-    for (int i = 1; i <= 5; ++i) {
-        made.textures.push_back(ProceduralTextures::ballPattern(i));
-    }
-    for (int i = 1; i <= 5; ++i) {
-        // The flag trail is drawn with a flag's picture, never a ribbon of its own.
-        made.textures.push_back(i == 4 ? nullptr : ProceduralTextures::trail(i));
-    }
+    made.textures.resize(kMadeTextures);
+    made.sounds.resize(kMadeSounds);
+    std::vector<std::function<void()>> jobs;
+    auto texture = [&](std::size_t slot, auto paint) {
+        jobs.emplace_back([&made, slot, paint] { made.textures[slot] = paint(); });
+    };
+    auto sound = [&](Sound which, std::shared_ptr<const SoundClip> (*synthesise)()) {
+        jobs.emplace_back([&made, which, synthesise] {
+            made.sounds[static_cast<std::size_t>(which)] = synthesise();
+        });
+    };
+    // The longest first, so that side by side they end close together.
+    sound(Sound::MenuMusic, &ProceduralSounds::menuMusic);
+    sound(Sound::RunMusic, &ProceduralSounds::runMusic);
     for (int i = 1; i <= 6; ++i) {
-        made.textures.push_back(ProceduralTextures::flag(i));
+        texture(15 + static_cast<std::size_t>(i - 1), [i] { return ProceduralTextures::flag(i); });
     }
-    made.textures.push_back(ProceduralIcons::crystal());
-    made.sounds = {
-        ProceduralSounds::hop(),     ProceduralSounds::pickup(),    ProceduralSounds::loss(),
-        ProceduralSounds::button(),  ProceduralSounds::purchase(),  ProceduralSounds::refusal(),
-        ProceduralSounds::crystal(), ProceduralSounds::menuMusic(), ProceduralSounds::runMusic()};
+    for (int i = 1; i <= 5; ++i) {
+        const auto n = static_cast<std::size_t>(i - 1);
+        texture(n, [i] { return ProceduralTextures::platformPattern(i); });
+        texture(5 + n, [i] { return ProceduralTextures::ballPattern(i); });
+        // The flag trail is drawn with a flag's picture, never a ribbon of its own.
+        if (i != 4) {
+            texture(10 + n, [i] { return ProceduralTextures::trail(i); });
+        }
+    }
+    texture(21, [] { return ProceduralIcons::crystal(); });
+    sound(Sound::Hop, &ProceduralSounds::hop);
+    sound(Sound::Pickup, &ProceduralSounds::pickup);
+    sound(Sound::Loss, &ProceduralSounds::loss);
+    sound(Sound::Button, &ProceduralSounds::button);
+    sound(Sound::Purchase, &ProceduralSounds::purchase);
+    sound(Sound::Refusal, &ProceduralSounds::refusal);
+    sound(Sound::Crystal, &ProceduralSounds::crystal);
+    if (run) {
+        run(jobs);
+    } else {
+        for (const auto& job : jobs) {
+            job();
+        }
+    }
     return made;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -37,8 +39,11 @@ class GameAssets {
     };
     static constexpr std::size_t kMadeTextures = 5 + 5 + 5 + 6 + 1;
     static constexpr std::size_t kMadeSounds = 9;
-    /// Paints and synthesises everything.
-    static Made make();
+    /// Runs each of `jobs` once, one after another or side by side, and returns when all are done.
+    using RunJobs = std::function<void(std::span<const std::function<void()>> jobs)>;
+    /// Paints and synthesises everything, the same whichever way `run` runs the pieces (each
+    /// writes only its own item); without it they run one after another.
+    static Made make(const RunJobs& run = {});
     /// Whether `made` has the shape make() gives (the count of each, a sound in every place).
     static bool fits(const Made& made);
 

@@ -1,5 +1,6 @@
 #include "engine/store/CacheFile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,14 @@ bool CacheFile::write(std::span<const std::uint8_t> bytes, std::string& error) c
             return false;
         }
     }
+    // A cache never takes the room the save needs: on a nearly full disk it is not kept.
+    const std::filesystem::space_info room =
+        std::filesystem::space(path_.has_parent_path() ? path_.parent_path() : ".", ec);
+    if (!ec && room.available < sizeof(Header) + bytes.size() + kKeepFree) {
+        error = "only " + std::to_string(room.available / 1024) + " KiB free in " +
+                path_.parent_path().string() + ", kept for the save";
+        return false;
+    }
     // A name of its own, so two games starting at once never write into one temporary file.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::filesystem::path temporary = path_;
@@ -103,8 +112,12 @@ bool CacheFile::write(std::span<const std::uint8_t> bytes, std::string& error) c
         written = std::fwrite(&h, sizeof h, 1, f.get()) == 1 &&
                   (bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, f.get()) == 1) &&
                   std::fflush(f.get()) == 0;
-        const int failure = errno;
-        written = std::fclose(f.release()) == 0 && written;
+        int failure = written ? 0 : errno;
+        // A full disk may only show when the last buffered bytes go out, at the close.
+        if (std::fclose(f.release()) != 0 && written) {
+            written = false;
+            failure = errno;
+        }
         if (!written) {
             error = "cannot write " + temporary.string() + " (" +
                     std::generic_category().message(failure) + ")";

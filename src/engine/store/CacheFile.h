@@ -28,12 +28,16 @@ class CacheFile {
         std::vector<std::uint8_t> bytes;  ///< filled on a hit only
     };
 
+    /// Room a write leaves free on the disk at the least (bytes): what the save may still need.
+    static constexpr std::uintmax_t kKeepFree = 64u << 20;
+
     CacheFile(std::filesystem::path path, std::uint64_t key) : path_(std::move(path)), key_(key) {}
 
     const std::filesystem::path& path() const { return path_; }
     Read read() const;
     /// Writes `bytes` for this key (creating the folder if need be); false with `error` set to
-    /// one line when the folder or the disk does not take it (the old file, if any, then stays).
+    /// one line when the folder or the disk does not take it, or would be left with less than
+    /// kKeepFree (the old file, if any, then stays).
     bool write(std::span<const std::uint8_t> bytes, std::string& error) const;
 
     static const char* describe(Status status);

@@ -1,0 +1,12 @@
+#include "app/AssetJobs.h"
+
+namespace ch {
+
+// The page has one thread: the jobs run one after another.
+void runAssetJobs(std::span<const std::function<void()>> jobs) {
+    for (const auto& job : jobs) {
+        job();
+    }
+}
+
+}  // namespace ch
