@@ -29,6 +29,14 @@ std::uint64_t AssetCache::key() {
 
 std::vector<std::uint8_t> AssetCache::encode(const GameAssets::Made& made) {
     ByteWriter w;
+    std::size_t bytes = 64;
+    for (const auto& t : made.textures) {
+        bytes += t ? t->name.size() + t->rgba.size() + 32 : 1;
+    }
+    for (const auto& s : made.sounds) {
+        bytes += s->name.size() + s->samples.size() * sizeof(float) + 32;
+    }
+    w.reserve(bytes);
     w.u32(static_cast<std::uint32_t>(made.textures.size()));
     for (const auto& t : made.textures) {
         w.u8(t ? 1 : 0);
@@ -46,7 +54,7 @@ std::vector<std::uint8_t> AssetCache::encode(const GameAssets::Made& made) {
         w.i32(s->sampleRate);
         w.floats(s->samples);
     }
-    return w.data();
+    return w.take();
 }
 
 std::optional<GameAssets::Made> AssetCache::decode(std::span<const std::uint8_t> bytes) {

@@ -207,7 +207,7 @@ std::vector<std::uint8_t> FontAtlas::saveGlyphs() const {
         }
         w.bytes(picture);
     }
-    return w.data();
+    return w.take();
 }
 
 bool FontAtlas::restoreGlyphs(std::span<const std::uint8_t> bytes) {
