@@ -40,4 +40,19 @@ void runAssetJobs(std::span<const std::function<void()>> jobs) {
     }
 }
 
+bool runBeside(const std::function<void()>& elsewhere, const std::function<void()>& here) {
+    std::thread other;
+    try {
+        other = std::thread(elsewhere);
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other, then.
+        elsewhere();
+    }
+    here();
+    if (other.joinable()) {
+        other.join();
+    }
+    return true;
+}
+
 }  // namespace ch

@@ -10,4 +10,8 @@ namespace ch {
 /// longest piece rather than for all of them), in the page one after another (it has one thread).
 void runAssetJobs(std::span<const std::function<void()>> jobs);
 
+/// Runs `elsewhere` on a thread of its own while `here` runs on this one, and returns when both
+/// are done (true); false, having run neither, where there is one thread only (the page).
+bool runBeside(const std::function<void()>& elsewhere, const std::function<void()>& here);
+
 }  // namespace ch

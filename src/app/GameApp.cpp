@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/AssetCache.h"
+#include "app/AssetJobs.h"
 #include "app/FrameLoop.h"
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
@@ -19,6 +20,7 @@
 #include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/store/SaveWatch.h"
+#include "engine/window/SdlWindow.h"
 
 namespace ch {
 
@@ -41,6 +43,7 @@ GameApp::GameApp(Options options)
 
 GameApp::~GameApp() {
     window_.reset();
+    openedWindow_.reset();
     bot_.reset();
     // The web client closes its connections first, so a local server stops at once.
     engine_.reset();
@@ -75,9 +78,18 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     engineOptions.seed = app->session_.seed;
     engineOptions.sceneCount = SceneCatalog::kSceneCount;
 
-    // Painted and synthesised on the first start only; later ones read them back.
-    app->catalog_ =
-        std::make_unique<SceneCatalog>(AssetCache::load(cacheFolder(options), app->log_));
+    // Painted and synthesised on the first start only; later ones read them back. A window
+    // opens meanwhile: its 50 ms or so (mostly the driver loading) need not wait for them.
+    GameAssets::Made made;
+    const auto loadAssets = [&] { made = AssetCache::load(cacheFolder(options), app->log_); };
+    const bool opened = app->session_.mode == RunMode::Window && runBeside(loadAssets, [&] {
+                            app->openedWindow_ =
+                                WindowRunner::openWindow(options, app->openedWindowError_);
+                        });
+    if (!opened) {
+        loadAssets();
+    }
+    app->catalog_ = std::make_unique<SceneCatalog>(made);
     const SceneCatalog* catalog = app->catalog_.get();
     engineOptions.controlSound = catalog->assets().sound(GameAssets::Sound::Button);
     app->engine_ = std::make_unique<Engine>(
@@ -151,6 +163,9 @@ int GameApp::run(std::function<void(int exitCode)> finished) {
 int GameApp::runWindow(std::function<void(int exitCode)> finished) {
     window_ = std::make_unique<WindowRunner>(*engine_, log_, options_, effects_);
     WindowRunner& runner = *window_;
+    if (openedWindow_ || !openedWindowError_.empty()) {
+        runner.adoptWindow(std::move(openedWindow_), std::move(openedWindowError_));
+    }
     runner.setAudio(audio_);
     runner.onFirstFrame([this] { firstFrameDrawn(); });
     if (bot_) {

@@ -20,6 +20,7 @@ namespace ch {
 class EffectsRelay;
 class SaveWatch;
 class SdlAudio;
+class SdlWindow;
 class WindowRunner;
 
 /// The game put together from the command line: the session (mode, bot, seed), the services
@@ -82,6 +83,9 @@ class GameApp {
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<MenuTour> tour_;
     std::unique_ptr<WindowRunner> window_;
+    /// The window opened while the assets were made, until the window runner takes it.
+    std::unique_ptr<SdlWindow> openedWindow_;
+    std::string openedWindowError_;
     EffectsRelay* effects_ = nullptr;  // owned by the engine; window mode only
     SdlAudio* audio_ = nullptr;        // owned by the engine; window mode only
     std::chrono::steady_clock::time_point startedAt_ = std::chrono::steady_clock::now();

@@ -42,13 +42,24 @@ void WindowRunner::run(std::function<void(int exitCode)> finished) {
                  });
 }
 
-bool WindowRunner::open() {
+std::unique_ptr<SdlWindow> WindowRunner::openWindow(const Options& options, std::string& error) {
     WindowConfig config;
-    config.width = options_.width;
-    config.height = options_.height;
-    config.mouseTouch = options_.mouseTouch;
-    std::string error;
-    window_ = SdlWindow::open(config, error);
+    config.width = options.width;
+    config.height = options.height;
+    config.mouseTouch = options.mouseTouch;
+    return SdlWindow::open(config, error);
+}
+
+void WindowRunner::adoptWindow(std::unique_ptr<SdlWindow> window, std::string error) {
+    window_ = std::move(window);
+    windowError_ = std::move(error);
+}
+
+bool WindowRunner::open() {
+    std::string error = windowError_;
+    if (!window_ && error.empty()) {
+        window_ = openWindow(options_, error);
+    }
     if (!window_) {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         return false;

@@ -37,6 +37,13 @@ class WindowRunner {
     /// returns at once and the runner must live until `finished`.
     void run(std::function<void(int exitCode)> finished);
 
+    /// Opens the window and its OpenGL context, the part of opening that needs no engine (most
+    /// of it the driver loading), so that the app can do it while the assets are read or made;
+    /// nullptr, with `error` set to one line, when it cannot.
+    static std::unique_ptr<SdlWindow> openWindow(const Options& options, std::string& error);
+    /// What openWindow() gave, window or error, for run() to use instead of opening a window.
+    void adoptWindow(std::unique_ptr<SdlWindow> window, std::string error);
+
     /// Runs each frame through `driver` (the autoplay bot): it is given the frame to run and
     /// returns false when it has nothing left to do, which ends the loop.
     using Driver = std::function<bool(const std::function<void()>& frame)>;
@@ -63,6 +70,7 @@ class WindowRunner {
     std::string shotPath_;
     std::function<void()> firstFrame_;
     std::unique_ptr<SdlWindow> window_;
+    std::string windowError_;  // why the adopted window could not be opened
     std::unique_ptr<GlRenderer> renderer_;
     FpsOverlay fps_;
     FrameClock clock_;

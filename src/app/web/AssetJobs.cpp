@@ -9,4 +9,8 @@ void runAssetJobs(std::span<const std::function<void()>> jobs) {
     }
 }
 
+bool runBeside(const std::function<void()>&, const std::function<void()>&) {
+    return false;
+}
+
 }  // namespace ch
