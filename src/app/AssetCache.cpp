@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/detail/setup.hpp>
+
 #include "app/AssetJobs.h"
 #include "engine/store/ByteReader.h"
 #include "engine/store/ByteWriter.h"
@@ -24,6 +26,9 @@ std::uint64_t AssetCache::key() {
     h.text("columnhop assets");
     h.number(kLayout);
     h.text(CH_ASSET_SOURCE_HASH);
+    // The maths the painting code leans on is glm's headers (its version is not in the hash of
+    // the game's own sources).
+    h.number(GLM_VERSION);
     return h.value();
 }
 
