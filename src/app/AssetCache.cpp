@@ -104,10 +104,13 @@ std::optional<GameAssets::Made> AssetCache::decode(std::span<const std::uint8_t>
 }
 
 GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog& log,
-                                  CacheFile::Status* found) {
+                                  CacheFile::Status* found, bool* refused) {
     CacheFile::Status ignored;
     CacheFile::Status& status = found != nullptr ? *found : ignored;
     status = CacheFile::Status::Missing;
+    bool notTaken = false;
+    bool& failed = refused != nullptr ? *refused : notTaken;
+    failed = false;
     if (folder.empty()) {
         return GameAssets::make(runAssetJobs);
     }
@@ -123,6 +126,7 @@ GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog
     GameAssets::Made made = GameAssets::make(runAssetJobs);
     std::string error;
     if (!file.write(encode(made), error)) {
+        failed = true;
         log.report("asset cache: " + error + "; the textures and sounds are made at every start");
     } else if (read.status == CacheFile::Status::Damaged) {
         log.write("asset cache: " + file.path().string() + " was damaged; made again");

@@ -29,9 +29,9 @@ class AssetCache {
     /// The assets from `folder`'s cache file; made afresh (and the file written) when it is
     /// missing, stale or damaged. An empty folder means no cache. A file that cannot be written
     /// costs one log line, and the game goes on with what it made. `found` (if given) hears what
-    /// the file was.
+    /// the file was, `refused` whether the folder did not take the file written anew.
     static GameAssets::Made load(const std::filesystem::path& folder, EngineLog& log,
-                                 CacheFile::Status* found = nullptr);
+                                 CacheFile::Status* found = nullptr, bool* refused = nullptr);
 };
 
 }  // namespace ch

@@ -81,13 +81,20 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     // Painted and synthesised on the first start only; later ones read them back. A window
     // opens meanwhile: its 50 ms or so (mostly the driver loading) need not wait for them.
     GameAssets::Made made;
-    const auto loadAssets = [&] { made = AssetCache::load(cacheFolder(options), app->log_); };
+    app->cacheFolder_ = ch::cacheFolder(options);
+    bool refused = false;
+    const auto loadAssets = [&] {
+        made = AssetCache::load(app->cacheFolder_, app->log_, nullptr, &refused);
+    };
     const bool opened = app->session_.mode == RunMode::Window && runBeside(loadAssets, [&] {
                             app->openedWindow_ =
                                 WindowRunner::openWindow(options, app->openedWindowError_);
                         });
     if (!opened) {
         loadAssets();
+    }
+    if (refused) {
+        app->cacheFolder_.clear();
     }
     app->catalog_ = std::make_unique<SceneCatalog>(made);
     const SceneCatalog* catalog = app->catalog_.get();
@@ -167,6 +174,7 @@ int GameApp::runWindow(std::function<void(int exitCode)> finished) {
         runner.adoptWindow(std::move(openedWindow_), std::move(openedWindowError_));
     }
     runner.setAudio(audio_);
+    runner.setCacheFolder(cacheFolder_);
     runner.onFirstFrame([this] { firstFrameDrawn(); });
     if (bot_) {
         const MenuTour::Shot shot = [this, &runner](const std::string& name) {

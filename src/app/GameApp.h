@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,10 @@ class GameApp {
     /// Whether the game runs its own score server in the process (no remote one configured).
     bool runsLocalScoreServer() const { return localScoreServer_; }
     const Session& session() const { return session_; }
+    /// Where the game keeps its cache files: the save's folder, or none where the platform keeps
+    /// none or the folder did not take the asset cache (the glyphs then are not tried either, so
+    /// a folder that takes nothing costs one log line).
+    const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
 
   private:
     explicit GameApp(Options options);
@@ -75,6 +80,7 @@ class GameApp {
     /// configured); let go after the engine (and its web client) has gone.
     std::vector<std::shared_ptr<void>> held_;
     bool localScoreServer_ = false;
+    std::filesystem::path cacheFolder_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
     /// Retries the store's failed writes and shows the notice while they wait (an overlay of the

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/FrameLoop.h"
-#include "app/ServiceTable.h"
 #include "engine/Engine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/render/EffectsRelay.h"
@@ -64,8 +63,7 @@ bool WindowRunner::open() {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         return false;
     }
-    renderer_ =
-        std::make_unique<GlRenderer>(engine_.renderSettings(), log_, error, cacheFolder(options_));
+    renderer_ = std::make_unique<GlRenderer>(engine_.renderSettings(), log_, error, cacheFolder_);
     if (!renderer_->ok()) {
         std::fprintf(stderr, "columnhop: %s\n", error.c_str());
         renderer_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ class WindowRunner {
     void setDriver(Driver driver) { driver_ = std::move(driver); }
     /// Called once, after the first frame has been drawn and shown.
     void onFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    /// The folder of the glyph cache (GlyphCache); none unless set.
+    void setCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     /// Sound starts once the window is open.
     void setAudio(SdlAudio* audio) { audio_ = audio; }
     /// Writes the next frame drawn to `path` as PNG.
@@ -71,6 +74,7 @@ class WindowRunner {
     std::function<void()> firstFrame_;
     std::unique_ptr<SdlWindow> window_;
     std::string windowError_;  // why the adopted window could not be opened
+    std::filesystem::path cacheFolder_;
     std::unique_ptr<GlRenderer> renderer_;
     FpsOverlay fps_;
     FrameClock clock_;

@@ -158,6 +158,7 @@ TEST(AssetCache, TheGameKeepsItBesideItsSaveAndStartsWhenItCannot) {
         auto app = GameApp::create(options, error);
         ASSERT_TRUE(app) << error;
         EXPECT_EQ(countCacheLines(*app), 0);
+        EXPECT_EQ(app->cacheFolder(), cacheFolder(options));
         EXPECT_EQ(CacheFile(dir / AssetCache::kFileName, AssetCache::key()).read().status,
                   Status::Hit);
     }
@@ -167,6 +168,7 @@ TEST(AssetCache, TheGameKeepsItBesideItsSaveAndStartsWhenItCannot) {
     auto app = GameApp::create(options, error);
     ASSERT_TRUE(app) << error;
     EXPECT_EQ(countCacheLines(*app), 1);
+    EXPECT_TRUE(app->cacheFolder().empty()) << "nor are the glyphs tried there";
     EXPECT_EQ(app->run(), 0);
     EXPECT_GE(app->engine().gameFrames(), 5);
 }
