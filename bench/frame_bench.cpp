@@ -20,6 +20,7 @@
 #include "app/AutoplayBot.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/window/SdlWindow.h"
+#include "platform/SceneId.h"
 #include "support/BenchGame.h"
 
 namespace {
@@ -182,24 +183,38 @@ void steadyAllocations(benchmark::State& state, int scene, bool played, bool win
     state.counters["most_allocs"] = static_cast<double>(most);
 }
 
-void BM_HeadlessRun(benchmark::State& state) {
-    steadyAllocations(state, 1, true, false);
-}
-void BM_HeadlessMenu(benchmark::State& state) {
-    steadyAllocations(state, 0, false, false);
-}
-void BM_HeadlessMarket(benchmark::State& state) {
-    steadyAllocations(state, 2, false, false);
-}
-void BM_WindowRun(benchmark::State& state) {
-    steadyAllocations(state, 1, true, true);
-}
-void BM_WindowMenu(benchmark::State& state) {
-    steadyAllocations(state, 0, false, true);
-}
-void BM_WindowMarket(benchmark::State& state) {
-    steadyAllocations(state, 2, false, true);
-}
+// Every scene steady: the run played by the bot and left standing before the first tap, the
+// menus idle; headless and in the window.
+const bool steadyScenes = [] {
+    struct Case {
+        const char* name;
+        SceneId scene;
+        bool played;
+    };
+    constexpr Case cases[] = {
+        {"run_played", SceneId::Run, true},    {"run_idle", SceneId::Run, false},
+        {"menu", SceneId::MainMenu, false},    {"market", SceneId::Market, false},
+        {"shop", SceneId::UpgradeShop, false}, {"leaderboard", SceneId::Leaderboard, false},
+    };
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark((std::string("BM_Headless/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         steadyAllocations(state, toIndex(c.scene), c.played,
+                                                           false);
+                                     })
+            ->Iterations(3000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark((std::string("BM_Window/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         steadyAllocations(state, toIndex(c.scene), c.played, true);
+                                     })
+            ->Iterations(600)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // A long run without mistakes, headless: every frame timed, course extensions included.
 void BM_LongRunFrameTimes(benchmark::State& state) {
@@ -235,11 +250,5 @@ void BM_LongRunFrameTimes(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_HeadlessRun)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeadlessMenu)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeadlessMarket)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowRun)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowMenu)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowMarket)->Iterations(600)->Unit(benchmark::kMillisecond);
 // 36,000 frames: ten minutes of play at 60 frames a second.
 BENCHMARK(BM_LongRunFrameTimes)->Arg(36000)->Iterations(1)->Unit(benchmark::kSecond);

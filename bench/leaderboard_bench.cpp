@@ -106,11 +106,11 @@ void paintedFrames(benchmark::State& state, const std::string& body) {
     UiBatch batch;
     for (int i = 0; i < 120; ++i) {
         engine.frame(kFrame);
-        painter.paint(engine.scene(), OverlayDraw{}, 0.0f, batch);
+        painter.paint(engine.currentScene(), OverlayDraw{}, 0.0f, batch);
     }
     for (auto _ : state) {
         engine.frame(kFrame);
-        painter.paint(engine.scene(), OverlayDraw{}, 0.0f, batch);
+        painter.paint(engine.currentScene(), OverlayDraw{}, 0.0f, batch);
     }
     state.counters["vertices"] = static_cast<double>(batch.vertices().size());
 }

@@ -139,13 +139,17 @@ void Engine::frame(float realSeconds) {
     if (!scene_) {
         return;
     }
-    std::vector<PointerEvent> events;
-    events.swap(pointerEvents_);
+    // The events pushed until now are this frame's; those pushed from here on the next one's.
+    frameEvents_.clear();
+    frameEvents_.swap(pointerEvents_);
+    const std::vector<PointerEvent>& events = frameEvents_;
 
     if (covered()) {
         // A full-screen overlay holds the game as a phone app is held beneath one: no game
         // time, no input for the game; web transfers still move along in the background.
-        for (Overlay* o : std::vector<Overlay*>(overlays_)) {
+        // A copy: an overlay's update may add or remove overlays.
+        frameOverlays_.assign(overlays_.begin(), overlays_.end());
+        for (Overlay* o : frameOverlays_) {
             o->update(realSeconds, o->covering() ? std::span<const PointerEvent>(events)
                                                  : std::span<const PointerEvent>());
             if (o->takePress() && options_.controlSound != nullptr) {
@@ -184,7 +188,8 @@ void Engine::frame(float realSeconds) {
     }
     // 6. Web replies and ad events complete, then the timed tasks resume.
     EngineAccess::poll(*services_.http);
-    for (Overlay* o : std::vector<Overlay*>(overlays_)) {
+    frameOverlays_.assign(overlays_.begin(), overlays_.end());
+    for (Overlay* o : frameOverlays_) {
         o->update(realSeconds, {});
     }
     scene_->tasks().resumePass(time_.deltaTime(), time_.frameCount());
@@ -220,8 +225,8 @@ void Engine::stepPhysics() {
         ++steps;
         physicsWorld_->step(physicsSettings_, PhysicsSettings::kStep);
         // Copy: a handler may add or remove colliders, which changes the world's list.
-        const std::vector<ContactPair> pairs = physicsWorld_->entered();
-        for (const ContactPair& p : pairs) {
+        frameContacts_.assign(physicsWorld_->entered().begin(), physicsWorld_->entered().end());
+        for (const ContactPair& p : frameContacts_) {
             dispatch(p);
         }
     }
@@ -245,13 +250,13 @@ void Engine::dispatch(const ContactPair& pair) {
                 continue;
             }
             // Copy the list: a handler may add components to the object.
-            std::vector<Behaviour*> listeners;
+            contactListeners_.clear();
             for (const auto& c : receiver->components()) {
                 if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                    listeners.push_back(b);
+                    contactListeners_.push_back(b);
                 }
             }
-            for (Behaviour* b : listeners) {
+            for (Behaviour* b : contactListeners_) {
                 if (!b->isLive()) {
                     continue;
                 }

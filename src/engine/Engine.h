@@ -161,6 +161,11 @@ class Engine final : public Game {
     std::unique_ptr<PhysicsWorld> physicsWorld_;
     std::vector<PointerEvent> pointerEvents_;
     std::vector<Overlay*> overlays_;
+    // Lists a frame fills again each time; kept, so that a steady frame allocates nothing.
+    std::vector<PointerEvent> frameEvents_;
+    std::vector<Overlay*> frameOverlays_;
+    std::vector<ContactPair> frameContacts_;
+    std::vector<Behaviour*> contactListeners_;
     Presenter* presenter_ = nullptr;
     float physicsAccumulator_ = 0.0f;
     double lastSceneChangeSeconds_ = 0.0;

@@ -20,12 +20,11 @@ void Input::update(const std::vector<PointerEvent>& events) {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
-    std::vector<Vec2> framePositions;
-    framePositions.reserve(touches_.size());
+    framePositions_.clear();
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0.0f);
-        framePositions.push_back(t.position);
+        framePositions_.push_back(t.position);
     }
     const std::size_t carried = touches_.size();
     primaryDown_ = false;
@@ -35,10 +34,10 @@ void Input::update(const std::vector<PointerEvent>& events) {
                             [id](const Touch& t) { return t.fingerId == id; });
     };
     // Events held back from the last frame come first, in the order they were reported.
-    std::vector<PointerEvent> pending;
-    pending.swap(deferred_);
-    pending.insert(pending.end(), events.begin(), events.end());
-    for (const PointerEvent& e : pending) {
+    pending_.clear();
+    pending_.swap(deferred_);
+    pending_.insert(pending_.end(), events.begin(), events.end());
+    for (const PointerEvent& e : pending_) {
         if (e.pointerId == PointerEvent::kPlainMouse) {
             primaryDown_ = primaryDown_ || e.kind == PointerEvent::Kind::Down;
             continue;
@@ -71,7 +70,7 @@ void Input::update(const std::vector<PointerEvent>& events) {
             case PointerEvent::Kind::Move:
                 if (it != touches_.end() && !lifted) {
                     const std::size_t i = static_cast<std::size_t>(it - touches_.begin());
-                    const Vec2 start = i < carried ? framePositions[i] : it->position;
+                    const Vec2 start = i < carried ? framePositions_[i] : it->position;
                     it->position = e.position;
                     if (it->phase != TouchPhase::Began) {
                         it->deltaPosition = it->position - start;

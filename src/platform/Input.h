@@ -60,6 +60,9 @@ class Input {
     std::vector<Touch> touches_;
     // Events that take effect in the next frame (a lift of a finger that came down in this one).
     std::vector<PointerEvent> deferred_;
+    // Lists of one update, kept so that a frame with touches allocates nothing.
+    std::vector<Vec2> framePositions_;
+    std::vector<PointerEvent> pending_;
     bool primaryDown_ = false;
     float mouseX_ = 0.0f;
 };

@@ -148,14 +148,12 @@ void SceneObject::rotateLocal(Vec3 localAxis, float degrees) {
 }
 
 void SceneObject::markPoseChanged() {
-    // Iterative walk: the column carries hundreds of platforms, each a child.
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->worldDirty_ = true;
-        ++o->poseVersion_;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    // Recursion goes only as deep as the hierarchy (a few levels), however many children the
+    // column carries; it needs no list, so moving an object allocates nothing.
+    worldDirty_ = true;
+    ++poseVersion_;
+    for (SceneObject* child : children_) {
+        child->markPoseChanged();
     }
 }
 
@@ -178,15 +176,17 @@ void SceneObject::destroy() {
     if (destroyed_) {
         return;
     }
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->destroyed_) {
-            o->destroyed_ = true;
-            scene_->objectDestroyed(*o);
-        }
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    destroyTree();
+}
+
+void SceneObject::destroyTree() {
+    if (!destroyed_) {
+        destroyed_ = true;
+        scene_->objectDestroyed(*this);
+    }
+    // The last child first: the order the scene has always heard of destroyed objects in.
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        (*it)->destroyTree();
     }
 }
 

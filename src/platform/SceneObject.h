@@ -115,6 +115,8 @@ class SceneObject {
 
     void attach(std::unique_ptr<Component> component);
     void markPoseChanged();
+    // Marks the object and everything below it destroyed, telling the scene of each.
+    void destroyTree();
     void updateWorld() const;
 
     Scene* scene_;

@@ -57,11 +57,16 @@ void forEachSequence(std::string_view text, F&& f) {
 
 std::u32string decode(std::string_view text) {
     std::u32string out;
+    decode(text, out);
+    return out;
+}
+
+void decode(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     forEachSequence(text, [&](std::string_view, char32_t cp, bool wellFormed) {
         out.push_back(wellFormed ? cp : kReplacement);
     });
-    return out;
 }
 
 std::string printable(std::string_view text) {

@@ -22,6 +22,8 @@ bool isControl(char32_t codePoint);
 /// The code points of UTF-8 text; a malformed sequence becomes one U+FFFD per offending byte,
 /// and decoding goes on after it.
 std::u32string decode(std::string_view text);
+/// The same into `out` (replaced), whose room is reused.
+void decode(std::string_view text, std::u32string& out);
 
 /// Text that is safe to show: control characters dropped, each malformed byte replaced by
 /// U+FFFD, everything else as it was.

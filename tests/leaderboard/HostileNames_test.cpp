@@ -110,7 +110,7 @@ TEST(HostileScoreServer, LongAndHostileNamesStayReadableOnTheirRows) {
     ASSERT_TRUE(fonts.load(CH_DEJAVU_TEST_DIR, error)) << error;
     UiPainter painter(fonts);
     UiBatch batch;
-    painter.paint(b.engine->scene(), OverlayDraw{}, 0.0f, batch);
+    painter.paint(b.engine->currentScene(), OverlayDraw{}, 0.0f, batch);
     std::size_t glyphVertices = 0;
     for (const UiBatch::Vertex& v : batch.vertices()) {
         glyphVertices += v.mode == static_cast<float>(UiBatch::Mode::Glyph) ? 1 : 0;

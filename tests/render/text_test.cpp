@@ -76,7 +76,7 @@ std::vector<std::u32string> texts(const std::vector<text::Line>& lines) {
 }
 
 TEST(TextLayout, BreaksAtNewlinesAndBetweenWords) {
-    const text::Advance one = [](char32_t) { return 1.0f; };
+    const auto one = [](char32_t) { return 1.0f; };
     struct Case {
         std::u32string in;
         float width;
@@ -107,7 +107,7 @@ TEST(TextLayout, BreaksAtNewlinesAndBetweenWords) {
 }
 
 TEST(TextLayout, AnEllipsisCutsWhatIsTooWide) {
-    const text::Advance one = [](char32_t) { return 1.0f; };
+    const auto one = [](char32_t) { return 1.0f; };
     struct Case {
         std::u32string in;
         float width;
@@ -126,7 +126,7 @@ TEST(TextLayout, AnEllipsisCutsWhatIsTooWide) {
     }
     // Only what fits is measured, however long the line.
     int measured = 0;
-    const text::Advance counting = [&](char32_t) {
+    const auto counting = [&](char32_t) {
         ++measured;
         return 1.0f;
     };

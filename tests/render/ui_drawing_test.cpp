@@ -88,7 +88,7 @@ TEST(UiPainter, FollowsTheDrawOrderAndThePanelGroupsOpacity) {
     });
     world.start();
     UiBatch batch;
-    painter.paint(world.scene(), OverlayDraw{}, 0.0f, batch);
+    painter.paint(world.engine().currentScene(), OverlayDraw{}, 0.0f, batch);
     // Two quads (six vertices each): the parent, then its child, both at half opacity; nothing
     // of the hidden group or the inactive object.
     ASSERT_EQ(batch.vertices().size(), 12u);
@@ -101,7 +101,7 @@ TEST(UiPainter, FollowsTheDrawOrderAndThePanelGroupsOpacity) {
     // Overlays come last, over the scene's widgets.
     OverlayDraw overlay;
     overlay.quads.push_back({Vec2(0.0f), Vec2(10.0f), Color{0, 0, 1, 1}, 0.0f});
-    painter.paint(world.scene(), overlay, 0.0f, batch);
+    painter.paint(world.engine().currentScene(), overlay, 0.0f, batch);
     ASSERT_EQ(batch.vertices().size(), 18u);
     EXPECT_EQ(batch.vertices()[12].b, 255);
 }

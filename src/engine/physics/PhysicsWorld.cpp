@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/EngineAccess.h"
 #include "platform/Collider.h"
@@ -148,11 +149,9 @@ void PhysicsWorld::removeFromWorld(Body& body, bool endContacts) {
         return;
     }
     // Leaving the world ends its contacts; coming back will be a new entry.
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        const auto key = it->first;
-        const bool mine = (key >> 32) == body.serial || (key & 0xffffffffu) == body.serial;
-        it = mine ? touching_.erase(it) : std::next(it);
-    }
+    std::erase_if(touching_, [&](std::uint64_t key) {
+        return (key >> 32) == body.serial || (key & 0xffffffffu) == body.serial;
+    });
 }
 
 void PhysicsWorld::addToWorld(Body& body) {
@@ -279,8 +278,7 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::gatherContacts() {
-    entered_.clear();
-    std::unordered_map<std::uint64_t, bool> now;
+    now_.clear();
     btDispatcher& dispatcher = bullet_->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -299,22 +297,38 @@ void PhysicsWorld::gatherContacts() {
             const float d = m->getContactPoint(p).getDistance();
             touching = trigger ? d <= 0.0f : d < kSolidContactDistance;
         }
-        if (!touching) {
-            continue;
-        }
-        const std::uint64_t key = pairKey(a->serial, b->serial);
-        if (now.emplace(key, true).second && !touching_.contains(key)) {
-            entered_.push_back({a->collider, b->collider, trigger});
+        if (touching) {
+            now_.push_back({pairKey(a->serial, b->serial), i, {a->collider, b->collider, trigger}});
         }
     }
-    touching_ = std::move(now);
-    auto order = [](const ContactPair& p) {
-        const auto x = p.first->object().id();
-        const auto y = p.second->object().id();
-        return std::pair(std::min(x, y), std::max(x, y));
+    // One entry per pair (a compound shape may touch through several manifolds): its first.
+    std::sort(now_.begin(), now_.end(), [](const Touch& l, const Touch& r) {
+        return std::pair(l.key, l.manifold) < std::pair(r.key, r.manifold);
+    });
+    now_.erase(std::unique(now_.begin(), now_.end(),
+                           [](const Touch& l, const Touch& r) { return l.key == r.key; }),
+               now_.end());
+    began_.clear();
+    for (const Touch& t : now_) {
+        if (!std::binary_search(touching_.begin(), touching_.end(), t.key)) {
+            began_.push_back(t);
+        }
+    }
+    touching_.clear();
+    for (const Touch& t : now_) {
+        touching_.push_back(t.key);
+    }
+    auto order = [](const Touch& t) {
+        const auto x = t.pair.first->object().id();
+        const auto y = t.pair.second->object().id();
+        return std::tuple(std::min(x, y), std::max(x, y), t.manifold);
     };
-    std::sort(entered_.begin(), entered_.end(),
-              [&](const ContactPair& l, const ContactPair& r) { return order(l) < order(r); });
+    std::sort(began_.begin(), began_.end(),
+              [&](const Touch& l, const Touch& r) { return order(l) < order(r); });
+    entered_.clear();
+    for (const Touch& t : began_) {
+        entered_.push_back(t.pair);
+    }
 }
 
 std::size_t PhysicsWorld::activeColliders() const {

@@ -58,9 +58,18 @@ class PhysicsWorld final : public SceneListener {
     std::vector<std::unique_ptr<Body>> bodies_;
     std::unordered_map<const Collider*, Body*> byCollider_;
     std::unordered_map<const RigidBody*, Body*> byRigidBody_;
-    std::vector<RigidBody*> looseRigidBodies_;          // added before their collider
-    std::unordered_map<std::uint64_t, bool> touching_;  // pair key -> seen in the last step
+    std::vector<RigidBody*> looseRigidBodies_;  // added before their collider
+    // One touching pair of a step, with its manifold's place (ties in the order keep Bullet's).
+    struct Touch {
+        std::uint64_t key;
+        int manifold;
+        ContactPair pair;
+    };
+    std::vector<std::uint64_t> touching_;  // pair keys seen in the last step, ascending
     std::vector<ContactPair> entered_;
+    // Lists of one step, kept so that a step allocates nothing.
+    std::vector<Touch> now_;
+    std::vector<Touch> began_;
     std::uint64_t nextSerial_ = 1;
 };
 

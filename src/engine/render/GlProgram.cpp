@@ -112,7 +112,7 @@ void GlProgram::use() const {
 }
 
 int GlProgram::uniform(const char* name) {
-    auto it = uniforms_.find(name);
+    auto it = uniforms_.find(std::string_view(name));
     if (it != uniforms_.end()) {
         return it->second;
     }

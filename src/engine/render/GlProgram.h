@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,14 @@ class GlProgram {
 
   private:
     unsigned int program_ = 0;
-    std::unordered_map<std::string, int> uniforms_;
+    // Looked up by the name as it is, without making a std::string of it each draw.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> uniforms_;
 };
 
 }  // namespace ch

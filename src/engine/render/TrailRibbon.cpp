@@ -26,44 +26,42 @@ void TrailRibbon::clear() {
 
 void TrailRibbon::update(Vec3 head, float now, float life, float spacing) {
     if (hasHead_ && (glm::distance(head, head_) > kTeleport ||
-                     (!points_.empty() && points_.front().time > now))) {
+                     (!points_.empty() && points_.back().time > now))) {
         clear();
     }
     if (!hasHead_) {
         hasHead_ = true;
         head_ = head;
-        points_.push_front({head, now, 0.0f});
+        points_.push_back({head, now, 0.0f});
         return;
     }
     headDistance_ += glm::distance(head, head_);
     head_ = head;
-    if (points_.empty() || glm::distance(points_.front().position, head) >= spacing) {
-        points_.push_front({head, now, headDistance_});
+    if (points_.empty() || glm::distance(points_.back().position, head) >= spacing) {
+        points_.push_back({head, now, headDistance_});
     }
     // Keep one point past the life, for the tail to be cut from.
-    while (points_.size() >= 2 && now - points_[points_.size() - 2].time > life) {
-        points_.pop_back();
+    std::size_t old = 0;
+    while (points_.size() - old >= 2 && now - points_[old + 1].time > life) {
+        ++old;
     }
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(old));
 }
 
 void TrailRibbon::build(const TrailRenderer& trail, Vec3 eye, float now, float life,
-                        float tileLength, std::vector<TrailVertex>& out) const {
+                        float tileLength, std::vector<TrailVertex>& out) {
     if (!hasHead_ || points_.empty() || life <= 0.0f) {
         return;
     }
-    struct P {
-        Vec3 position;
-        float age;
-        float distance;
-    };
-    std::vector<P> path;
-    path.reserve(points_.size() + 1);
+    std::vector<PathPoint>& path = path_;
+    path.clear();
     path.push_back({head_, 0.0f, headDistance_});
-    for (const Point& p : points_) {
+    for (auto it = points_.rbegin(); it != points_.rend(); ++it) {
+        const Point& p = *it;
         const float age = now - p.time;
         if (age >= life) {
             // Cut the tail where its age reaches the life.
-            const P& prev = path.back();
+            const PathPoint& prev = path.back();
             const float span = age - prev.age;
             const float t = span > 0.0f ? (life - prev.age) / span : 0.0f;
             path.push_back({prev.position + (p.position - prev.position) * t, life,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "platform/Math.h"
@@ -27,7 +26,7 @@ class TrailRibbon {
     /// eye at `eye`. The texture's u runs along the path in world units / `tileLength` (so a flag
     /// keeps its shape and stays put in the world), v across the ribbon.
     void build(const TrailRenderer& trail, Vec3 eye, float now, float life, float tileLength,
-               std::vector<TrailVertex>& out) const;
+               std::vector<TrailVertex>& out);
     void clear();
     bool empty() const { return points_.empty(); }
     std::size_t pointCount() const { return points_.size(); }
@@ -38,7 +37,16 @@ class TrailRibbon {
         float time;
         float distance;  ///< world units along the path since the ribbon began
     };
-    std::deque<Point> points_;  // newest first; the head is not stored
+    // Oldest first; the head is not stored. A list rather than a deque: the few dozen points
+    // shift down when the oldest goes, and its room is kept, where a deque's blocks come and
+    // go as the trail moves on.
+    std::vector<Point> points_;
+    struct PathPoint {
+        Vec3 position;
+        float age;
+        float distance;
+    };
+    std::vector<PathPoint> path_;  // build()'s path, kept for its room
     Vec3 head_{0.0f};
     float headDistance_ = 0.0f;
     bool hasHead_ = false;

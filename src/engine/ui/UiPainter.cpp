@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/EngineScene.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Utf8.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
-#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
@@ -61,22 +61,24 @@ const std::vector<text::Line>& UiPainter::layout(const void* key, std::string_vi
                                                  bool ellipsis) {
     const float em = fontSize / fonts_.lineHeight();
     const auto face = bold ? FontAtlas::Face::Bold : FontAtlas::Face::Regular;
-    const text::Advance advance = [&](char32_t c) { return fonts_.glyph(face, c).advance * em; };
+    const auto advance = [&](char32_t c) { return fonts_.glyph(face, c).advance * em; };
     if (key == nullptr) {
-        scratch_ = text::breakLines(utf8::decode(utf8), advance, width, wrap);
+        utf8::decode(utf8, decoded_);
+        text::breakLines(decoded_, advance, width, wrap, false, scratch_);
         return scratch_;
     }
     CachedLayout& c = layouts_[key];
     c.used = true;
     if (c.text != utf8 || c.fontSize != fontSize || c.width != width || c.bold != bold ||
         c.wrap != wrap || c.ellipsis != ellipsis || c.lines.empty()) {
-        c.text = std::string(utf8);
+        c.text.assign(utf8);
         c.fontSize = fontSize;
         c.width = width;
         c.bold = bold;
         c.wrap = wrap;
         c.ellipsis = ellipsis;
-        c.lines = text::breakLines(utf8::decode(utf8), advance, width, wrap, ellipsis);
+        utf8::decode(utf8, decoded_);
+        text::breakLines(decoded_, advance, width, wrap, ellipsis, c.lines);
     }
     return c.lines;
 }
@@ -122,14 +124,14 @@ void UiPainter::text(std::string_view utf8, const UiRect& box, const TextStyle& 
           out);
 }
 
-void UiPainter::paint(const Scene& scene, const OverlayDraw& overlays, float realSeconds,
+void UiPainter::paint(const EngineScene& scene, const OverlayDraw& overlays, float realSeconds,
                       UiBatch& out) {
     out.clear();
     for (auto& [key, c] : layouts_) {
         c.used = false;
     }
     std::vector<std::pair<const Dropdown*, float>> openLists;
-    for (const Widget* w : ui::widgetsInDrawOrder(scene)) {
+    for (const Widget* w : order_.walk(scene)) {
         const float opacity = ui::effectiveOpacity(w->object());
         if (opacity <= 0.001f) {
             continue;
@@ -368,14 +370,17 @@ void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBa
         }
     } else {
         // Keep the end of a long text in view, as a phone's field scrolls.
-        std::u32string shown = utf8::decode(w.text());
+        scratch_.resize(1);
+        std::u32string& shown = scratch_[0].text;
+        utf8::decode(w.text(), shown);
         const float caretRoom = w.focused ? w.fontSize * 0.2f : 0.0f;
         while (shown.size() > 1 && lineWidth(shown, w.fontSize, false) > box.size.x - caretRoom) {
             shown.erase(shown.begin());
         }
         const float width = lineWidth(shown, w.fontSize, false);
         st.color = faded(enabled ? kText : kPlaceholder, opacity);
-        lines({{shown, width}}, box, st, out);
+        scratch_[0].width = width;
+        lines(scratch_, box, st, out);
         caretX += width;
     }
     if (w.focused && std::fmod(realSeconds, 1.0f) < 0.55f) {

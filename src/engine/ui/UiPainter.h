@@ -8,11 +8,12 @@
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiBatch.h"
+#include "engine/ui/WidgetOrder.h"
 #include "platform/Label.h"
 
 namespace ch {
 
-class Scene;
+class EngineScene;
 class Widget;
 class Image;
 class Button;
@@ -21,7 +22,7 @@ class Dropdown;
 class TextEntry;
 
 /// Turns the scene's widgets and the overlays' shapes into one frame's UiBatch, in the order
-/// and with the opacities that ui::widgetsInDrawOrder and ui::effectiveOpacity give (the same
+/// and with the opacities that WidgetOrder and ui::effectiveOpacity give (the same
 /// rules the pointer handling uses). Open drop-down lists go on top of every widget, and the
 /// overlays on top of those. CPU only.
 class UiPainter {
@@ -31,7 +32,8 @@ class UiPainter {
     /// Paints `scene`'s user interface and then `overlays` into `out` (cleared first, finished
     /// after).
     /// `realSeconds` drives the caret's blink.
-    void paint(const Scene& scene, const OverlayDraw& overlays, float realSeconds, UiBatch& out);
+    void paint(const EngineScene& scene, const OverlayDraw& overlays, float realSeconds,
+               UiBatch& out);
 
     struct TextStyle {
         float fontSize = 48.0f;  ///< canvas units per line
@@ -71,7 +73,10 @@ class UiPainter {
 
     FontAtlas& fonts_;
     std::unordered_map<const void*, CachedLayout> layouts_;
+    // Kept from frame to frame for their room: laying a changed label out allocates nothing.
     std::vector<text::Line> scratch_;
+    std::u32string decoded_;
+    WidgetOrder order_;
 };
 
 }  // namespace ch

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/EngineScene.h"
 #include "engine/ui/UiTree.h"
 #include "platform/AudioOut.h"
 #include "platform/BackKey.h"
@@ -54,9 +55,7 @@ void UiSystem::reset() {
 }
 
 void UiSystem::componentRemoved(Component& component) {
-    for (auto it = captured_.begin(); it != captured_.end();) {
-        it = it->second == &component ? captured_.erase(it) : std::next(it);
-    }
+    std::erase_if(captured_, [&](const Capture& c) { return c.widget == &component; });
     std::erase(open_, &component);
     if (focused_ == &component) {
         focused_ = nullptr;
@@ -136,7 +135,7 @@ void UiSystem::run(const Command& command) {
         command);
 }
 
-void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& events) {
+void UiSystem::process(const EngineScene& scene, const std::vector<PointerEvent>& events) {
     scene_ = &scene;
     // A field that was hidden or switched off gives the keyboard up (and the on-screen keyboard
     // goes with it).
@@ -162,8 +161,8 @@ void UiSystem::process(const Scene& scene, const std::vector<PointerEvent>& even
                 pointerUp(e);
                 break;
             case PointerEvent::Kind::Cancel:
-                if (auto it = captured_.find(e.pointerId); it != captured_.end()) {
-                    if (auto* b = dynamic_cast<Button*>(it->second)) {
+                if (auto it = captureOf(e.pointerId); it != captured_.end()) {
+                    if (auto* b = dynamic_cast<Button*>(it->widget)) {
                         b->held = false;
                     }
                     captured_.erase(it);
@@ -189,7 +188,7 @@ void UiSystem::back() {
     if (scene_ == nullptr) {
         return;
     }
-    const std::vector<Widget*> widgets = ui::widgetsInDrawOrder(*scene_);
+    const std::vector<Widget*>& widgets = order_.walk(*scene_);
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         auto* key = dynamic_cast<BackKey*>(*it);
         // What the player cannot see is not what the key goes back from.
@@ -209,7 +208,7 @@ void UiSystem::back() {
     }
 }
 
-void UiSystem::closeDropdowns(const Scene&, const Dropdown* except) {
+void UiSystem::closeDropdowns(const Dropdown* except) {
     for (Dropdown* d : open_) {
         if (d != except) {
             d->open = false;
@@ -218,7 +217,7 @@ void UiSystem::closeDropdowns(const Scene&, const Dropdown* except) {
     std::erase_if(open_, [&](Dropdown* d) { return d != except; });
 }
 
-void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
+void UiSystem::pointerDown(const EngineScene& scene, const PointerEvent& e) {
     // An open list lies on top of everything else.
     for (Dropdown* d : open_) {
         for (int i = 0; i < static_cast<int>(d->options().size()); ++i) {
@@ -227,12 +226,12 @@ void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
                     sound(*d);
                     d->setValue(i);
                 }
-                closeDropdowns(scene, nullptr);
+                closeDropdowns(nullptr);
                 return;
             }
         }
     }
-    const std::vector<Widget*> widgets = ui::widgetsInDrawOrder(scene);
+    const std::vector<Widget*>& widgets = order_.walk(scene);
     Widget* hit = nullptr;
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         Widget* w = *it;
@@ -242,7 +241,7 @@ void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
             break;
         }
     }
-    closeDropdowns(scene, dynamic_cast<Dropdown*>(hit));
+    closeDropdowns(dynamic_cast<Dropdown*>(hit));
     auto* entry = dynamic_cast<TextEntry*>(hit);
     if (focused_ != nullptr && focused_ != entry) {
         focused_->focused = false;
@@ -251,7 +250,11 @@ void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
     if (hit == nullptr || !reachable(*hit)) {
         return;
     }
-    captured_[e.pointerId] = hit;
+    if (auto it = captureOf(e.pointerId); it != captured_.end()) {
+        it->widget = hit;
+    } else {
+        captured_.push_back({e.pointerId, hit});
+    }
     if (auto* b = dynamic_cast<Button*>(hit)) {
         b->held = true;
     } else if (auto* s = dynamic_cast<Slider*>(hit)) {
@@ -262,22 +265,27 @@ void UiSystem::pointerDown(const Scene& scene, const PointerEvent& e) {
     }
 }
 
+std::vector<UiSystem::Capture>::iterator UiSystem::captureOf(int pointerId) {
+    return std::find_if(captured_.begin(), captured_.end(),
+                        [&](const Capture& c) { return c.pointerId == pointerId; });
+}
+
 void UiSystem::pointerMove(const PointerEvent& e) {
-    auto it = captured_.find(e.pointerId);
+    auto it = captureOf(e.pointerId);
     if (it == captured_.end()) {
         return;
     }
-    if (auto* s = dynamic_cast<Slider*>(it->second); s != nullptr && reachable(*s)) {
+    if (auto* s = dynamic_cast<Slider*>(it->widget); s != nullptr && reachable(*s)) {
         s->setValue(ui::sliderValueAt(*s, e.position.x));
     }
 }
 
 void UiSystem::pointerUp(const PointerEvent& e) {
-    auto it = captured_.find(e.pointerId);
+    auto it = captureOf(e.pointerId);
     if (it == captured_.end()) {
         return;
     }
-    Widget* w = it->second;
+    Widget* w = it->widget;
     captured_.erase(it);
     const bool over = ui::rectOf(*w).contains(e.position);
     if (auto* b = dynamic_cast<Button*>(w)) {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/scene/SceneListener.h"
+#include "engine/ui/WidgetOrder.h"
 #include "platform/Input.h"
 
 namespace ch {
 
-class Scene;
+class EngineScene;
 class Widget;
 class Button;
 class Slider;
@@ -34,7 +34,7 @@ class UiSystem final : public SceneListener {
     void textInput(std::string utf8);
     void key(Key key);
 
-    void process(const Scene& scene, const std::vector<PointerEvent>& events);
+    void process(const EngineScene& scene, const std::vector<PointerEvent>& events);
     /// Forgets captures, focus and queued operations (the scene is ending).
     void reset();
 
@@ -72,20 +72,27 @@ class UiSystem final : public SceneListener {
     using Command = std::variant<Press, Choose, Slide, Type, TextIn, KeyIn>;
 
     void run(const Command& command);
-    void pointerDown(const Scene& scene, const PointerEvent& e);
+    void pointerDown(const EngineScene& scene, const PointerEvent& e);
     void pointerMove(const PointerEvent& e);
     void pointerUp(const PointerEvent& e);
-    void closeDropdowns(const Scene& scene, const Dropdown* except);
+    void closeDropdowns(const Dropdown* except);
     /// The back key: an open list, the text field, or the topmost BackKey on screen.
     void back();
     /// The widget's press sound, through the scene's audio.
     void sound(const Widget& widget) const;
 
     std::vector<Command> queue_;
-    std::map<int, Widget*> captured_;  // pointer id -> widget pressed by it
+    // The widget each pointer pressed; a list, since a press then allocates nothing.
+    struct Capture {
+        int pointerId;
+        Widget* widget;
+    };
+    std::vector<Capture> captured_;
+    std::vector<Capture>::iterator captureOf(int pointerId);
+    WidgetOrder order_;
     std::vector<Dropdown*> open_;
     TextEntry* focused_ = nullptr;
-    const Scene* scene_ = nullptr;  // the scene being processed, for its sounds
+    const EngineScene* scene_ = nullptr;  // the scene being processed, for its sounds
 };
 
 }  // namespace ch

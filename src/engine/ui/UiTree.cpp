@@ -5,7 +5,6 @@
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/PanelGroup.h"
-#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
@@ -62,41 +61,6 @@ bool groupsBlockRaycasts(const SceneObject& object) {
         }
     }
     return true;
-}
-
-namespace {
-void collect(const SceneObject& o, std::vector<Widget*>& out) {
-    if (!o.activeSelf() || o.destroyed()) {
-        return;
-    }
-    for (const auto& c : o.components()) {
-        if (auto* w = dynamic_cast<Widget*>(c.get());
-            w != nullptr && w->enabled() && !w->removed()) {
-            out.push_back(w);
-        }
-    }
-    for (const SceneObject* child : o.children()) {
-        collect(*child, out);
-    }
-}
-}  // namespace
-
-std::vector<Widget*> widgetsInDrawOrder(const Scene& scene) {
-    std::vector<std::pair<const Canvas*, const SceneObject*>> roots;
-    for (const SceneObject* o : scene.objects()) {
-        if (const auto* c = o->get<Canvas>();
-            c != nullptr && c->enabled() && o->activeInHierarchy()) {
-            roots.emplace_back(c, o);
-        }
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
-        return a.first->sortOrder < b.first->sortOrder;
-    });
-    std::vector<Widget*> out;
-    for (const auto& [canvas, root] : roots) {
-        collect(*root, out);
-    }
-    return out;
 }
 
 UiRect dropdownOptionRect(const Dropdown& dropdown, int index) {

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/Math.h"
 
 namespace ch {
 
-class Scene;
 class SceneObject;
 class Widget;
 class Dropdown;
@@ -37,9 +34,6 @@ bool groupsInteractable(const SceneObject& object);
 bool ownInteractable(const Widget& widget);
 /// No PanelGroup on the object or its ancestors lets pointer presses through.
 bool groupsBlockRaycasts(const SceneObject& object);
-/// Live widgets under live Canvas roots in drawing order: canvases by sort order, then the
-/// hierarchy depth first, parents before children, siblings in the order they were added.
-std::vector<Widget*> widgetsInDrawOrder(const Scene& scene);
 
 /// Rectangle of option `index` of an open drop-down list (the list opens below the caption).
 UiRect dropdownOptionRect(const Dropdown& dropdown, int index);

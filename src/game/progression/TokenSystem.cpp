@@ -10,18 +10,27 @@
 namespace ch {
 
 namespace {
-std::vector<std::string> cutAtColons(std::string_view text) {
-    std::vector<std::string> pieces;
+// Cuts `text` at its colons into `pieces` (replaced). The shop does it every frame, so the
+// pieces are written over the strings already there, whose room is reused.
+void cutAtColons(std::string_view text, std::vector<std::string>& pieces) {
+    std::size_t count = 0;
+    auto put = [&](std::string_view piece) {
+        if (count == pieces.size()) {
+            pieces.emplace_back();
+        }
+        pieces[count++].assign(piece);
+    };
     std::size_t from = 0;
     for (;;) {
         const std::size_t colon = text.find(':', from);
         if (colon == std::string_view::npos) {
-            pieces.emplace_back(text.substr(from));
-            return pieces;
+            put(text.substr(from));
+            break;
         }
-        pieces.emplace_back(text.substr(from, colon - from));
+        put(text.substr(from, colon - from));
         from = colon + 1;
     }
+    pieces.resize(count);
 }
 
 // A whole number with the spaces around it ignored ("COST: 40" gives " 40"); false for anything
@@ -66,7 +75,7 @@ void TokenSystem::onAfterFrame() {
     // The pieces are kept before anything is redrawn, so a press reads the cost it was shown.
     for (const PowerUp& p : all) {
         if (p.label != nullptr) {
-            *p.cost = cutAtColons(p.label->text);
+            cutAtColons(p.label->text, *p.cost);
         }
     }
     for (const PowerUp& p : all) {

@@ -204,24 +204,28 @@ void Player::JumpTowardPoint() {
 // ---------------------------------------------------------------------------------------------
 // The speed ramp and the score meter.
 
+// Each meter is one task looping for the whole run: a task started anew at every step would
+// allocate its coroutine frame every half second.
 Task Player::GameSpeed() {
-    co_await wait(25.0f);
-    Time& time = game().time();
-    if (time.timeScale() < 4.0f) {
-        time.setTimeScale(time.timeScale() + 0.1f);
-        lastTimeScale = time.timeScale();
+    for (;;) {
+        co_await wait(25.0f);
+        Time& time = game().time();
+        if (time.timeScale() < 4.0f) {
+            time.setTimeScale(time.timeScale() + 0.1f);
+            lastTimeScale = time.timeScale();
+        }
+        log(formatGeneral(time.timeScale()));
     }
-    log(formatGeneral(time.timeScale()));
-    start(GameSpeed());
 }
 
 Task Player::gameMeter() {
-    co_await wait(0.5f);
-    takeScore += static_cast<float>(scoreAmount);
-    if (scoreTxt != nullptr) {
-        scoreTxt->text = scoreText();
+    for (;;) {
+        co_await wait(0.5f);
+        takeScore += static_cast<float>(scoreAmount);
+        if (scoreTxt != nullptr) {
+            scoreTxt->text = scoreText();
+        }
     }
-    start(gameMeter());
 }
 
 // ---------------------------------------------------------------------------------------------
