@@ -1,12 +1,15 @@
 // Frames per second of real scenes through the window and the OpenGL renderer at quality levels
 // 1 ("Low") to 5 ("Ultra"): the run scene waiting for the tap and being played by the autoplay
-// bot, the main menu, the market, an empty scene; and the CPU time of the user-interface pass.
+// bot, the main menu, the market, an empty scene, the run with the particle cap kept full of
+// sparks right before the camera (the most a level's particles can cost); and the CPU time of
+// the user-interface pass.
 // Needs a display: bench/render_fps.sh runs it under Xvfb with Mesa's software renderer on two
 // threads, beside glxgears at the same size. The window is RENDER_BENCH_SIZE (WIDTHxHEIGHT,
 // default 540x960) pixels. Counters: fps, ui_cpu_ms (building the UI's triangles),
 // process_cpu_ms (every thread's CPU per frame, the software renderer's included), draws,
-// instances, ui_vertices. With RENDER_BENCH_SHOT=PREFIX each case leaves its last warm-up frame
-// (the same in every run) as PREFIX<case>_<quality>.png.
+// instances, ui_vertices, sprites and sprite_screens (the sparks drawn and their cover). With
+// RENDER_BENCH_SHOT=PREFIX each case leaves its last warm-up frame (the same in every run) as
+// PREFIX<case>_<quality>.png.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,6 +31,8 @@
 #include "engine/ui/UiPainter.h"
 #include "engine/window/SdlWindow.h"
 #include "game/progression/StoreKeys.h"
+#include "platform/Camera.h"
+#include "platform/ParticleEffect.h"
 
 namespace {
 using namespace ch;
@@ -96,7 +101,7 @@ const SceneCatalog& catalog() {
 // One scene drawn frame after frame into the window, swaps not waiting for the display. With
 // `played`, the autoplay bot plays the run meanwhile (hops, trail, bursts, a moving course).
 void sceneFrames(benchmark::State& state, const char* name, int sceneIndex, bool played,
-                 int quality) {
+                 int quality, bool sparks = false) {
     std::string error;
     SdlWindow* window = benchWindow(error);
     if (window == nullptr) {
@@ -124,8 +129,26 @@ void sceneFrames(benchmark::State& state, const char* name, int sceneIndex, bool
         bot = std::make_unique<AutoplayBot>(*engine, botSettings, botLog);
     }
     const char* shot = std::getenv("RENDER_BENCH_SHOT");
+    // Bursts of the game's sparks six units before the camera, as many as the level keeps
+    // alive.
+    ParticleEffect burst;
+    burst.count = 1000;
+    const auto fillSparks = [&] {
+        for (const auto& o : engine->currentScene().held()) {
+            if (const Camera* c = o->get<Camera>(); c != nullptr && c->isLive()) {
+                const Vec3 ahead = o->rotation() * Vec3(0.0f, 0.0f, 6.0f);
+                for (int i = 0; i < 3; ++i) {
+                    renderer.play(burst, o->position() + ahead, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+                }
+                return;
+            }
+        }
+    };
     const auto frame = [&](bool last = false) {
         window->poll();
+        if (sparks) {
+            fillSparks();
+        }
         if (bot) {
             bot->beforeFrame();
         }
@@ -166,6 +189,8 @@ void sceneFrames(benchmark::State& state, const char* name, int sceneIndex, bool
     state.counters["draws"] = renderer.stats().scene.drawCalls + renderer.stats().uiDrawCalls;
     state.counters["instances"] = renderer.stats().scene.instances;
     state.counters["ui_vertices"] = renderer.stats().uiVertices;
+    state.counters["sprites"] = renderer.stats().scene.particles;
+    state.counters["sprite_screens"] = renderer.stats().scene.spriteScreens;
     engine->setPresenter(nullptr);
 }
 
@@ -180,6 +205,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
 }
 void BM_MarketFrame(benchmark::State& state) {
     sceneFrames(state, "market", 2, false, static_cast<int>(state.range(0)));
+}
+void BM_RunSceneSparks(benchmark::State& state) {
+    sceneFrames(state, "sparks", 1, false, static_cast<int>(state.range(0)), true);
 }
 // No objects at all: the sky, the frame and the swap.
 void BM_EmptyScene(benchmark::State& state) {
@@ -234,6 +262,12 @@ BENCHMARK(BM_MainMenuFrame)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_MarketFrame)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_RunSceneSparks)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/assets/MeshBuilder.h"
@@ -230,6 +231,115 @@ TEST(DrawList, EveryLiveParticleBecomesASprite) {
     EXPECT_EQ(list.stats().particles, 10);
     EXPECT_FLOAT_EQ(list.sprites()[0].z, 10.0f);
     EXPECT_GT(list.sprites()[0].size, 0.0f);
+}
+
+DrawList buildAt(test::TestWorld& world, int level, const ParticleSystem& particles) {
+    DrawList list;
+    list.build(world.engine().currentScene(), QualityPreset::of(level), 9.0f / 16.0f, 0.0f,
+               particles);
+    return list;
+}
+
+// The light sprites add (the particle shader's additive blend): alpha times cover, summed.
+float lightOf(const std::vector<DrawList::Sprite>& sprites, const DrawList::View& v) {
+    float light = 0.0f;
+    for (const DrawList::Sprite& s : sprites) {
+        const float depth = glm::dot(Vec3(s.x, s.y, s.z) - v.eye, v.forward);
+        light +=
+            s.a * (s.size * v.projectionScale.x / depth) * (s.size * v.projectionScale.y / depth);
+    }
+    return light;
+}
+
+TEST(DrawList, TheSpritesCoverAtMostTheQualityLevelsShareOfTheScreen) {
+    test::TestWorld world([](int, Scene& scene) { addCamera(scene); });
+    world.start();
+    // "Ultra"'s worst case: its whole particle cap in big puffs right before the camera, which
+    // would cover hundreds of screens.
+    const QualityPreset& ultra = QualityPreset::of(5);
+    ParticleEffect puff;
+    puff.style = ParticleEffect::Style::Puff;
+    puff.count = ultra.maxParticles;
+    puff.size = 0.6f;
+    puff.speed = 0.0f;
+    ParticleSystem full;
+    full.emit(puff, {0, 0, 4}, Quat(1, 0, 0, 0), 1.0f, ultra.maxParticles);
+    full.update(0.1f);
+    for (int level = 0; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        const DrawList list = buildAt(world, level, full);
+        EXPECT_LE(list.stats().spriteScreens, QualityPreset::of(level).spriteScreens);
+        EXPECT_EQ(list.stats().particles + list.stats().particlesThinned, ultra.maxParticles);
+        EXPECT_EQ(list.stats().particles, static_cast<int>(list.sprites().size()));
+        if (level > 0) {
+            EXPECT_GE(QualityPreset::of(level).spriteScreens,
+                      QualityPreset::of(level - 1).spriteScreens);
+        }
+    }
+}
+
+TEST(DrawList, SpritesOverTheBudgetThinEvenlyAndKeepTheirLight) {
+    test::TestWorld world([](int, Scene& scene) { addCamera(scene); });
+    world.start();
+    // A cloud of small sparks over the middle of the view, about two screens of cover in all.
+    ParticleEffect burst;
+    burst.count = 2400;
+    burst.size = 0.11f;
+    ParticleSystem cloud;
+    cloud.emit(burst, {0, 0, 6}, Quat(1, 0, 0, 0), 1.0f, 2400);
+    cloud.update(0.3f);
+    for (int level : {4, 5}) {
+        SCOPED_TRACE(level);
+        const float budget = QualityPreset::of(level).spriteScreens;
+        DrawList whole;
+        QualityPreset unbounded = QualityPreset::of(level);
+        unbounded.spriteScreens = 100.0f;
+        whole.build(world.engine().currentScene(), unbounded, 9.0f / 16.0f, 0.0f, cloud);
+        ASSERT_EQ(whole.sprites().size(), 2400u);
+        const float cover = whole.stats().spriteScreens;
+        ASSERT_GT(cover, 1.5f);
+        ASSERT_LT(budget / cover, 1.0f);
+        ASSERT_GT(budget / cover, 0.25f);  // within the four times brighter the kept ones get
+
+        const DrawList list = buildAt(world, level, cloud);
+        EXPECT_LE(list.stats().spriteScreens, budget);
+        EXPECT_GT(list.stats().spriteScreens, budget * 0.9f);
+        EXPECT_NEAR(static_cast<float>(list.sprites().size()), 2400.0f * budget / cover,
+                    2400.0f * 0.03f);
+        const float light = lightOf(whole.sprites(), whole.view());
+        EXPECT_NEAR(lightOf(list.sprites(), list.view()), light, light * 0.05f);
+    }
+}
+
+TEST(DrawList, SpritesWithinTheBudgetStayAsTheyAreAndThoseOffScreenGo) {
+    test::TestWorld world([](int, Scene& scene) { addCamera(scene); });
+    world.start();
+    ParticleEffect spark;
+    spark.count = 20;
+    spark.speed = 0.0f;
+    ParticleSystem particles;
+    particles.emit(spark, {0, 0, 10}, Quat(1, 0, 0, 0), 1.0f, 100);
+    particles.emit(spark, {0, 0, -10}, Quat(1, 0, 0, 0), 1.0f, 100);   // behind the camera
+    particles.emit(spark, {500, 0, 10}, Quat(1, 0, 0, 0), 1.0f, 100);  // far off to the side
+    particles.emit(spark, {0, 0, 1000}, Quat(1, 0, 0, 0), 1.0f, 100);  // past the far plane
+    const DrawList list = buildAt(world, 1, particles);
+    ASSERT_EQ(list.sprites().size(), 20u);
+    EXPECT_EQ(list.stats().particlesThinned, 60);
+    for (std::size_t i = 0; i < 20; ++i) {
+        const ParticleSystem::Sprite s = ParticleSystem::spriteOf(particles.particles()[i]);
+        EXPECT_FLOAT_EQ(list.sprites()[i].z, 10.0f);
+        EXPECT_FLOAT_EQ(list.sprites()[i].a, s.color.a);
+    }
+    // A sprite half off the screen's edge counts half its area.
+    ParticleSystem edge;
+    spark.count = 1;
+    edge.emit(spark, {0, 0, 10}, Quat(1, 0, 0, 0), 1.0f, 1);
+    const float whole = buildAt(world, 1, edge).stats().spriteScreens;
+    const DrawList::View& v = list.view();
+    // The right edge of the screen at depth 10 (the view has the camera's default aspect).
+    ParticleSystem atEdge;
+    atEdge.emit(spark, {10.0f / v.projectionScale.x, 0, 10}, Quat(1, 0, 0, 0), 1.0f, 1);
+    EXPECT_NEAR(buildAt(world, 1, atEdge).stats().spriteScreens, whole * 0.5f, whole * 0.01f);
 }
 
 }  // namespace

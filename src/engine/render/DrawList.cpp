@@ -138,7 +138,7 @@ void DrawList::build(const EngineScene& scene, const QualityPreset& quality, flo
         buildTrail(*t, quality);
     }
     std::erase_if(trailStates_, [](const auto& entry) { return !entry.second.seen; });
-    buildSprites(particles);
+    buildSprites(particles, quality);
 }
 
 void DrawList::setView(const Camera* camera, const Light* light, const EngineScene& scene,
@@ -167,6 +167,9 @@ void DrawList::setView(const Camera* camera, const Light* light, const EngineSce
     const glm::mat4 projection =
         glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
     v.viewProjection = projection * view;
+    v.projectionScale = Vec2(projection[0][0], projection[1][1]);
+    v.nearClip = nearClip;
+    v.farClip = farClip;
     v.skyRotationProjection = projection * glm::transpose(turn);
     v.right = rotation * Vec3(1.0f, 0.0f, 0.0f);
     v.up = rotation * Vec3(0.0f, 1.0f, 0.0f);
@@ -295,14 +298,72 @@ void DrawList::buildTrail(const TrailRenderer& t, const QualityPreset& quality) 
     stats_.trailVertices += static_cast<int>(count);
 }
 
-void DrawList::buildSprites(const ParticleSystem& particles) {
+float DrawList::screenCover(Vec3 centre, float halfSize) const {
+    const View& v = view_;
+    const glm::vec4 clip = v.viewProjection * glm::vec4(centre, 1.0f);
+    // A quad facing the camera lies at one depth (clip w): wholly before the near plane or past
+    // the far one, it is clipped away.
+    const float depth = clip.w;
+    if (depth <= v.nearClip || depth >= v.farClip) {
+        return 0.0f;
+    }
+    // The share of the screen's width (height) the quad's extent overlaps, in clip units / depth.
+    auto overlap = [](float middle, float half) {
+        return std::max(0.0f, std::min(middle + half, 1.0f) - std::max(middle - half, -1.0f)) *
+               0.5f;
+    };
+    return overlap(clip.x / depth, halfSize * v.projectionScale.x / depth) *
+           overlap(clip.y / depth, halfSize * v.projectionScale.y / depth);
+}
+
+void DrawList::buildSprites(const ParticleSystem& particles, const QualityPreset& quality) {
     sprites_.clear();
+    spriteCovers_.clear();
+    float total = 0.0f;
     for (const ParticleSystem::Particle& particle : particles.particles()) {
         const ParticleSystem::Sprite s = ParticleSystem::spriteOf(particle);
+        const float cover = screenCover(s.position, s.size);
+        if (cover <= 0.0f || s.color.a <= 0.0f) {
+            continue;  // covers no pixel, or adds no light
+        }
         sprites_.push_back({s.position.x, s.position.y, s.position.z, s.size, s.color.r, s.color.g,
                             s.color.b, s.color.a});
+        spriteCovers_.push_back(cover);
+        total += cover;
+    }
+    // Over the budget, an even share is kept, whatever the sprites' sizes (the sparks lie in
+    // the order they were emitted, so every burst thins alike), each kept one as much brighter
+    // as the share is smaller, up to four times: the sprites add their light, so the screen gets
+    // about the light it would have had, while a crowd thinned further does not turn into a few
+    // blinding ones. No sprite is kept that would take the cover past the budget.
+    constexpr float kMostBrighter = 4.0f;
+    const float budget = quality.spriteScreens;
+    if (total > budget) {
+        const float share = budget / total;
+        const float brighter = std::min(1.0f / share, kMostBrighter);
+        float due = 0.5f;  // of a sprite, so the kept ones lie between the dropped ones
+        float kept = 0.0f;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < sprites_.size(); ++i) {
+            due += share;
+            if (due < 1.0f) {
+                continue;
+            }
+            due -= 1.0f;
+            const float cover = spriteCovers_[i];
+            if (kept + cover <= budget) {
+                kept += cover;
+                Sprite s = sprites_[i];
+                s.a *= brighter;
+                sprites_[n++] = s;
+            }
+        }
+        sprites_.resize(n);
+        total = kept;
     }
     stats_.particles = static_cast<int>(sprites_.size());
+    stats_.particlesThinned = static_cast<int>(particles.particles().size()) - stats_.particles;
+    stats_.spriteScreens = total;
 }
 
 }  // namespace ch

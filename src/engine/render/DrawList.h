@@ -50,6 +50,9 @@ class DrawList {
         Vec3 lightColor{1.0f};
         Vec3 ambient{0.25f};
         const SkyMaterial* sky = nullptr;  ///< never null after build()
+        Vec2 projectionScale{1.0f};        ///< clip x and y per unit across the view at depth 1
+        float nearClip = 0.1f;             ///< world units
+        float farClip = 400.0f;
     };
 
     /// One mesh instance as the mesh shader reads it (per-instance vertex attributes).
@@ -81,7 +84,8 @@ class DrawList {
         int count;
     };
 
-    /// A particle's camera-facing quad: centre and half size (world units), colour.
+    /// A particle's camera-facing quad: centre and half size (world units), colour (additive:
+    /// alpha may pass 1 where the quality level's cover budget thinned the sprites out).
     struct Sprite {
         float x, y, z, size;
         float r, g, b, a;
@@ -90,7 +94,9 @@ class DrawList {
     struct Stats {
         int instances = 0;
         int culled = 0;
-        int particles = 0;
+        int particles = 0;           ///< sprites drawn
+        int particlesThinned = 0;    ///< live particles left out: off screen, or over the budget
+        float spriteScreens = 0.0f;  ///< the drawn sprites' cover, in screens
         int trailVertices = 0;
     };
 
@@ -139,7 +145,8 @@ class DrawList {
     void gatherMeshes();
     void batch();
     void buildTrail(const TrailRenderer& trail, const QualityPreset& quality);
-    void buildSprites(const ParticleSystem& particles);
+    void buildSprites(const ParticleSystem& particles, const QualityPreset& quality);
+    float screenCover(Vec3 centre, float halfSize) const;
 
     View view_;
     float gameSeconds_ = 0.0f;
@@ -155,6 +162,7 @@ class DrawList {
     std::vector<Trail> trails_;
     std::vector<TrailVertex> trailVertices_;
     std::vector<Sprite> sprites_;
+    std::vector<float> spriteCovers_;  // screens, one per sprite
 };
 
 }  // namespace ch

@@ -159,8 +159,8 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         post_->compose(targets_, bloomTexture, q.bloomStrength, box_);
     }
     const DrawList::Stats& listed = drawList_.stats();
-    stats_.scene = {scene_->drawCalls(), listed.instances, listed.culled, listed.particles,
-                    listed.trailVertices};
+    stats_.scene = {scene_->drawCalls(), listed.instances,     listed.culled,
+                    listed.particles,    listed.trailVertices, listed.spriteScreens};
 
     const auto uiStart = std::chrono::steady_clock::now();
     batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,

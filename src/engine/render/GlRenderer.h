@@ -61,6 +61,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
         int culled = 0;
         int particles = 0;
         int trailVertices = 0;
+        float spriteScreens = 0.0f;  ///< the particles' cover, in screens
     };
     struct FrameStats {
         double uiCpuMilliseconds = 0.0;  ///< building the user interface's triangles

@@ -8,6 +8,10 @@ struct QualityPreset {
     float renderScale = 1.0f;     ///< the 3D view's resolution against the window's
     float particleBudget = 1.0f;  ///< share of each effect's particles that are emitted
     int maxParticles = 2000;      ///< alive at once
+    /// Screens of cover the particles' sprites may add up to in a frame (a sprite's on-screen
+    /// area over the screen's, summed): every one is shaded over whatever lies beneath, so this
+    /// bounds their overdraw whatever the effects play.
+    float spriteScreens = 1.0f;
     float trailLength = 1.0f;     ///< share of a trail's life that is drawn
     float trailSpacing = 0.08f;   ///< world units between the points of a ribbon
     bool detailedShading = true;  ///< specular highlights and rim light
