@@ -6,7 +6,8 @@
 //    SQLite, Bullet's aligned allocator) allocate with malloc and are not counted.
 //  - the headless frame time of a long run without mistakes (mean, 99th percentile, worst).
 // Counters: allocs_per_frame (mean), alloc_frames (share of frames that allocate at all),
-// most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs.
+// most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs, and the
+// worst frame's and the mean frame's parts (worst.*, mean.*).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,8 +118,13 @@ struct SteadyGame {
     }
     ~SteadyGame() { game.engine->setPresenter(nullptr); }
 
-    /// One frame; the allocations of the engine's frame alone.
-    long frame(SdlWindow* window) {
+    /// What one engine frame cost: its allocations and its real time (the bot's look at the
+    /// scene and the window's swap not counted).
+    struct Cost {
+        long allocations = 0;
+        double micros = 0.0;
+    };
+    Cost frame(SdlWindow* window) {
         if (window != nullptr) {
             window->poll();
         }
@@ -126,15 +132,18 @@ struct SteadyGame {
             bot->beforeFrame();
         }
         const long before = allocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
         game.engine->frame(kFrame);
-        const long counted = allocations.load(std::memory_order_relaxed) - before;
+        const auto t1 = std::chrono::steady_clock::now();
+        const Cost cost{allocations.load(std::memory_order_relaxed) - before,
+                        std::chrono::duration<double, std::micro>(t1 - t0).count()};
         if (bot) {
             bot->afterFrame();
         }
         if (window != nullptr) {
             window->swap();
         }
-        return counted;
+        return cost;
     }
 };
 
@@ -170,7 +179,7 @@ void steadyAllocations(benchmark::State& state, int scene, bool played, bool win
     }
     long total = 0, most = 0, allocating = 0, frames = 0;
     for (auto _ : state) {
-        const long n = g.frame(window);
+        const long n = g.frame(window).allocations;
         total += n;
         most = std::max(most, n);
         allocating += n > 0 ? 1 : 0;
@@ -216,39 +225,57 @@ const bool steadyScenes = [] {
     return true;
 }();
 
-// A long run without mistakes, headless: every frame timed, course extensions included.
+// A long run without mistakes, headless: every engine frame timed, course extensions included,
+// with where the time of the worst frame and of the frames on average went (Engine's breakdown:
+// physics with the contacts' handlers, frame steps, tasks, after-frame steps, end of frame).
 void BM_LongRunFrameTimes(benchmark::State& state) {
-    const int frames = static_cast<int>(state.range(0));
-    std::vector<double> times(static_cast<std::size_t>(frames));
-    std::vector<long> allocs(static_cast<std::size_t>(frames));
+    const auto frames = static_cast<std::size_t>(state.range(0));
+    std::vector<SteadyGame::Cost> costs(frames);
+    std::vector<Engine::FrameBreakdown> parts(frames);
     for (auto _ : state) {
         std::string error;
         SteadyGame g(1, true, nullptr, error);
-        for (int i = 0; i < frames; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            allocs[static_cast<std::size_t>(i)] = g.frame(nullptr);
-            times[static_cast<std::size_t>(i)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                    .count();
+        for (std::size_t i = 0; i < frames; ++i) {
+            costs[i] = g.frame(nullptr);
+            parts[i] = g.game.engine->lastFrameBreakdown();
         }
     }
     // The first second holds the scene's start; the figures are of the run itself.
     const std::size_t skip = 60;
-    std::vector<double> sorted(times.begin() + static_cast<std::ptrdiff_t>(skip), times.end());
-    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> sorted;
     double sum = 0.0;
-    for (double t : sorted) {
-        sum += t;
+    std::size_t worst = skip;
+    Engine::FrameBreakdown mean;
+    for (std::size_t i = skip; i < frames; ++i) {
+        sorted.push_back(costs[i].micros);
+        sum += costs[i].micros;
+        worst = costs[i].micros > costs[worst].micros ? i : worst;
+        mean.physics += parts[i].physics;
+        mean.steps += parts[i].steps;
+        mean.tasks += parts[i].tasks;
+        mean.afterSteps += parts[i].afterSteps;
+        mean.endOfFrame += parts[i].endOfFrame;
     }
-    const auto worst =
-        std::max_element(times.begin() + static_cast<std::ptrdiff_t>(skip), times.end());
-    state.counters["mean_us"] = sum / static_cast<double>(sorted.size());
+    std::sort(sorted.begin(), sorted.end());
+    const auto n = static_cast<double>(sorted.size());
+    state.counters["mean_us"] = sum / n;
     state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
-    state.counters["worst_us"] = *worst;
-    state.counters["worst_frame_allocs"] =
-        static_cast<double>(allocs[static_cast<std::size_t>(worst - times.begin())]);
+    state.counters["worst_us"] = costs[worst].micros;
+    state.counters["worst_frame_allocs"] = static_cast<double>(costs[worst].allocations);
+    const Engine::FrameBreakdown& w = parts[worst];
+    state.counters["worst.physics_us"] = w.physics;
+    state.counters["worst.physics_steps"] = w.physicsSteps;
+    state.counters["worst.steps_us"] = w.steps;
+    state.counters["worst.tasks_us"] = w.tasks;
+    state.counters["worst.after_us"] = w.afterSteps;
+    state.counters["worst.end_us"] = w.endOfFrame;
+    state.counters["mean.physics_us"] = mean.physics / n;
+    state.counters["mean.steps_us"] = mean.steps / n;
+    state.counters["mean.tasks_us"] = mean.tasks / n;
+    state.counters["mean.after_us"] = mean.afterSteps / n;
+    state.counters["mean.end_us"] = mean.endOfFrame / n;
 }
 }  // namespace
 
 // 36,000 frames: ten minutes of play at 60 frames a second.
-BENCHMARK(BM_LongRunFrameTimes)->Arg(36000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongRunFrameTimes)->Arg(36000)->Arg(144000)->Iterations(1)->Unit(benchmark::kSecond);

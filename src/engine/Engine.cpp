@@ -168,14 +168,25 @@ void Engine::frame(float realSeconds) {
         return;
     }
 
+    // Microseconds since the last lap (or the lap clock's start).
+    auto lap = [clock = std::chrono::steady_clock::now()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        const float us = std::chrono::duration<float, std::micro>(now - clock).count();
+        clock = now;
+        return us;
+    };
+    FrameBreakdown& times = breakdown_;
     // 1. Time.
     EngineAccess::beginFrame(time_, realSeconds);
     // 2. Input.
     input_.update(events);
     // 3. Physics.
-    stepPhysics();
+    lap();
+    times.physicsSteps = stepPhysics();
+    times.physics = lap();
     // 4. User-interface input.
     ui_.process(*scene_, events);
+    times.ui = lap();
     // 5. Frame steps.
     // Behaviours added during a step get their first steps in the next frame.
     const auto& behaviours = scene_->behaviours();
@@ -186,6 +197,7 @@ void Engine::frame(float realSeconds) {
             b->onFrame();
         }
     }
+    times.steps = lap();
     // 6. Web replies and ad events complete, then the timed tasks resume.
     EngineAccess::poll(*services_.http);
     frameOverlays_.assign(overlays_.begin(), overlays_.end());
@@ -193,6 +205,7 @@ void Engine::frame(float realSeconds) {
         o->update(realSeconds, {});
     }
     scene_->tasks().resumePass(time_.deltaTime(), time_.frameCount());
+    times.tasks = lap();
     // 7. After-frame steps.
     const std::size_t afterCount = behaviours.size();
     for (std::size_t i = 0; i < afterCount; ++i) {
@@ -201,6 +214,7 @@ void Engine::frame(float realSeconds) {
             b->onAfterFrame();
         }
     }
+    times.afterSteps = lap();
     // 8. Effects move on by the frame's game time, then drawing.
     if (presenter_ != nullptr) {
         presenter_->advance(time_.deltaTime());
@@ -210,14 +224,16 @@ void Engine::frame(float realSeconds) {
         }
         presenter_->present(*scene_, draw);
     }
+    times.drawing = lap();
     // 9. End of frame.
     scene_->endOfFrame();
     if (pendingScene_ >= 0) {
         switchScene();
     }
+    times.endOfFrame = lap();
 }
 
-void Engine::stepPhysics() {
+int Engine::stepPhysics() {
     physicsAccumulator_ += time_.deltaTime();
     int steps = 0;
     while (physicsAccumulator_ >= PhysicsSettings::kStep && steps < kMaxPhysicsSteps) {
@@ -233,6 +249,7 @@ void Engine::stepPhysics() {
     if (steps == kMaxPhysicsSteps) {
         physicsAccumulator_ = std::min(physicsAccumulator_, PhysicsSettings::kStep);
     }
+    return steps;
 }
 
 void Engine::dispatch(const ContactPair& pair) {

@@ -141,8 +141,22 @@ class Engine final : public Game {
     /// and running its creation steps.
     double lastSceneChangeSeconds() const { return lastSceneChangeSeconds_; }
 
+    /// Where the last game frame's real time went, in microseconds, step by step (the
+    /// benchmarks' breakdown of a frame; a held frame leaves it as it was).
+    struct FrameBreakdown {
+        float physics = 0.0f;  ///< step 3, the contacts' handlers included
+        int physicsSteps = 0;
+        float ui = 0.0f;          ///< step 4
+        float steps = 0.0f;       ///< step 5
+        float tasks = 0.0f;       ///< step 6: web replies, overlays, timed tasks
+        float afterSteps = 0.0f;  ///< step 7
+        float drawing = 0.0f;     ///< step 8
+        float endOfFrame = 0.0f;  ///< step 9, a scene change included
+    };
+    const FrameBreakdown& lastFrameBreakdown() const { return breakdown_; }
+
   private:
-    void stepPhysics();
+    int stepPhysics();
     void dispatch(const ContactPair& pair);
     void switchScene();
     void installScene(int index);
@@ -169,6 +183,7 @@ class Engine final : public Game {
     Presenter* presenter_ = nullptr;
     float physicsAccumulator_ = 0.0f;
     double lastSceneChangeSeconds_ = 0.0;
+    FrameBreakdown breakdown_;
     int pendingScene_ = -1;
     bool quitRequested_ = false;
     PauseScreen pause_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,12 +30,17 @@ class EngineLog final : public Log {
 
   private:
     void append(std::string_view line, bool toStderr);
+    // The kept lines, oldest first (the mutex held).
+    std::vector<std::string> inOrder() const;
 
     mutable std::mutex mutex_;
     bool echo_;
     std::size_t keep_;
     std::size_t total_ = 0;
-    std::deque<std::string> lines_;
+    // The kept lines as a ring: once `keep_` are held, a new line takes the oldest one's place
+    // (at `oldest_`), so a steady stream of short lines allocates nothing.
+    std::vector<std::string> lines_;
+    std::size_t oldest_ = 0;
 };
 
 }  // namespace ch
