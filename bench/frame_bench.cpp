@@ -1,10 +1,12 @@
 // Steady frames of the game, counted and timed:
 //  - heap allocations per frame (this program replaces operator new with a counting one), in
-//    the run played by the bot, the main menu and the market, headless and, when a display is
-//    there, drawn into a 540x960 window by the OpenGL renderer. Only the engine's frame is
+//    the run played by the bot and standing before the first tap, the main menu, the market,
+//    the upgrade shop and the leaderboard, headless and, when a display is there, drawn into a
+//    540x960 window by the OpenGL renderer. Only the engine's frame is
 //    counted (the bot's own look at the scene is not); the system's C libraries (Mesa, SDL,
 //    SQLite, Bullet's aligned allocator) allocate with malloc and are not counted.
-//  - the headless frame time of a long run without mistakes (mean, 99th percentile, worst).
+//  - the headless frame time of a long run without mistakes (mean, 99th percentile, worst),
+//    ten and forty minutes of play.
 // Counters: allocs_per_frame (mean), alloc_frames (share of frames that allocate at all),
 // most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs, and the
 // worst frame's and the mean frame's parts (worst.*, mean.*).

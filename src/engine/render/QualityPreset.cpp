@@ -9,9 +9,9 @@ namespace {
 // Each level adds what it costs least to add: first resolution and shading, then the glow.
 // Below full resolution the scene is drawn offscreen and scaled up, which pays on a GPU short of
 // fill rate (and costs a pass on a software renderer).
-// The sprites' cover: llvmpipe shades a screen of additive sprites at 540 x 960 in about 1.2 ms,
-// so "Ultra" (which the count alone let reach four screens, 5 ms, when full) spends at most a
-// screen's worth, and the lower levels less.
+// The sprites' cover: llvmpipe shades a screen of additive sprites at 540 x 960 in 1.5 ms or
+// so, so "Ultra" (whose count alone let a full cap close to the camera reach four screens, 6 ms)
+// spends at most a screen's worth, and the lower levels less.
 constexpr std::array<QualityPreset, 6> kPresets = {{
     // scale particles max cover trail spacing detail stars fine  bloom strength
     {0.60f, 0.25f, 200, 0.25f, 0.50f, 0.20f, false, 0.0f, false, 0, 0.0f},
