@@ -8,14 +8,17 @@
 //  - the headless frame time of a long run without mistakes (mean, 99th percentile, worst),
 //    ten and forty minutes of play.
 // Counters: allocs_per_frame (mean), alloc_frames (share of frames that allocate at all),
-// most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs, and the
-// worst frame's and the mean frame's parts (worst.*, mean.*).
+// most_allocs (the most in one frame); mean_us, p99_us, worst_us, worst_frame_allocs and
+// worst_frame_cpu_us (the worst frame's allocations and CPU time), p99_cpu_us and worst_cpu_us
+// (by this thread's CPU time), and the worst frame's and the mean frame's parts (worst.*,
+// mean.*).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <sstream>
 #include <vector>
@@ -92,6 +95,13 @@ namespace {
 using namespace ch;
 using bench::kFrame;
 
+// This thread's CPU time, in microseconds.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // A game on a memory store with the bot ready; drawn into `window` when one is given.
 struct SteadyGame {
     bench::BenchGame game;
@@ -120,11 +130,13 @@ struct SteadyGame {
     }
     ~SteadyGame() { game.engine->setPresenter(nullptr); }
 
-    /// What one engine frame cost: its allocations and its real time (the bot's look at the
-    /// scene and the window's swap not counted).
+    /// What one engine frame cost: its allocations, its real time and this thread's CPU time
+    /// (the bot's look at the scene and the window's swap not counted). On a shared machine the
+    /// real time also holds what other programs took of the core; the CPU time does not.
     struct Cost {
         long allocations = 0;
         double micros = 0.0;
+        double cpuMicros = 0.0;
     };
     Cost frame(SdlWindow* window) {
         if (window != nullptr) {
@@ -134,11 +146,13 @@ struct SteadyGame {
             bot->beforeFrame();
         }
         const long before = allocations.load(std::memory_order_relaxed);
+        const double cpu0 = threadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         game.engine->frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
         const Cost cost{allocations.load(std::memory_order_relaxed) - before,
-                        std::chrono::duration<double, std::micro>(t1 - t0).count()};
+                        std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                        threadCpuMicros() - cpu0};
         if (bot) {
             bot->afterFrame();
         }
@@ -245,11 +259,13 @@ void BM_LongRunFrameTimes(benchmark::State& state) {
     // The first second holds the scene's start; the figures are of the run itself.
     const std::size_t skip = 60;
     std::vector<double> sorted;
+    std::vector<double> sortedCpu;
     double sum = 0.0;
     std::size_t worst = skip;
     Engine::FrameBreakdown mean;
     for (std::size_t i = skip; i < frames; ++i) {
         sorted.push_back(costs[i].micros);
+        sortedCpu.push_back(costs[i].cpuMicros);
         sum += costs[i].micros;
         worst = costs[i].micros > costs[worst].micros ? i : worst;
         mean.physics += parts[i].physics;
@@ -259,11 +275,15 @@ void BM_LongRunFrameTimes(benchmark::State& state) {
         mean.endOfFrame += parts[i].endOfFrame;
     }
     std::sort(sorted.begin(), sorted.end());
+    std::sort(sortedCpu.begin(), sortedCpu.end());
     const auto n = static_cast<double>(sorted.size());
     state.counters["mean_us"] = sum / n;
     state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
     state.counters["worst_us"] = costs[worst].micros;
     state.counters["worst_frame_allocs"] = static_cast<double>(costs[worst].allocations);
+    state.counters["worst_frame_cpu_us"] = costs[worst].cpuMicros;
+    state.counters["p99_cpu_us"] = sortedCpu[sortedCpu.size() * 99 / 100];
+    state.counters["worst_cpu_us"] = sortedCpu.back();
     const Engine::FrameBreakdown& w = parts[worst];
     state.counters["worst.physics_us"] = w.physics;
     state.counters["worst.physics_steps"] = w.physicsSteps;
