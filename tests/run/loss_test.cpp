@@ -235,14 +235,15 @@ TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
         } else {
             EXPECT_EQ(f.p().fadePanel->opacity(), 0.0f);
         }
-        const Player* lost = &f.p();
         f.w.world.press("playAgain");
-        // The fade's frames left, at 0.01 a frame, and then the run scene anew.
+        // The fade's frames left, at 0.01 a frame, and then the run scene anew. The new run is
+        // told by its ball waiting for the first tap (the lost one stopped waiting long ago): the
+        // new ball may well be made where the old one was, so its address tells nothing.
+        ASSERT_FALSE(f.p().starting);
         const int left = static_cast<int>(std::ceil((1.0f - opacity) / 0.01f - 1e-3f));
-        const int frames = f.until([&] { return &f.p() != lost; });
+        const int frames = f.until([&] { return f.p().starting; });
         EXPECT_NEAR(frames, left, 1);
         EXPECT_EQ(f.w.engine().sceneIndex(), 1);
-        EXPECT_TRUE(f.p().starting);
         EXPECT_EQ(f.p().takeScore, 0.0f);
         EXPECT_EQ(f.p().takeMoney, 0);
         EXPECT_EQ(read(f.w.store(), kCurrentMoney), 1.0f);
