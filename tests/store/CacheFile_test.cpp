@@ -50,6 +50,12 @@ TEST(CacheFile, NoFileIsMissingAndAnotherKeysFileIsStale) {
     EXPECT_TRUE(read.bytes.empty());
 }
 
+// `s` with its byte at `at` replaced (a plain s[at] = b trips a false alarm of GCC 12's
+// -Wstringop-overflow at -O2).
+std::string withByte(std::string s, std::size_t at, int b) {
+    return s.replace(at, 1, 1, static_cast<char>(b));
+}
+
 TEST(CacheFile, AnyChangeToTheFileMakesItDamaged) {
     test::StoreDir dir;
     const std::filesystem::path path = dir / "a.cache";
@@ -72,21 +78,13 @@ TEST(CacheFile, AnyChangeToTheFileMakesItDamaged) {
              s[s.size() / 2] ^= 0x10;
              return s;
          }},
-        {"the checksum changed",
-         [](std::string s) {
-             s[24] ^= 0x01;
-             return s;
-         }},
+        {"the checksum changed", [](std::string s) { return withByte(s, 24, s[24] ^ 0x01); }},
         {"another file's start",
          [](std::string s) {
              s[0] = 'X';
              return s;
          }},
-        {"a length beyond the end",
-         [](std::string s) {
-             s[23] = 0x7f;
-             return s;
-         }},
+        {"a length beyond the end", [](std::string s) { return withByte(s, 23, 0x7f); }},
     };
     for (const Case& c : cases) {
         writeRaw(path, c.change(good));
