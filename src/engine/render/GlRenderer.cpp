@@ -132,10 +132,26 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    // The interface is worked out before the scene is drawn: when it begins with a shade over
+    // the whole canvas, the pass that writes the picture lays the shade on (the scene's own
+    // shaders straight into the window, or the composing pass), not a screen of blended pixels.
+    const auto uiStart = std::chrono::steady_clock::now();
+    batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,
+                              static_cast<float>(box_.height) / kCanvasHeight));
+    painter_.paint(scene, overlays, realSeconds, batch_);
+    stats_.uiCpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
+            .count();
+    const UiRenderer::Cover cover = ready ? UiRenderer::findCover(batch_) : UiRenderer::Cover{};
+    const ScreenShade shade = cover.first >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
+                                                                   cover.color.b, cover.color.a)
+                                               : ScreenShade{};
+
     const float aspect =
         static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
     drawList_.build(scene, q, aspect, time.time(), particles_);
     scene_->upload(drawList_);
+    scene_->setShade(direct ? shade : ScreenShade{});
     if (direct) {
         if (samples > 0 && ready && targets_.samples() > 0) {
             targets_.bindScene();
@@ -156,19 +172,12 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
             post_->blur(targets_, q.bloomPasses);
             bloomTexture = targets_.bloomTexture(1);
         }
-        post_->compose(targets_, bloomTexture, q.bloomStrength, box_);
+        post_->compose(targets_, bloomTexture, q.bloomStrength, box_, shade);
     }
     const DrawList::Stats& listed = drawList_.stats();
     stats_.scene = {scene_->drawCalls(), listed.instances,     listed.culled,
                     listed.particles,    listed.trailVertices, listed.spriteScreens};
 
-    const auto uiStart = std::chrono::steady_clock::now();
-    batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,
-                              static_cast<float>(box_.height) / kCanvasHeight));
-    painter_.paint(scene, overlays, realSeconds, batch_);
-    stats_.uiCpuMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
-            .count();
     stats_.uiVertices = static_cast<int>(batch_.vertices().size());
     if (glyphCache_) {
         glyphCache_->frameDone();
@@ -178,7 +187,7 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         log_.report("renderer: the glyph atlas is full; some letters will not show");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ui_->draw(batch_, box_);
+    ui_->draw(batch_, box_, cover.first);
     stats_.uiDrawCalls = ui_->lastDrawCalls();
     glViewport(0, 0, drawableWidth_, drawableHeight_);
 

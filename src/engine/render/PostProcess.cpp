@@ -107,7 +107,7 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
 }
 
 void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float strength,
-                          const Letterbox& box) {
+                          const Letterbox& box, const ScreenShade& shade) {
     const bool sameSize = t.width() == box.width && t.height() == box.height;
     const std::uint32_t variant = (bloom != 0 ? 1u : 0u) | (sameSize ? 2u : 0u);
     GlProgram* p = composeProgram(variant);
@@ -124,6 +124,7 @@ void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float stren
     glUniform1i(p->uniform("uBloom"), 1);
     glUniform1f(p->uniform("uBloomStrength"), strength);
     glUniform2i(p->uniform("uOrigin"), box.x, box.bottom());
+    shade.apply(*p);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/ScreenShade.h"
 #include "engine/window/Letterbox.h"
 
 namespace ch {
@@ -27,9 +28,10 @@ class PostProcess {
     /// passes, each reaching further; the result is targets.bloomTexture(1).
     void blur(const SceneTargets& targets, int passes);
     /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
-    /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`.
+    /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`, and
+    /// `shade` laid over both.
     void compose(const SceneTargets& targets, unsigned int bloom, float strength,
-                 const Letterbox& box);
+                 const Letterbox& box, const ScreenShade& shade = {});
 
     /// Compiles every program the passes may ask for.
     void compileAll();

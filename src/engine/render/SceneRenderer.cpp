@@ -109,8 +109,19 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
         return;
     }
     const DrawList::View& view = list.view();
-    // The sky covers every pixel the meshes leave, so only depth needs clearing.
+    // The clear paints the sky below the dome's lowest ring, where it is the ground's colour
+    // (SkyRenderer::kDomeBottom); the dome covers every other pixel the meshes leave. A glow
+    // target starts dark.
+    const Color& ground = view.sky->ground;
+    const float clearColor[4] = {ground.r * shade_.keep + shade_.add.x,
+                                 ground.g * shade_.keep + shade_.add.y,
+                                 ground.b * shade_.keep + shade_.add.z, 1.0f};
+    const float dark[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glDepthMask(GL_TRUE);
+    glClearBufferfv(GL_COLOR, 0, clearColor);
+    if (output == DrawOutput::ColorAndGlow) {
+        glClearBufferfv(GL_COLOR, 1, dark);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
@@ -151,6 +162,11 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     glBindVertexArray(0);
 }
 
+void SceneRenderer::setShade(const ScreenShade& shade) {
+    shade_ = shade;
+    sky_->setShade(shade);
+}
+
 GlProgram* SceneRenderer::meshProgram(unsigned features, bool detailed, DrawOutput output) {
     const auto o = static_cast<std::uint32_t>(output);
     const std::uint32_t variant = features | (detailed ? 8u : 0u) | o << 4;
@@ -181,8 +197,9 @@ GlProgram* SceneRenderer::trailProgram(DrawOutput output) {
 
 GlProgram* SceneRenderer::particleProgram(DrawOutput output) {
     return programs_.get(ProgramCache::Kind::Particle, static_cast<std::uint32_t>(output),
-                         {"particle.vert", "particle.frag", kSceneOutputs},
-                         [output] { return std::string(outputDefines(output)); });
+                         {"particle.vert", "particle.frag", kSceneOutputs}, [output] {
+                             return std::string(outputDefines(output)) + "#define ADDED 1\n";
+                         });
 }
 
 void SceneRenderer::compileAll() {
@@ -233,6 +250,7 @@ void SceneRenderer::drawBatches(const DrawList& list, const std::vector<DrawList
             glUniform2f(program->uniform("uFog"), view.fogStart, view.fogEnd);
             glUniform1i(program->uniform("uTexture"), 0);
             glUniform1i(program->uniform("uEmissionMap"), 1);
+            shade_.apply(*program);
         }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -279,6 +297,7 @@ void SceneRenderer::drawTrails(const DrawList& list, DrawOutput output) {
     setVec3(p.uniform("uFogColor"), view.fogColor);
     glUniform2f(p.uniform("uFog"), view.fogStart, view.fogEnd);
     glUniform1i(p.uniform("uTexture"), 0);
+    shade_.apply(p);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(trailVao_);
     const float t = list.gameSeconds();
@@ -310,6 +329,7 @@ void SceneRenderer::drawParticles(const DrawList& list, DrawOutput output) {
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     setVec3(p.uniform("uRight"), view.right);
     setVec3(p.uniform("uUp"), view.up);
+    shade_.apply(p);
     glBindVertexArray(particleVao_);
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_ONE, GL_ONE);

@@ -7,6 +7,7 @@
 #include "engine/render/DrawOutput.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/QualityPreset.h"
+#include "engine/render/ScreenShade.h"
 
 namespace ch {
 
@@ -34,6 +35,8 @@ class SceneRenderer {
     /// than once a frame (the picture, then a small glow pass).
     void render(const DrawList& list, const QualityPreset& quality, DrawOutput output,
                 float realSeconds);
+    /// The shade the passes lay over the picture they draw (ScreenShade; none by default).
+    void setShade(const ScreenShade& shade);
     /// Draw calls since the last upload().
     int drawCalls() const { return drawCalls_; }
     /// Compiles every program a frame may ask for (a check that they all build here).
@@ -59,6 +62,7 @@ class SceneRenderer {
     unsigned int particleBuffer_ = 0;
     unsigned int white_ = 0;  // 1x1 white texture: a ribbon without a picture
     int drawCalls_ = 0;
+    ScreenShade shade_;
 };
 
 }  // namespace ch

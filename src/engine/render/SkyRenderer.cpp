@@ -32,10 +32,34 @@ constexpr float kFloorReach = 260.0f;
 constexpr float kFloorSlack = 14.0f;
 
 std::vector<float> domeDirections(std::vector<std::uint32_t>& indices) {
-    // Elevations in degrees, closest at the horizon where the band and the gradient bend.
-    const float rings[] = {-90,   -50,   -30, -18,  -11,  -7, -4.5f, -3,   -2,
-                           -1.2f, -0.6f, 0,   0.6f, 1.2f, 2,  3,     4.5f, 6,
-                           8,     11,    15,  20,   28,   38, 52,    70,   90};
+    // Elevations in degrees, closest at the horizon where the band and the gradient bend. The
+    // dome stops at kDomeBottom: below it the sky is the ground's colour and nothing else (the
+    // gradient reaches the ground at 11.5 degrees down, and the band's light has died out), which
+    // the scene's clear paints at a fraction of a drawn pixel's cost.
+    const float rings[] = {SkyRenderer::kDomeBottom,
+                           -11,
+                           -7,
+                           -4.5f,
+                           -3,
+                           -2,
+                           -1.2f,
+                           -0.6f,
+                           0,
+                           0.6f,
+                           1.2f,
+                           2,
+                           3,
+                           4.5f,
+                           6,
+                           8,
+                           11,
+                           15,
+                           20,
+                           28,
+                           38,
+                           52,
+                           70,
+                           90};
     constexpr int kAround = 40;
     std::vector<float> v;
     const int n = static_cast<int>(sizeof(rings) / sizeof(rings[0]));
@@ -167,14 +191,16 @@ GlProgram* SkyRenderer::dome(DrawOutput output) {
 
 GlProgram* SkyRenderer::stars(DrawOutput output) {
     return programs_.get(ProgramCache::Kind::SkyStars, static_cast<std::uint32_t>(output),
-                         {"sky_stars.vert", "sky_stars.frag", kSceneOutputs},
-                         [output] { return std::string(outputDefines(output)); });
+                         {"sky_stars.vert", "sky_stars.frag", kSceneOutputs}, [output] {
+                             return std::string(outputDefines(output)) + "#define ADDED 1\n";
+                         });
 }
 
 GlProgram* SkyRenderer::grid(DrawOutput output) {
     return programs_.get(ProgramCache::Kind::SkyGrid, static_cast<std::uint32_t>(output),
-                         {"sky_grid.vert", "sky_flat.frag", kSceneOutputs},
-                         [output] { return std::string(outputDefines(output)); });
+                         {"sky_grid.vert", "sky_flat.frag", kSceneOutputs}, [output] {
+                             return std::string(outputDefines(output)) + "#define ADDED 1\n";
+                         });
 }
 
 void SkyRenderer::compileAll() {
@@ -211,6 +237,7 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     setColor(d, "uHorizon", sky.horizon);
     setColor(d, "uGround", sky.ground);
     setColor(d, "uGlowColor", sky.glow);
+    shade_.apply(d);
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -232,6 +259,7 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
         glUniform2f(s.uniform("uPixel"), 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
                     2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
         glUniform1f(s.uniform("uTime"), quality.detailedShading ? realSeconds : 0.0f);
+        shade_.apply(s);
         glBindVertexArray(starVao_);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, starCount);
         ++drawCalls_;
@@ -251,6 +279,7 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     glUniform3f(g.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
     setColor(g, "uGlowColor", sky.glow);
     glUniform1f(g.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
+    shade_.apply(g);
     glBindVertexArray(gridVao_);
     if (quality.fineFloor) {
         glDrawArrays(GL_LINES, 0, fineGridVertices_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/DrawOutput.h"
+#include "engine/render/ScreenShade.h"
 #include "platform/Math.h"
 
 namespace ch {
@@ -36,6 +37,11 @@ class SkyRenderer {
     };
     /// Draws the sky wherever nothing stands in front yet (it lies on the far plane and is
     /// depth-tested, not depth-written), so it comes after the opaque geometry.
+    /// The lowest ring of the dome, in degrees of elevation: below it the sky is `ground`, and
+    /// the scene's pass clears to that colour before drawing.
+    static constexpr float kDomeBottom = -18.0f;
+    /// The shade over the picture (ScreenShade), worked into the sky's pixels.
+    void setShade(const ScreenShade& shade) { shade_ = shade; }
     void draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
               DrawOutput output, float realSeconds);
     int drawCalls() const { return drawCalls_; }
@@ -59,6 +65,7 @@ class SkyRenderer {
     int coarseGridVertices_ = 0;
     int drawCalls_ = 0;
     bool ok_ = false;
+    ScreenShade shade_;
 };
 
 }  // namespace ch

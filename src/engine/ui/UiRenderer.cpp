@@ -2,6 +2,7 @@
 
 #include "engine/render/GlApi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -60,6 +61,57 @@ UiRenderer::UiRenderer(GpuCache& cache, ProgramCache& programs, FontAtlas& fonts
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+UiRenderer::Cover UiRenderer::findCover(const UiBatch& batch) {
+    constexpr float kHalfW = kCanvasWidth * 0.5f;
+    constexpr float kHalfH = kCanvasHeight * 0.5f;
+    const std::vector<UiBatch::Vertex>& v = batch.vertices();
+    for (const UiBatch::Draw& d : batch.draws()) {
+        for (int i = d.first; i + 2 < d.first + d.count; i += 3) {
+            const auto [minX, maxX] = std::minmax({v[i].x, v[i + 1].x, v[i + 2].x});
+            const auto [minY, maxY] = std::minmax({v[i].y, v[i + 1].y, v[i + 2].y});
+            if (maxX <= -kHalfW || minX >= kHalfW || maxY <= -kHalfH || minY >= kHalfH) {
+                continue;  // wholly off the canvas: no pixel of it shows
+            }
+            // The first triangle on the canvas: a cover only when it and the next are a flat
+            // rectangle of one colour reaching past every side.
+            if (d.look != UiBatch::kFlat || i + 5 >= d.first + d.count) {
+                return {};
+            }
+            float lo[2] = {v[i].x, v[i].y};
+            float hi[2] = {v[i].x, v[i].y};
+            for (int k = i; k < i + 6; ++k) {
+                lo[0] = std::min(lo[0], v[k].x);
+                hi[0] = std::max(hi[0], v[k].x);
+                lo[1] = std::min(lo[1], v[k].y);
+                hi[1] = std::max(hi[1], v[k].y);
+            }
+            if (lo[0] > -kHalfW || hi[0] < kHalfW || lo[1] > -kHalfH || hi[1] < kHalfH) {
+                return {};
+            }
+            // Every corner on the rectangle's corners, each triangle half of it, one colour.
+            double area = 0.0;
+            for (int t = i; t < i + 6; t += 3) {
+                const double cross =
+                    static_cast<double>(v[t + 1].x - v[t].x) * (v[t + 2].y - v[t].y) -
+                    static_cast<double>(v[t + 2].x - v[t].x) * (v[t + 1].y - v[t].y);
+                area += std::abs(cross) * 0.5;
+            }
+            const double box = static_cast<double>(hi[0] - lo[0]) * (hi[1] - lo[1]);
+            bool flat = std::abs(area - box) <= box * 1e-6;
+            for (int k = i; k < i + 6 && flat; ++k) {
+                flat = (v[k].x == lo[0] || v[k].x == hi[0]) &&
+                       (v[k].y == lo[1] || v[k].y == hi[1]) && v[k].r == v[i].r &&
+                       v[k].g == v[i].g && v[k].b == v[i].b && v[k].a == v[i].a;
+            }
+            if (!flat) {
+                return {};
+            }
+            return {i, Color::rgba8(v[i].r, v[i].g, v[i].b, v[i].a)};
+        }
+    }
+    return {};
+}
+
 UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &buffer_);
@@ -99,7 +151,7 @@ GlProgram* UiRenderer::program(unsigned look) {
     });
 }
 
-void UiRenderer::draw(const UiBatch& batch, const Letterbox& box) {
+void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, int skipCover) {
     drawCalls_ = 0;
     if (!ok() || batch.vertices().empty()) {
         return;
@@ -143,6 +195,20 @@ void UiRenderer::draw(const UiBatch& batch, const Letterbox& box) {
                 continue;
             }
             glBindTexture(GL_TEXTURE_2D, sprite);
+        }
+        if (skipCover >= d.first && skipCover < d.first + d.count) {
+            // Around the cover the scene's pass has laid on already.
+            const int before = skipCover - d.first;
+            const int after = d.count - before - 6;
+            if (before > 0) {
+                glDrawArrays(GL_TRIANGLES, d.first, before);
+                ++drawCalls_;
+            }
+            if (after > 0) {
+                glDrawArrays(GL_TRIANGLES, skipCover + 6, after);
+                ++drawCalls_;
+            }
+            continue;
         }
         glDrawArrays(GL_TRIANGLES, d.first, d.count);
         ++drawCalls_;

@@ -1,6 +1,7 @@
 // The scene picture into the window's letterbox, the bloom screened over it (BLOOM). SAME_SIZE:
 // the picture has the letterbox's own size, so each pixel reads its texel as it is (uOrigin is
-// the letterbox's corner in window pixels), which costs less than a filtered read.
+// the letterbox's corner in window pixels), which costs less than a filtered read. uShade: a
+// shade over the whole picture (ScreenShade), laid on here rather than in a pass of its own.
 in vec2 vUv;
 uniform sampler2D uScene;
 #ifdef SAME_SIZE
@@ -10,6 +11,7 @@ uniform ivec2 uOrigin;
 uniform sampler2D uBloom;
 uniform float uBloomStrength;
 #endif
+uniform vec4 uShade;
 layout(location = 0) out vec4 oColor;
 void main() {
 #ifdef SAME_SIZE
@@ -22,5 +24,5 @@ void main() {
     // Screen blend: glow lifts dark parts more than bright ones and never clips hard.
     c = 1.0 - (1.0 - c) * (1.0 - b);
 #endif
-    oColor = vec4(c, 1.0);
+    oColor = vec4(c * uShade.a + uShade.rgb, 1.0);
 }

@@ -1,23 +1,28 @@
 // Meshes with fog. The defines are the material's features, each set a program of its own (a
 // software renderer runs both sides of every branch, texture reads included): TEXTURED (a
 // picture times the colour), EMISSION_MAP (a glowing pattern adds light), UNLIT (no lighting),
-// and the quality level's DETAIL (specular highlight and rim light).
-in vec3 vWorld;
-#if !defined(UNLIT)
-in vec3 vNormal;
-#endif
+// and the quality level's DETAIL (specular highlight and rim light, the light and the fog
+// worked out for each pixel). Without DETAIL, mesh.vert works out the light and the fog for
+// each vertex: the diffuse light is the same on a flat face and smooth on a round one, and the
+// fog changes little across a triangle; the glow's floor stays per pixel, so the neon edges
+// fade as they do with DETAIL.
 #if defined(TEXTURED) || defined(EMISSION_MAP)
 in vec2 vUv;
 #endif
 in float vGlow;
-in vec4 vColor;
-in vec4 vEmission;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
 #ifdef EMISSION_MAP
 uniform sampler2D uEmissionMap;
 #endif
+#ifdef DETAIL
+in vec3 vWorld;
+#if !defined(UNLIT)
+in vec3 vNormal;
+#endif
+in vec4 vColor;
+in vec4 vEmission;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -42,15 +47,37 @@ void main() {
     float w = dot(n, uToLight) * 0.5 + 0.5;
     float ndl = w * w;
     color = base.rgb * (uAmbient + uLightColor * ndl);
-#ifdef DETAIL
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(uToLight + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     color += uLightColor * spec * 0.45 + (vEmission.rgb * 0.6 + uAmbient * 0.5) * rim * 0.5;
 #endif
-#endif
     color += emission;
     float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     writeOutputs(vec4(mix(color, uFogColor, fog), base.a), vec4(emission * (1.0 - fog), base.a));
 }
+#else
+#if defined(TEXTURED)
+in vec4 vColor;
+in vec3 vLight;
+#else
+in vec4 vShaded;
+#endif
+in vec4 vEmission;
+in vec4 vFog;
+void main() {
+#if defined(TEXTURED)
+    vec4 base = vColor * texture(uTexture, vUv);
+    vec4 shaded = vec4(base.rgb * vLight.rgb, base.a);
+#else
+    vec4 shaded = vShaded;
+#endif
+    // In the fog already: mix(c + e, fog, f) = c (1 - f) + e (1 - f) + fog f.
+    vec3 emission = vEmission.rgb * max(vGlow, vEmission.a);
+#ifdef EMISSION_MAP
+    emission += texture(uEmissionMap, vUv).rgb * vFog.a;
+#endif
+    writeOutputs(vec4(shaded.rgb + emission + vFog.rgb, shaded.a), vec4(emission, shaded.a));
+}
+#endif
