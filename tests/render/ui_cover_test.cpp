@@ -1,5 +1,5 @@
-// A shade over the whole canvas that the interface draws first is handed to the scene's pass
-// (UiRenderer::findCover); anything less, or anything on the canvas before it, keeps it a draw.
+// A shade over the whole canvas is handed to the passes that paint what lies beneath it
+// (UiRenderer::findCover); anything less than a flat rectangle over all of it stays a draw.
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiBatch.h"
@@ -12,7 +12,7 @@ namespace {
 const UiRect kCanvas{Vec2(0.0f), Vec2(kCanvasWidth, kCanvasHeight)};
 const Color kShade = Color::rgba8(2, 2, 10, 140);
 
-TEST(UiCover, OnlyAFlatShadeOverTheWholeCanvasDrawnFirstIsACover) {
+TEST(UiCover, OnlyAFlatShadeOverTheWholeCanvasIsACover) {
     struct Case {
         const char* what;
         void (*paint)(UiBatch&);
@@ -38,7 +38,7 @@ TEST(UiCover, OnlyAFlatShadeOverTheWholeCanvasDrawnFirstIsACover) {
              b.shape({Vec2(0.0f), Vec2(400.0f, 120.0f)}, Color{1, 1, 1, 1}, {});
              b.shape(kCanvas, kShade, {});
          },
-         false},
+         true},
         {"a shade short of the canvas's edge",
          [](UiBatch& b) {
              b.shape({Vec2(0.0f), Vec2(kCanvasWidth - 40.0f, kCanvasHeight)}, kShade, {});
@@ -54,8 +54,11 @@ TEST(UiCover, OnlyAFlatShadeOverTheWholeCanvasDrawnFirstIsACover) {
         c.paint(batch);
         batch.finish();
         const UiRenderer::Cover cover = UiRenderer::findCover(batch);
-        EXPECT_EQ(cover.first >= 0, c.found) << c.what;
-        if (c.found && cover.first >= 0) {
+        EXPECT_EQ(cover.draw >= 0, c.found) << c.what;
+        if (c.found && cover.draw >= 0) {
+            const UiBatch::Draw& d = batch.draws()[static_cast<std::size_t>(cover.draw)];
+            EXPECT_GE(cover.first, d.first) << c.what;
+            EXPECT_LE(cover.first + 6, d.first + d.count) << c.what;
             EXPECT_NEAR(cover.color.a, kShade.a, 1e-3f) << c.what;
             EXPECT_NEAR(cover.color.b, kShade.b, 1e-3f) << c.what;
             // The six vertices are the shade's, whatever was laid out before them.

@@ -132,9 +132,10 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    // The interface is worked out before the scene is drawn: when it begins with a shade over
-    // the whole canvas, the pass that writes the picture lays the shade on (the scene's own
-    // shaders straight into the window, or the composing pass), not a screen of blended pixels.
+    // The interface is worked out before the scene is drawn: when it has a shade over the whole
+    // canvas, the pass that writes the picture lays the shade on (the scene's own shaders
+    // straight into the window, or the composing pass), and so do the interface's draws before
+    // it, rather than a screen of blended pixels.
     const auto uiStart = std::chrono::steady_clock::now();
     batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,
                               static_cast<float>(box_.height) / kCanvasHeight));
@@ -143,9 +144,9 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
             .count();
     const UiRenderer::Cover cover = ready ? UiRenderer::findCover(batch_) : UiRenderer::Cover{};
-    const ScreenShade shade = cover.first >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
-                                                                   cover.color.b, cover.color.a)
-                                               : ScreenShade{};
+    const ScreenShade shade = cover.draw >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
+                                                                  cover.color.b, cover.color.a)
+                                              : ScreenShade{};
 
     const float aspect =
         static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
@@ -187,7 +188,7 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         log_.report("renderer: the glyph atlas is full; some letters will not show");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ui_->draw(batch_, box_, cover.first);
+    ui_->draw(batch_, box_, cover);
     stats_.uiDrawCalls = ui_->lastDrawCalls();
     glViewport(0, 0, drawableWidth_, drawableHeight_);
 

@@ -9,6 +9,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/ProgramCache.h"
+#include "engine/render/ScreenShade.h"
 #include "engine/ui/FontAtlas.h"
 #include "platform/Input.h"
 
@@ -61,55 +62,62 @@ UiRenderer::UiRenderer(GpuCache& cache, ProgramCache& programs, FontAtlas& fonts
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-UiRenderer::Cover UiRenderer::findCover(const UiBatch& batch) {
+namespace {
+// Whether the six vertices from `i` are a flat rectangle of one colour reaching past every side
+// of the canvas.
+bool coversCanvas(const std::vector<UiBatch::Vertex>& v, std::size_t i) {
     constexpr float kHalfW = kCanvasWidth * 0.5f;
     constexpr float kHalfH = kCanvasHeight * 0.5f;
-    const std::vector<UiBatch::Vertex>& v = batch.vertices();
-    for (const UiBatch::Draw& d : batch.draws()) {
-        for (int i = d.first; i + 2 < d.first + d.count; i += 3) {
-            const auto [minX, maxX] = std::minmax({v[i].x, v[i + 1].x, v[i + 2].x});
-            const auto [minY, maxY] = std::minmax({v[i].y, v[i + 1].y, v[i + 2].y});
-            if (maxX <= -kHalfW || minX >= kHalfW || maxY <= -kHalfH || minY >= kHalfH) {
-                continue;  // wholly off the canvas: no pixel of it shows
-            }
-            // The first triangle on the canvas: a cover only when it and the next are a flat
-            // rectangle of one colour reaching past every side.
-            if (d.look != UiBatch::kFlat || i + 5 >= d.first + d.count) {
-                return {};
-            }
-            float lo[2] = {v[i].x, v[i].y};
-            float hi[2] = {v[i].x, v[i].y};
-            for (int k = i; k < i + 6; ++k) {
-                lo[0] = std::min(lo[0], v[k].x);
-                hi[0] = std::max(hi[0], v[k].x);
-                lo[1] = std::min(lo[1], v[k].y);
-                hi[1] = std::max(hi[1], v[k].y);
-            }
-            if (lo[0] > -kHalfW || hi[0] < kHalfW || lo[1] > -kHalfH || hi[1] < kHalfH) {
-                return {};
-            }
-            // Every corner on the rectangle's corners, each triangle half of it, one colour.
-            double area = 0.0;
-            for (int t = i; t < i + 6; t += 3) {
-                const double cross =
-                    static_cast<double>(v[t + 1].x - v[t].x) * (v[t + 2].y - v[t].y) -
-                    static_cast<double>(v[t + 2].x - v[t].x) * (v[t + 1].y - v[t].y);
-                area += std::abs(cross) * 0.5;
-            }
-            const double box = static_cast<double>(hi[0] - lo[0]) * (hi[1] - lo[1]);
-            bool flat = std::abs(area - box) <= box * 1e-6;
-            for (int k = i; k < i + 6 && flat; ++k) {
-                flat = (v[k].x == lo[0] || v[k].x == hi[0]) &&
-                       (v[k].y == lo[1] || v[k].y == hi[1]) && v[k].r == v[i].r &&
-                       v[k].g == v[i].g && v[k].b == v[i].b && v[k].a == v[i].a;
-            }
-            if (!flat) {
-                return {};
-            }
-            return {i, Color::rgba8(v[i].r, v[i].g, v[i].b, v[i].a)};
+    float lo[2] = {v[i].x, v[i].y};
+    float hi[2] = {v[i].x, v[i].y};
+    for (std::size_t k = i; k < i + 6; ++k) {
+        lo[0] = std::min(lo[0], v[k].x);
+        hi[0] = std::max(hi[0], v[k].x);
+        lo[1] = std::min(lo[1], v[k].y);
+        hi[1] = std::max(hi[1], v[k].y);
+    }
+    if (lo[0] > -kHalfW || hi[0] < kHalfW || lo[1] > -kHalfH || hi[1] < kHalfH) {
+        return false;
+    }
+    // Every corner on the rectangle's corners, each triangle half of it, one colour.
+    double area = 0.0;
+    for (std::size_t t = i; t < i + 6; t += 3) {
+        const double cross = static_cast<double>(v[t + 1].x - v[t].x) * (v[t + 2].y - v[t].y) -
+                             static_cast<double>(v[t + 2].x - v[t].x) * (v[t + 1].y - v[t].y);
+        area += std::abs(cross) * 0.5;
+    }
+    const double box = static_cast<double>(hi[0] - lo[0]) * (hi[1] - lo[1]);
+    if (std::abs(area - box) > box * 1e-6) {
+        return false;
+    }
+    for (std::size_t k = i; k < i + 6; ++k) {
+        const bool corner =
+            (v[k].x == lo[0] || v[k].x == hi[0]) && (v[k].y == lo[1] || v[k].y == hi[1]);
+        if (!corner || v[k].r != v[i].r || v[k].g != v[i].g || v[k].b != v[i].b ||
+            v[k].a != v[i].a) {
+            return false;
         }
     }
-    return {};
+    return true;
+}
+}  // namespace
+
+UiRenderer::Cover UiRenderer::findCover(const UiBatch& batch) {
+    const std::vector<UiBatch::Vertex>& v = batch.vertices();
+    Cover found;
+    for (std::size_t n = 0; n < batch.draws().size(); ++n) {
+        const UiBatch::Draw& d = batch.draws()[n];
+        if (d.look != UiBatch::kFlat) {
+            continue;
+        }
+        for (int i = d.first; i + 5 < d.first + d.count; i += 3) {
+            if (coversCanvas(v, static_cast<std::size_t>(i))) {
+                const UiBatch::Vertex& c = v[static_cast<std::size_t>(i)];
+                found = {static_cast<int>(n), i, Color::rgba8(c.r, c.g, c.b, c.a)};
+            }
+        }
+    }
+    return found;
 }
 
 UiRenderer::~UiRenderer() {
@@ -151,7 +159,7 @@ GlProgram* UiRenderer::program(unsigned look) {
     });
 }
 
-void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, int skipCover) {
+void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, const Cover& cover) {
     drawCalls_ = 0;
     if (!ok() || batch.vertices().empty()) {
         return;
@@ -173,19 +181,32 @@ void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, int skipCover)
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices().data());
     glActiveTexture(GL_TEXTURE0);
     const float pixel = 1.0f / std::max(box.scale(), 1e-4f);
-    // Uniforms once per program and frame.
+    // Uniforms once per program and frame, and the shade once more past the cover.
     unsigned set = 0;
-    for (const UiBatch::Draw& d : batch.draws()) {
+    unsigned shaded = 0;
+    const ScreenShade shade = cover.draw >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
+                                                                  cover.color.b, cover.color.a)
+                                              : ScreenShade{};
+    for (std::size_t n = 0; n < batch.draws().size(); ++n) {
+        const UiBatch::Draw& d = batch.draws()[n];
         GlProgram* p = program(d.look);
         if (p == nullptr) {
             continue;
         }
         p->use();
+        // What comes before the cover is painted with its shade on; the cover itself is not
+        // drawn, and what comes after it is painted as it is.
+        const bool underCover = static_cast<int>(n) <= cover.draw;
         if ((set & (1u << d.look)) == 0) {
             set |= 1u << d.look;
             glUniform2f(p->uniform("uCanvasHalf"), kCanvasWidth * 0.5f, kCanvasHeight * 0.5f);
             glUniform1f(p->uniform("uPixel"), pixel);
             glUniform1i(p->uniform("uTexture"), 0);
+            (underCover ? shade : ScreenShade{}).apply(*p);
+            shaded = underCover ? shaded | 1u << d.look : shaded & ~(1u << d.look);
+        } else if (((shaded >> d.look) & 1u) != (underCover ? 1u : 0u)) {
+            shaded ^= 1u << d.look;
+            (underCover ? shade : ScreenShade{}).apply(*p);
         }
         if ((d.look & UiBatch::kGlyph) != 0) {
             glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -196,16 +217,17 @@ void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, int skipCover)
             }
             glBindTexture(GL_TEXTURE_2D, sprite);
         }
-        if (skipCover >= d.first && skipCover < d.first + d.count) {
-            // Around the cover the scene's pass has laid on already.
-            const int before = skipCover - d.first;
+        if (static_cast<int>(n) == cover.draw) {
+            const int before = cover.first - d.first;
             const int after = d.count - before - 6;
             if (before > 0) {
                 glDrawArrays(GL_TRIANGLES, d.first, before);
                 ++drawCalls_;
             }
             if (after > 0) {
-                glDrawArrays(GL_TRIANGLES, skipCover + 6, after);
+                ScreenShade{}.apply(*p);
+                shaded &= ~(1u << d.look);
+                glDrawArrays(GL_TRIANGLES, cover.first + 6, after);
                 ++drawCalls_;
             }
             continue;

@@ -22,19 +22,21 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    /// A flat rectangle of one colour over the whole canvas that is the first thing `batch`
-    /// draws on the canvas (whatever comes before it lies wholly off the canvas): a shade the
-    /// scene's pass can lay on itself (ScreenShade) instead of a screen of blended pixels.
+    /// The last flat rectangle of one colour over the whole canvas that `batch` draws: a shade
+    /// the passes that paint what lies beneath it can lay on themselves (ScreenShade), the
+    /// scene's and the interface's before it, instead of a screen of blended pixels.
     struct Cover {
-        int first = -1;  ///< its first vertex in the batch; -1: there is none
+        int draw = -1;   ///< the draw it is in; -1: there is none
+        int first = -1;  ///< its first vertex in the batch
         Color color;     ///< straight alpha
     };
     static Cover findCover(const UiBatch& batch);
 
     bool ok() const { return vao_ != 0; }
-    /// `box` is the letterbox in the framebuffer's pixels. `skipCover` leaves out the six
-    /// vertices from that index (a Cover the scene pass has laid on already; -1 for none).
-    void draw(const UiBatch& batch, const Letterbox& box, int skipCover = -1);
+    /// `box` is the letterbox in the framebuffer's pixels. A `cover` (found by findCover, which
+    /// the scene's pass has laid on already) is not drawn; what comes before it in the batch is
+    /// drawn with it laid on.
+    void draw(const UiBatch& batch, const Letterbox& box, const Cover& cover);
     int lastDrawCalls() const { return drawCalls_; }
     /// The program of `look` (compiled on first use); nullptr when it does not compile.
     GlProgram* program(unsigned look);

@@ -1,7 +1,8 @@
 // A user-interface draw's pixels, by its look (UiBatch::Look): flat (no define), EDGE (a
 // signed-distance rounded box: corners, rings, softness), BORDER (a border over that edge),
 // SPRITE (times the sprite), GLYPH (coverage from the font atlas). A software renderer runs
-// both sides of every branch, so each look is a program of its own.
+// both sides of every branch, so each look is a program of its own. uShade: a shade over the
+// whole canvas drawn later (ScreenShade), laid on here instead.
 in vec4 vColor;
 #if defined(SPRITE) || defined(GLYPH)
 in vec2 vUv;
@@ -20,6 +21,7 @@ in float vInk;  // how far below the edge value the ink starts
 in float vBorder;
 in vec4 vBorderColor;
 #endif
+uniform vec4 uShade;
 layout(location = 0) out vec4 oColor;
 #ifdef EDGE
 float roundBox(vec2 p, vec2 b, float r) {
@@ -59,5 +61,5 @@ void main() {
         discard;
     }
 #endif
-    oColor = color;
+    oColor = vec4(color.rgb * uShade.a + uShade.rgb, color.a);
 }
