@@ -156,6 +156,9 @@ bool WindowRunner::frame() {
     if (clock.holding()) {
         return true;
     }
+    if (audio_ != nullptr) {
+        audio_->setMusicPaused(engine_.covered());
+    }
     const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
     if (vsync != pacer.count()) {
         const bool driverWaits = window.setSwapInterval(vsync);

@@ -87,6 +87,27 @@ TEST(Mixer, MusicLoopsFadesOverAndFollowsItsLevel) {
     std::vector<float> few(4);
     m.mix(few, 1);
     EXPECT_FLOAT_EQ(few[0], -0.125f);
+    // Paused, the music is silent and stops where it is; effects still sound.
+    const auto rising = std::make_shared<std::vector<float>>(100);
+    for (std::size_t i = 0; i < rising->size(); ++i) {
+        (*rising)[i] = static_cast<float>(i) / 1000.0f;
+    }
+    Mixer paused;
+    paused.masterVolume = 1.0f;
+    paused.playMusic(rising);
+    std::vector<float> warm(Mixer::kMusicFadeFrames + 10);
+    paused.mix(warm, 1);  // faded in, 10 frames past the fade: at sample (fade + 10) % 100
+    paused.musicPaused = true;
+    paused.play(constant(0.2f, 4), 1.0f);
+    std::vector<float> held(4);
+    paused.mix(held, 1);
+    EXPECT_FLOAT_EQ(held[0], 0.2f);
+    paused.mix(held, 1);
+    EXPECT_FLOAT_EQ(held[0], 0.0f);
+    paused.musicPaused = false;
+    paused.mix(held, 1);
+    const std::size_t next = (Mixer::kMusicFadeFrames + 10) % rising->size();
+    EXPECT_FLOAT_EQ(held[0], (*rising)[next]);
     // No music fades it out and ends the loop.
     m.playMusic(nullptr);
     m.mix(out, 1);

@@ -61,7 +61,7 @@ void Mixer::mix(std::span<float> out, int channels) {
     const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
     const auto width = static_cast<std::size_t>(channels);
     constexpr float kFadeStep = 1.0f / static_cast<float>(kMusicFadeFrames);
-    for (Loop& l : loops_) {
+    for (Loop& l : musicPaused ? std::span<Loop>() : std::span<Loop>(loops_)) {
         const std::vector<float>& samples = *l.samples;
         const float level = musicVolume * masterVolume;
         for (std::size_t i = 0; i < frames; ++i) {

@@ -33,6 +33,8 @@ class Mixer {
     /// Levels of the sound effects and of the music, 0..1; they apply to what is playing too.
     float effectsVolume = 1.0f;
     float musicVolume = 1.0f;
+    /// While set, the music stops where it is (and goes on from there); effects still play.
+    bool musicPaused = false;
 
     /// The limiter's curve: unity for quiet signals, bending smoothly toward ±1 above 0.6.
     static float limit(float x);

@@ -118,6 +118,11 @@ void SdlAudio::setHeld(bool held) {
     SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 
+void SdlAudio::setMusicPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    mixer_.musicPaused = paused;
+}
+
 void SdlAudio::play(const SoundClip& clip, float volume) {
     if (device_ == 0 || clip.samples.empty()) {
         return;

@@ -31,6 +31,9 @@ class SdlAudio final : public AudioOut {
     /// While the game is held (the window hidden or without the focus) the device is paused, so
     /// the music stops where it is and goes on from there.
     void setHeld(bool held);
+    /// While the game lies under a full-screen overlay (the pause screen, a video) its music
+    /// stops where it is and goes on from there; the overlay's own clicks still sound.
+    void setMusicPaused(bool paused);
     bool open() const { return device_ != 0; }
 
   private:
