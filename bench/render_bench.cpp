@@ -7,9 +7,9 @@
 // threads, beside glxgears at the same size. The window is RENDER_BENCH_SIZE (WIDTHxHEIGHT,
 // default 540x960) pixels. Counters: fps, ui_cpu_ms (building the UI's triangles),
 // process_cpu_ms (every thread's CPU per frame, the software renderer's included), draws,
-// instances, ui_vertices, sprites and sprite_screens (the sparks drawn and their cover). With
-// RENDER_BENCH_SHOT=PREFIX each case leaves its last warm-up frame (the same in every run) as
-// PREFIX<case>_<quality>.png.
+// instances, coarse (of them drawn in their mesh's coarse version), ui_vertices, sprites and
+// sprite_screens (the sparks drawn and their cover). With RENDER_BENCH_SHOT=PREFIX each case leaves
+// its last warm-up frame (the same in every run) as PREFIX<case>_<quality>.png.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -188,6 +188,7 @@ void sceneFrames(benchmark::State& state, const char* name, int sceneIndex, bool
     state.counters["process_cpu_ms"] = (processCpuMs() - cpuStart) / n;
     state.counters["draws"] = renderer.stats().scene.drawCalls + renderer.stats().uiDrawCalls;
     state.counters["instances"] = renderer.stats().scene.instances;
+    state.counters["coarse"] = renderer.stats().scene.coarse;
     state.counters["ui_vertices"] = renderer.stats().uiVertices;
     state.counters["sprites"] = renderer.stats().scene.particles;
     state.counters["sprite_screens"] = renderer.stats().scene.spriteScreens;

@@ -24,6 +24,13 @@ struct MeshData {
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    /// The same shape in fewer triangles, drawn instead where it is small enough on screen
+    /// (tiny triangles are what a software rasteriser pays most for), or nullptr.
+    std::shared_ptr<const MeshData> coarse;
+    /// How far the coarse shape's outline strays from this one's, as a share of the mesh's
+    /// radius: the renderer draws it while that is within the quality level's
+    /// `QualityPreset::coarseOutlinePixels`.
+    float coarseError = 0.0f;
 };
 
 /// RGBA8 pixels, rows from the top.

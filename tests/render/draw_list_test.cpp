@@ -2,9 +2,11 @@
 // trails' ribbons and the particles' sprites, without a GPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "content/assets/MeshBuilder.h"
 #include "engine/render/DrawList.h"
@@ -126,6 +128,66 @@ TEST(DrawList, BatchesByMeshAndMaterialFeaturesNearestFirst) {
     EXPECT_FLOAT_EQ(list.instances()[static_cast<std::size_t>(cubes.first)].position[2], 10.0f);
     EXPECT_FLOAT_EQ(list.instances()[static_cast<std::size_t>(cubes.first) + 1].position[2], 20.0f);
     EXPECT_FLOAT_EQ(list.instances()[static_cast<std::size_t>(cubes.first) + 2].position[2], 30.0f);
+}
+
+// The coarse sphere's stated error holds: no face of it lies further inside the fine sphere's
+// outline than `coarseError` of the radius, and it has fewer triangles.
+TEST(DrawList, ACoarseSphereStraysFromTheOutlineByAtMostItsError) {
+    for (const auto& [rings, segments] : {std::pair{18, 28}, std::pair{8, 12}, std::pair{4, 6}}) {
+        const auto ball = MeshBuilder::sphere("ball", 0.5f, 32, 48, rings, segments);
+        ASSERT_NE(ball->coarse, nullptr);
+        const MeshData& coarse = *ball->coarse;
+        EXPECT_LT(coarse.indices.size(), ball->indices.size());
+        EXPECT_GT(ball->coarseError, 0.0f);
+        float nearest = 1.0f;
+        for (std::size_t i = 0; i + 2 < coarse.indices.size(); i += 3) {
+            const Vec3 a = coarse.vertices[coarse.indices[i]].position;
+            const Vec3 b = coarse.vertices[coarse.indices[i + 1]].position;
+            const Vec3 c = coarse.vertices[coarse.indices[i + 2]].position;
+            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+            nearest = std::min(nearest, glm::dot(n, a));  // the face's plane from the centre
+        }
+        EXPECT_GE(nearest, 0.5f * (1.0f - ball->coarseError) - 1e-5f) << rings << "x" << segments;
+        // And the bound is not loose by more than a fifth.
+        EXPECT_LE(nearest, 0.5f * (1.0f - 0.8f * ball->coarseError)) << rings << "x" << segments;
+    }
+}
+
+// The quality level's outline budget picks a mesh's coarse version where it is small on screen:
+// a 0.5 unit ball, a 60 degree view 960 (or 1920) pixels high.
+TEST(DrawList, SmallMeshesAreDrawnCoarseWithinTheQualityLevelsOutlineBudget) {
+    const auto ball = MeshBuilder::sphere("ball", 0.5f, 32, 48, 18, 28);
+    struct Case {
+        int level;
+        float viewPixelsHigh;
+        float depth;  // world units ahead of the camera
+        bool coarse;
+    };
+    const Case cases[] = {
+        {1, 960.0f, 5.0f, false},    // 83 pixels across its radius: the outline would show
+        {1, 960.0f, 12.0f, true},    // 35 pixels: strays by a third of a pixel
+        {1, 1920.0f, 12.0f, false},  // the same ball on a finer screen
+        {1, 1920.0f, 20.0f, true},  {0, 960.0f, 12.0f, true}, {3, 960.0f, 12.0f, true},
+        {4, 960.0f, 20.0f, false},  // "High" and "Ultra" draw the fine mesh
+        {5, 960.0f, 90.0f, false},  {1, 0.0f, 90.0f, false},  // the view's size unknown
+    };
+    for (const Case& c : cases) {
+        test::TestWorld world([&](int, Scene& scene) {
+            addCamera(scene);
+            SceneObject& o = scene.create("ball");
+            o.setPosition({0.0f, 0.0f, c.depth});
+            o.add<MeshRenderer>(ball, Material{});
+        });
+        world.start();
+        DrawList list;
+        list.build(world.engine().currentScene(), QualityPreset::of(c.level), 1.0f, 0.0f, {},
+                   c.viewPixelsHigh);
+        ASSERT_EQ(list.opaque().size(), 1u);
+        const MeshData* expected = c.coarse ? ball->coarse.get() : ball.get();
+        EXPECT_EQ(list.opaque()[0].mesh->get(), expected)
+            << "level " << c.level << ", " << c.viewPixelsHigh << " px, depth " << c.depth;
+        EXPECT_EQ(list.stats().coarse, c.coarse ? 1 : 0);
+    }
 }
 
 TEST(DrawList, SeeThroughMeshesComeBackToFrontInRunsOfOneMaterial) {

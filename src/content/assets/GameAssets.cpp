@@ -83,7 +83,10 @@ bool GameAssets::fits(const Made& made) {
 }
 
 GameAssets::GameAssets(const Made& made) {
-    ball_ = MeshBuilder::sphere("ball", kBallRadius);
+    // The ball is the scene's densest mesh and small on screen in the run: 18 x 28 strays from
+    // the 32 x 48 sphere's outline by about 1% of its radius (half a pixel at the run's ball
+    // at 540 x 960) in a third of the triangles.
+    ball_ = MeshBuilder::sphere("ball", kBallRadius, 32, 48, 18, 28);
     cube_ = MeshBuilder::bevelledBox("cube", Vec3(0.5f), 0.05f);
     for (std::size_t i = 0; i < 5; ++i) {
         // Only the outward face (+z) carries the skin's pattern.

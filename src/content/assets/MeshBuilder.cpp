@@ -39,6 +39,20 @@ std::shared_ptr<const MeshData> MeshBuilder::share(std::string name, MeshData da
 }
 
 std::shared_ptr<const MeshData> MeshBuilder::sphere(std::string name, float radius, int rings,
+                                                    int segments, int coarseRings,
+                                                    int coarseSegments) {
+    auto coarse = sphere(name + "Coarse", radius, coarseRings, coarseSegments);
+    auto mesh = std::const_pointer_cast<MeshData>(sphere(std::move(name), radius, rings, segments));
+    // The outline strays most through the middle of a face, which lies inward by the cosines
+    // of half its two angles.
+    const float halfAround = 3.14159265f / static_cast<float>(coarseSegments);
+    const float halfDown = 3.14159265f / (2.0f * static_cast<float>(coarseRings));
+    mesh->coarse = std::move(coarse);
+    mesh->coarseError = 1.0f - std::cos(halfAround) * std::cos(halfDown);
+    return mesh;
+}
+
+std::shared_ptr<const MeshData> MeshBuilder::sphere(std::string name, float radius, int rings,
                                                     int segments) {
     auto mesh = std::make_shared<MeshData>();
     mesh->name = std::move(name);

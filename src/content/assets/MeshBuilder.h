@@ -17,6 +17,11 @@ class MeshBuilder {
     /// top pole to the bottom one.
     static std::shared_ptr<const MeshData> sphere(std::string name, float radius, int rings = 32,
                                                   int segments = 48);
+    /// The same sphere with a coarse version of `coarseRings` x `coarseSegments` (same uv), for
+    /// the renderer to draw where the ball is small on screen.
+    static std::shared_ptr<const MeshData> sphere(std::string name, float radius, int rings,
+                                                  int segments, int coarseRings,
+                                                  int coarseSegments);
     /// A box of the given half extents with bevelled edges; the bevel's rims glow (1), the faces
     /// do not (0). Each face maps the texture once; with `uvOnOutwardFaceOnly` only the +z face
     /// does and the others sit on the texture's corner (u, v = 0).

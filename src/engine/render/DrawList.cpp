@@ -87,7 +87,7 @@ float DrawList::radiusOf(const std::shared_ptr<const MeshData>& mesh) {
 }
 
 void DrawList::build(const EngineScene& scene, const QualityPreset& quality, float aspect,
-                     float gameSeconds, const ParticleSystem& particles) {
+                     float gameSeconds, const ParticleSystem& particles, float viewPixelsHigh) {
     stats_ = Stats{};
     gameSeconds_ = gameSeconds;
 
@@ -126,7 +126,7 @@ void DrawList::build(const EngineScene& scene, const QualityPreset& quality, flo
         }
     }
     setView(camera, light, scene, aspect);
-    gatherMeshes();
+    gatherMeshes(quality.coarseOutlinePixels, viewPixelsHigh);
     batch();
 
     for (auto& [renderer, state] : trailStates_) {
@@ -189,7 +189,7 @@ void DrawList::setView(const Camera* camera, const Light* light, const EngineSce
     v.fogColor = rgb(v.sky->horizon) * 0.85f + rgb(v.sky->ground) * 0.15f;
 }
 
-void DrawList::gatherMeshes() {
+void DrawList::gatherMeshes(float coarseOutlinePixels, float viewPixelsHigh) {
     const FrustumPlanes frustum = FrustumPlanes::of(view_.viewProjection);
     pending_.clear();
     int order = 0;
@@ -205,6 +205,18 @@ void DrawList::gatherMeshes() {
             ++stats_.culled;
             continue;
         }
+        // The coarse version while its outline strays from the fine one's by no more than the
+        // quality level allows, reckoned on the mesh's radius in pixels at its depth.
+        const std::shared_ptr<const MeshData>* mesh = &r->mesh;
+        if (const MeshData& fine = *r->mesh;
+            fine.coarse && !fine.coarse->indices.empty() && viewPixelsHigh > 0.0f) {
+            const float pixelsPerUnit =
+                view_.projectionScale.y * 0.5f * viewPixelsHigh / std::max(depth, view_.nearClip);
+            if (radius * pixelsPerUnit * fine.coarseError <= coarseOutlinePixels) {
+                mesh = &fine.coarse;
+                ++stats_.coarse;
+            }
+        }
         const Material& m = r->material;
         const Quat q = o.rotation();
         unsigned features = 0;
@@ -217,7 +229,7 @@ void DrawList::gatherMeshes() {
         if (m.unlit) {
             features |= kUnlit;
         }
-        pending_.push_back({&r->mesh,
+        pending_.push_back({mesh,
                             m.texture ? &m.texture : nullptr,
                             m.emissionMap ? &m.emissionMap : nullptr,
                             features,

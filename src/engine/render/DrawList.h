@@ -94,6 +94,7 @@ class DrawList {
     struct Stats {
         int instances = 0;
         int culled = 0;
+        int coarse = 0;              ///< instances drawn in their mesh's coarse version
         int particles = 0;           ///< sprites drawn
         int particlesThinned = 0;    ///< live particles left out: off screen, or over the budget
         float spriteScreens = 0.0f;  ///< the drawn sprites' cover, in screens
@@ -101,9 +102,10 @@ class DrawList {
     };
 
     /// Works out the frame of `scene` seen at `aspect` (width / height) and `gameSeconds` of the
-    /// scene's game clock, with the quality level's trails and the live `particles`.
+    /// scene's game clock, with the quality level's trails and the live `particles`, on a view
+    /// `viewPixelsHigh` pixels high (0: unknown, so only fine meshes are drawn).
     void build(const EngineScene& scene, const QualityPreset& quality, float aspect,
-               float gameSeconds, const ParticleSystem& particles);
+               float gameSeconds, const ParticleSystem& particles, float viewPixelsHigh = 0.0f);
     /// Forgets every trail's path: a new scene has begun.
     void clearTrails();
 
@@ -142,7 +144,7 @@ class DrawList {
 
     float radiusOf(const std::shared_ptr<const MeshData>& mesh);
     void setView(const Camera* camera, const Light* light, const EngineScene& scene, float aspect);
-    void gatherMeshes();
+    void gatherMeshes(float coarseOutlinePixels, float viewPixelsHigh);
     void batch();
     void buildTrail(const TrailRenderer& trail, const QualityPreset& quality);
     void buildSprites(const ParticleSystem& particles, const QualityPreset& quality);

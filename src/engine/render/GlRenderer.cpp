@@ -150,7 +150,8 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
 
     const float aspect =
         static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
-    drawList_.build(scene, q, aspect, time.time(), particles_);
+    drawList_.build(scene, q, aspect, time.time(), particles_,
+                    static_cast<float>(box_.height) * q.renderScale);
     scene_->upload(drawList_);
     scene_->setShade(direct ? shade : ScreenShade{});
     if (direct) {
@@ -176,8 +177,8 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         post_->compose(targets_, bloomTexture, q.bloomStrength, box_, shade);
     }
     const DrawList::Stats& listed = drawList_.stats();
-    stats_.scene = {scene_->drawCalls(), listed.instances,     listed.culled,
-                    listed.particles,    listed.trailVertices, listed.spriteScreens};
+    stats_.scene = {scene_->drawCalls(),  listed.instances,     listed.culled, listed.particles,
+                    listed.trailVertices, listed.spriteScreens, listed.coarse};
 
     stats_.uiVertices = static_cast<int>(batch_.vertices().size());
     if (glyphCache_) {

@@ -62,6 +62,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
         int particles = 0;
         int trailVertices = 0;
         float spriteScreens = 0.0f;  ///< the particles' cover, in screens
+        int coarse = 0;              ///< instances drawn in their mesh's coarse version
     };
     struct FrameStats {
         double uiCpuMilliseconds = 0.0;  ///< building the user interface's triangles

@@ -17,7 +17,10 @@ struct QualityPreset {
     bool detailedShading = true;  ///< specular highlights and rim light
     float starShare = 1.0f;       ///< share of the sky's stars drawn
     bool fineFloor = true;        ///< the floor's lines cut finely for their fade
-    int bloomPasses = 0;          ///< blur passes of the glow (0: no bloom)
+    /// Pixels the outline of a mesh's coarse version (MeshData::coarse) may stray from the
+    /// mesh's before the fine one is drawn (0: always the fine one).
+    float coarseOutlinePixels = 0.0f;
+    int bloomPasses = 0;  ///< blur passes of the glow (0: no bloom)
     float bloomStrength = 0.0f;
 
     /// The preset of `level` (clamped into 0..5).
