@@ -3,6 +3,7 @@
 #include "engine/render/GlApi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/ProgramCache.h"
@@ -90,19 +91,25 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
     glUniform1i(blur->uniform("uSource"), 0);
     const float sx = 1.0f / static_cast<float>(t.bloomWidth(1));
     const float sy = 1.0f / static_cast<float>(t.bloomHeight(1));
+    // The quality level's passes reach further each (half an eighth's texel per step, then one,
+    // then one and a half, as far as a blur at a quarter). Blurs one after another add their
+    // spreads' squares, so one pass whose step is the root of their sum spreads the glow as
+    // far. It is drawn once, across and then down: on a software rasteriser each draw into
+    // another target costs about half a millisecond whatever its size, more than the pixels.
+    float reachSquared = 0.0f;
     for (int pass = 0; pass < passes; ++pass) {
-        // Each pass reaches further; at an eighth of the size, half an eighth's texel per step
-        // is a quarter's, so the glow spreads as far as when it was blurred at a quarter.
         const float reach = 0.5f * static_cast<float>(pass + 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(2));
-        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
-        glUniform2f(blur->uniform("uStep"), sx * reach, 0.0f);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
-        glBindTexture(GL_TEXTURE_2D, t.bloomTexture(2));
-        glUniform2f(blur->uniform("uStep"), 0.0f, sy * reach);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        reachSquared += reach * reach;
     }
+    const float reach = std::sqrt(reachSquared);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(2));
+    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
+    glUniform2f(blur->uniform("uStep"), sx * reach, 0.0f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
+    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(2));
+    glUniform2f(blur->uniform("uStep"), 0.0f, sy * reach);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

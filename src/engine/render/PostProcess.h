@@ -24,8 +24,9 @@ class PostProcess {
     PostProcess& operator=(const PostProcess&) = delete;
 
     bool ok() const { return ok_; }
-    /// Shrinks the glow of `targets` to an eighth of its size and blurs it there in `passes`
-    /// passes, each reaching further; the result is targets.bloomTexture(1).
+    /// Shrinks the glow of `targets` to an eighth of its size and blurs it there as far as
+    /// `passes` passes, each reaching further, would (in one pass across and one down); the
+    /// result is targets.bloomTexture(1).
     void blur(const SceneTargets& targets, int passes);
     /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
     /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`, and
