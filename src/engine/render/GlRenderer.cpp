@@ -172,7 +172,7 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
         unsigned int bloomTexture = 0;
         if (bloom && targets_.bloomFramebuffer(0) != 0) {
             post_->blur(targets_, q.bloomPasses);
-            bloomTexture = targets_.bloomTexture(1);
+            bloomTexture = targets_.bloomTexture(0);
         }
         post_->compose(targets_, bloomTexture, q.bloomStrength, box_, shade);
     }

@@ -71,26 +71,17 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
     glActiveTexture(GL_TEXTURE0);
     down->use();
     glUniform1i(down->uniform("uSource"), 0);
-    // Full size to a quarter (four taps, each the mean of four texels: a 4x4 box), then a quarter
-    // to an eighth (taps half a texel out: a 2x2 box).
-    const struct {
-        unsigned int source;
-        float texelX, texelY;
-    } steps[2] = {{t.glowTexture(), 1.0f / static_cast<float>(t.width()),
-                   1.0f / static_cast<float>(t.height())},
-                  {t.bloomTexture(0), 0.5f / static_cast<float>(t.bloomWidth(0)),
-                   0.5f / static_cast<float>(t.bloomHeight(0))}};
-    for (int i = 0; i < 2; ++i) {
-        glViewport(0, 0, t.bloomWidth(i), t.bloomHeight(i));
-        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(i));
-        glUniform2f(down->uniform("uTexel"), steps[i].texelX, steps[i].texelY);
-        glBindTexture(GL_TEXTURE_2D, steps[i].source);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    // Full size to an eighth in one draw (another target costs more than the taps).
+    glViewport(0, 0, t.bloomWidth(0), t.bloomHeight(0));
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
+    glUniform2f(down->uniform("uTexel"), 1.0f / static_cast<float>(t.width()),
+                1.0f / static_cast<float>(t.height()));
+    glBindTexture(GL_TEXTURE_2D, t.glowTexture());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     blur->use();
     glUniform1i(blur->uniform("uSource"), 0);
-    const float sx = 1.0f / static_cast<float>(t.bloomWidth(1));
-    const float sy = 1.0f / static_cast<float>(t.bloomHeight(1));
+    const float sx = 1.0f / static_cast<float>(t.bloomWidth(0));
+    const float sy = 1.0f / static_cast<float>(t.bloomHeight(0));
     // The quality level's passes reach further each (half an eighth's texel per step, then one,
     // then one and a half, as far as a blur at a quarter). Blurs one after another add their
     // spreads' squares, so one pass whose step is the root of their sum spreads the glow as
@@ -102,12 +93,12 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
         reachSquared += reach * reach;
     }
     const float reach = std::sqrt(reachSquared);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(2));
-    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
+    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(0));
     glUniform2f(blur->uniform("uStep"), sx * reach, 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
-    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(2));
+    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
+    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(1));
     glUniform2f(blur->uniform("uStep"), 0.0f, sy * reach);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

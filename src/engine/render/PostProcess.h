@@ -26,7 +26,7 @@ class PostProcess {
     bool ok() const { return ok_; }
     /// Shrinks the glow of `targets` to an eighth of its size and blurs it there as far as
     /// `passes` passes, each reaching further, would (in one pass across and one down); the
-    /// result is targets.bloomTexture(1).
+    /// result is targets.bloomTexture(0).
     void blur(const SceneTargets& targets, int passes);
     /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
     /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`, and

@@ -42,11 +42,10 @@ SceneTargets::~SceneTargets() {
 }
 
 void SceneTargets::release() {
-    const GLuint fbos[] = {resolveFbo_, msaaFbo_, bloomFbo_[0], bloomFbo_[1], bloomFbo_[2]};
-    glDeleteFramebuffers(5, fbos);
-    const GLuint textures[] = {colorTexture_, glowTexture_, bloomTexture_[0], bloomTexture_[1],
-                               bloomTexture_[2]};
-    glDeleteTextures(5, textures);
+    const GLuint fbos[] = {resolveFbo_, msaaFbo_, bloomFbo_[0], bloomFbo_[1]};
+    glDeleteFramebuffers(4, fbos);
+    const GLuint textures[] = {colorTexture_, glowTexture_, bloomTexture_[0], bloomTexture_[1]};
+    glDeleteTextures(4, textures);
     const GLuint rbs[] = {depthBuffer_, msaaColor_, msaaGlow_, msaaDepth_};
     glDeleteRenderbuffers(4, rbs);
     resolveFbo_ = msaaFbo_ = colorTexture_ = glowTexture_ = depthBuffer_ = 0;
@@ -123,12 +122,11 @@ bool SceneTargets::build(int samples) {
              glGetError() == GL_NO_ERROR;
     }
     if (ok && glow_) {
-        // A quarter of the size, where the glow is first shrunk, then an eighth, where it is
-        // blurred: the blur's taps are a sixteenth as many as at full size.
-        const int divisors[kBloomLevels] = {4, 8, 8};
+        // Two at an eighth of the size, where the glow is shrunk to and blurred between: the
+        // blur's taps are a sixty-fourth as many as at full size.
         for (int i = 0; i < kBloomLevels; ++i) {
-            bloomWidth_[i] = std::max(1, width_ / divisors[i]);
-            bloomHeight_[i] = std::max(1, height_ / divisors[i]);
+            bloomWidth_[i] = std::max(1, width_ / 8);
+            bloomHeight_[i] = std::max(1, height_ / 8);
             bloomTexture_[i] = makeTexture(bloomWidth_[i], bloomHeight_[i], GL_LINEAR);
             glGenFramebuffers(1, &bloomFbo_[i]);
             glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);

@@ -4,7 +4,7 @@ namespace ch {
 
 /// The offscreen buffers the 3D view is drawn into: colour and (with bloom) glow, multisampled
 /// when asked, resolved into textures; and, with the glow, the small textures it is shrunk and
-/// blurred in: one at a quarter of the size, two at an eighth. Remade whenever the size, the
+/// blurred in, two at an eighth of the size. Remade whenever the size, the
 /// sample count or the glow changes, so those can change while the game runs. Needs a current
 /// context.
 class SceneTargets {
@@ -31,13 +31,12 @@ class SceneTargets {
     bool glow() const { return glow_; }
     unsigned int colorTexture() const { return colorTexture_; }
     unsigned int glowTexture() const { return glowTexture_; }
-    /// The glow's small textures: 0 at a quarter of the size, 1 and 2 at an eighth (0 when there
-    /// is no glow).
+    /// The glow's small textures, 0 and 1, at an eighth of the size (0 when there is no glow).
     unsigned int bloomFramebuffer(int i) const { return bloomFbo_[i]; }
     unsigned int bloomTexture(int i) const { return bloomTexture_[i]; }
     int bloomWidth(int i) const { return bloomWidth_[i]; }
     int bloomHeight(int i) const { return bloomHeight_[i]; }
-    static constexpr int kBloomLevels = 3;
+    static constexpr int kBloomLevels = 2;
 
   private:
     void release();
@@ -56,10 +55,10 @@ class SceneTargets {
     unsigned int msaaColor_ = 0;
     unsigned int msaaGlow_ = 0;
     unsigned int msaaDepth_ = 0;
-    unsigned int bloomFbo_[kBloomLevels] = {0, 0, 0};
-    unsigned int bloomTexture_[kBloomLevels] = {0, 0, 0};
-    int bloomWidth_[kBloomLevels] = {0, 0, 0};
-    int bloomHeight_[kBloomLevels] = {0, 0, 0};
+    unsigned int bloomFbo_[kBloomLevels] = {0, 0};
+    unsigned int bloomTexture_[kBloomLevels] = {0, 0};
+    int bloomWidth_[kBloomLevels] = {0, 0};
+    int bloomHeight_[kBloomLevels] = {0, 0};
 };
 
 }  // namespace ch
