@@ -1,44 +1,32 @@
 #include "app/StateHash.h"
 
 #include <bit>
-#include <cstring>
 #include <string_view>
 #include <variant>
 
 #include "engine/Engine.h"
+#include "engine/store/ContentHash.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/SceneObject.h"
 
 namespace ch {
 
 namespace {
-class Fnv1a {
+// The game's figures go in by their exact bits, so builds agree only on exactly equal numbers.
+class StateDigest {
   public:
-    void bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash_ = (hash_ ^ p[i]) * 0x100000001b3ULL;
-        }
-    }
-    void text(std::string_view s) {
-        const std::uint64_t n = s.size();
-        bytes(&n, sizeof n);
-        bytes(s.data(), s.size());
-    }
-    void number(std::int64_t v) { bytes(&v, sizeof v); }
-    void number(float v) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-        bytes(&bits, sizeof bits);
-    }
-    std::uint64_t value() const { return hash_; }
+    void text(std::string_view s) { hash_.text(s); }
+    void number(std::int64_t v) { hash_.number(static_cast<std::uint64_t>(v)); }
+    void number(float v) { hash_.number(std::bit_cast<std::uint32_t>(v)); }
+    std::uint64_t value() const { return hash_.value(); }
 
   private:
-    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+    ContentHash hash_;
 };
 }  // namespace
 
 std::uint64_t stateHash(Engine& engine) {
-    Fnv1a h;
+    StateDigest h;
     h.number(engine.gameFrames());
     h.number(static_cast<std::int64_t>(engine.sceneIndex()));
     h.number(engine.time().timeScale());
