@@ -40,6 +40,9 @@ void main() {
     emission += texture(uEmissionMap, vUv).rgb;
 #endif
     vec3 color = base.rgb;
+    // The way to the eye serves the fog and the highlights both: one square root, not two.
+    vec3 toEye = uEye - vWorld;
+    float eyeDistance = length(toEye);
 #if !defined(UNLIT)
     vec3 n = normalize(vNormal);
     // Wrapped diffuse, squared: the side away from the light stays readable at night and the
@@ -47,14 +50,23 @@ void main() {
     float w = dot(n, uToLight) * 0.5 + 0.5;
     float ndl = w * w;
     color = base.rgb * (uAmbient + uLightColor * ndl);
-    vec3 v = normalize(uEye - vWorld);
+    vec3 v = toEye / max(eyeDistance, 1e-6);
     vec3 h = normalize(uToLight + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    // The powers by multiplying: a software rasteriser works pow() out as an exponential of a
+    // logarithm, which costs many times the six products of the 48th power (x^3, then squared
+    // four times) and the two of the cube.
+    float nh = max(dot(n, h), 0.0);
+    float spec = nh * nh * nh;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing;
     color += uLightColor * spec * 0.45 + (vEmission.rgb * 0.6 + uAmbient * 0.5) * rim * 0.5;
 #endif
     color += emission;
-    float fog = clamp((distance(uEye, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float fog = clamp((eyeDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     writeOutputs(vec4(mix(color, uFogColor, fog), base.a), vec4(emission * (1.0 - fog), base.a));
 }
 #else
