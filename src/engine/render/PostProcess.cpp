@@ -24,6 +24,11 @@ enum PassIndex { kDown = 0, kBlur = 1 };
 
 PostProcess::PostProcess(ProgramCache& programs) : programs_(programs) {
     glGenVertexArrays(1, &vao_);
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ok_ = true;
 }
 
@@ -33,9 +38,6 @@ GlProgram* PostProcess::composeProgram(std::uint32_t variant) {
                              std::string defines;
                              if ((variant & 1u) != 0) {
                                  defines += "#define BLOOM 1\n";
-                             }
-                             if ((variant & 2u) != 0) {
-                                 defines += "#define SAME_SIZE 1\n";
                              }
                              return defines;
                          });
@@ -50,12 +52,13 @@ void PostProcess::compileAll() {
     for (int i = 0; i < 2; ++i) {
         program(i);
     }
-    for (std::uint32_t v = 0; v < 4; ++v) {
+    for (std::uint32_t v = 0; v < 2; ++v) {
         composeProgram(v);
     }
 }
 
 PostProcess::~PostProcess() {
+    glDeleteSamplers(1, &nearest_);
     glDeleteVertexArrays(1, &vao_);
 }
 
@@ -107,8 +110,7 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
 void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float strength,
                           const Letterbox& box, const ScreenShade& shade) {
     const bool sameSize = t.width() == box.width && t.height() == box.height;
-    const std::uint32_t variant = (bloom != 0 ? 1u : 0u) | (sameSize ? 2u : 0u);
-    GlProgram* p = composeProgram(variant);
+    GlProgram* p = composeProgram(bloom != 0 ? 1u : 0u);
     if (!ok_ || p == nullptr) {
         return;
     }
@@ -121,13 +123,16 @@ void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float stren
     glUniform1i(p->uniform("uScene"), 0);
     glUniform1i(p->uniform("uBloom"), 1);
     glUniform1f(p->uniform("uBloomStrength"), strength);
-    glUniform2i(p->uniform("uOrigin"), box.x, box.bottom());
     shade.apply(*p);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.colorTexture());
+    if (sameSize) {
+        glBindSampler(0, nearest_);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 }
 

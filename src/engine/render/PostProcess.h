@@ -43,6 +43,8 @@ class PostProcess {
 
     ProgramCache& programs_;
     unsigned int vao_ = 0;
+    /// Reads the picture texel for pixel when it has the letterbox's own size.
+    unsigned int nearest_ = 0;
     bool ok_ = false;
 };
 
