@@ -63,6 +63,7 @@ bool GlRenderer::compileAllPrograms(std::string& error) {
         }
         ui_->program(look);
     }
+    ui_->layerProgram();
     error = programs_.takeError();
     return error.empty();
 }

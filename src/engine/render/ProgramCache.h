@@ -29,6 +29,7 @@ class ProgramCache {
         BloomBlur,
         Compose,
         Ui,
+        UiLayer,
     };
     struct Source {
         std::string_view vertexFile;

@@ -121,6 +121,7 @@ UiRenderer::Cover UiRenderer::findCover(const UiBatch& batch) {
 }
 
 UiRenderer::~UiRenderer() {
+    releaseLayer();
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &buffer_);
     glDeleteTextures(1, &atlas_);
@@ -161,11 +162,119 @@ GlProgram* UiRenderer::program(unsigned look) {
 
 void UiRenderer::draw(const UiBatch& batch, const Letterbox& box, const Cover& cover) {
     drawCalls_ = 0;
+    keptDrawn_ = false;
     if (!ok() || batch.vertices().empty()) {
+        still_.forget();
         return;
     }
+    // A frame that adds letters to the atlas keeps no picture. A shade over the canvas is part
+    // of the batch: the picture holds what lies beneath it with the shade laid on, as drawing
+    // straight on would, and not the shade itself, which the scene's pass lays on.
+    const bool lettersAdded = fonts_.dirty();
     uploadAtlas();
+    const bool same = still_.sameAsBefore(batch, box.width, box.height);
+    if (!same || lettersAdded || layerRefused_) {
+        layerHeld_ = false;
+        drawShapes(batch, box, box.x, box.bottom(), cover);
+        return;
+    }
+    if (!layerHeld_) {
+        // The second frame alike: drawn once more, into the picture, which then stands for it.
+        if (!prepareLayer(box.width, box.height)) {
+            drawShapes(batch, box, box.x, box.bottom(), cover);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glClearBufferfv(GL_COLOR, 0, clear);
+        drawShapes(batch, box, 0, 0, cover);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        still_.coveredTiles(batch, box.width, box.height, cover.first, tiles_);
+        glBindBuffer(GL_ARRAY_BUFFER, layerBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tiles_.size() * sizeof(float)),
+                     tiles_.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        layerVertices_ = static_cast<int>(tiles_.size() / 2);
+        layerHeld_ = true;
+    }
+    GlProgram* p = layerProgram();
+    if (p == nullptr) {
+        layerRefused_ = true;
+        drawShapes(batch, box, box.x, box.bottom(), cover);
+        return;
+    }
     glViewport(box.x, box.bottom(), box.width, box.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // The picture's colour is already times its cover: "over" for premultiplied colour.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    p->use();
+    glUniform2f(p->uniform("uSize"), static_cast<float>(box.width), static_cast<float>(box.height));
+    glUniform1i(p->uniform("uLayer"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glBindVertexArray(layerVao_);
+    glDrawArrays(GL_TRIANGLES, 0, layerVertices_);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    ++drawCalls_;
+    keptDrawn_ = true;
+}
+
+GlProgram* UiRenderer::layerProgram() {
+    return programs_.get(ProgramCache::Kind::UiLayer, 0, {"ui_layer.vert", "ui_layer.frag"});
+}
+
+bool UiRenderer::prepareLayer(int width, int height) {
+    if (layerFbo_ != 0 && width == layerWidth_ && height == layerHeight_) {
+        return true;
+    }
+    releaseLayer();
+    layerWidth_ = width;
+    layerHeight_ = height;
+    glGenTextures(1, &layerTexture_);
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &layerFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        releaseLayer();
+        layerRefused_ = true;
+        return false;
+    }
+    glGenVertexArrays(1, &layerVao_);
+    glGenBuffers(1, &layerBuffer_);
+    glBindVertexArray(layerVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, layerBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void UiRenderer::releaseLayer() {
+    glDeleteFramebuffers(1, &layerFbo_);
+    glDeleteTextures(1, &layerTexture_);
+    glDeleteVertexArrays(1, &layerVao_);
+    glDeleteBuffers(1, &layerBuffer_);
+    layerFbo_ = layerTexture_ = layerVao_ = layerBuffer_ = 0;
+    layerWidth_ = layerHeight_ = 0;
+    layerHeld_ = false;
+}
+
+void UiRenderer::drawShapes(const UiBatch& batch, const Letterbox& box, int x, int y,
+                            const Cover& cover) {
+    glViewport(x, y, box.width, box.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/UiBatch.h"
+#include "engine/ui/UiLayerCache.h"
 #include "engine/window/Letterbox.h"
 
 namespace ch {
@@ -35,14 +37,26 @@ class UiRenderer {
     bool ok() const { return vao_ != 0; }
     /// `box` is the letterbox in the framebuffer's pixels. A `cover` (found by findCover, which
     /// the scene's pass has laid on already) is not drawn; what comes before it in the batch is
-    /// drawn with it laid on.
+    /// drawn with it laid on. A batch the same as the last frame's (and no cover) is drawn once
+    /// into a picture of the letterbox's size and laid on from there while it stays the same.
     void draw(const UiBatch& batch, const Letterbox& box, const Cover& cover);
     int lastDrawCalls() const { return drawCalls_; }
+    /// Whether the last draw() laid the kept picture on rather than drawing the batch.
+    bool lastDrawWasKept() const { return keptDrawn_; }
     /// The program of `look` (compiled on first use); nullptr when it does not compile.
     GlProgram* program(unsigned look);
+    /// The program that lays the kept picture on.
+    GlProgram* layerProgram();
 
   private:
     void uploadAtlas();
+    /// The batch's draws into the bound framebuffer's viewport at x, y (pixels), of the
+    /// letterbox's size.
+    void drawShapes(const UiBatch& batch, const Letterbox& box, int x, int y, const Cover& cover);
+    /// Makes the picture and its framebuffer for a letterbox of `width` x `height`; false when
+    /// the device takes no such target.
+    bool prepareLayer(int width, int height);
+    void releaseLayer();
 
     GpuCache& cache_;
     ProgramCache& programs_;
@@ -52,6 +66,19 @@ class UiRenderer {
     unsigned int atlas_ = 0;
     std::size_t capacity_ = 0;
     int drawCalls_ = 0;
+
+    UiLayerCache still_;
+    unsigned int layerFbo_ = 0;
+    unsigned int layerTexture_ = 0;
+    unsigned int layerVao_ = 0;
+    unsigned int layerBuffer_ = 0;
+    int layerWidth_ = 0;
+    int layerHeight_ = 0;
+    int layerVertices_ = 0;
+    bool layerHeld_ = false;     ///< the picture holds the batch still_ last noted
+    bool layerRefused_ = false;  ///< the device took no target: draw straight on
+    bool keptDrawn_ = false;
+    std::vector<float> tiles_;
 };
 
 }  // namespace ch
