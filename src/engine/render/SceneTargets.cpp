@@ -4,21 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/render/TargetTexture.h"
+
 namespace ch {
 
 namespace {
-unsigned int makeTexture(int w, int h, GLint filter) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
-}
-
 unsigned int makeRenderbuffer(int samples, GLenum format, int w, int h) {
     GLuint rb = 0;
     glGenRenderbuffers(1, &rb);
@@ -86,9 +76,9 @@ bool SceneTargets::prepare(int width, int height, int samples, bool glow) {
 }
 
 bool SceneTargets::build(int samples) {
-    colorTexture_ = makeTexture(width_, height_, GL_LINEAR);
+    colorTexture_ = makeTargetTexture(width_, height_, GL_LINEAR);
     if (glow_) {
-        glowTexture_ = makeTexture(width_, height_, GL_LINEAR);
+        glowTexture_ = makeTargetTexture(width_, height_, GL_LINEAR);
     }
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -127,7 +117,7 @@ bool SceneTargets::build(int samples) {
         for (int i = 0; i < kBloomLevels; ++i) {
             bloomWidth_[i] = std::max(1, width_ / 8);
             bloomHeight_[i] = std::max(1, height_ / 8);
-            bloomTexture_[i] = makeTexture(bloomWidth_[i], bloomHeight_[i], GL_LINEAR);
+            bloomTexture_[i] = makeTargetTexture(bloomWidth_[i], bloomHeight_[i], GL_LINEAR);
             glGenFramebuffers(1, &bloomFbo_[i]);
             glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,

@@ -10,6 +10,7 @@
 #include "engine/render/GpuCache.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/ScreenShade.h"
+#include "engine/render/TargetTexture.h"
 #include "engine/ui/FontAtlas.h"
 #include "platform/Input.h"
 
@@ -233,14 +234,7 @@ bool UiRenderer::prepareLayer(int width, int height) {
     releaseLayer();
     layerWidth_ = width;
     layerHeight_ = height;
-    glGenTextures(1, &layerTexture_);
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    layerTexture_ = makeTargetTexture(width, height, GL_NEAREST);
     glGenFramebuffers(1, &layerFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_, 0);
