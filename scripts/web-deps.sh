@@ -25,7 +25,10 @@ declare -A sources=(
   [sqlite3]="$(version libsqlite3-dev)"
 )
 gtest_version="$(version libgtest-dev)"
-emcc_version="$(emcc --version | head -n 1)"
+# The first line alone, cut in the shell: a reader that stops early (head) would break the pipe of
+# a writer still writing, and under pipefail that fails the script at random.
+emcc_version="$(emcc --version)"
+emcc_version="${emcc_version%%$'\n'*}"
 
 key="$( { cat "$recipe"; for s in "${!sources[@]}"; do echo "$s=${sources[$s]}"; done | sort;
           echo "gtest=$gtest_version"; echo "$emcc_version"; } | sha256sum | cut -c1-16)"
@@ -53,7 +56,7 @@ jobs="${WEB_DEPS_JOBS:-$(nproc)}"
 # Debian's source packages need a deb-src line; added once, beside the machine's own list.
 need_src=0
 for s in "${!sources[@]}"; do
-  apt-cache showsrc "$s" 2>/dev/null | grep -qx "Version: ${sources[$s]}" || need_src=1
+  grep -qx "Version: ${sources[$s]}" <<<"$(apt-cache showsrc "$s" 2>/dev/null || true)" || need_src=1
 done
 if [ "$need_src" -eq 1 ]; then
   list=/etc/apt/sources.list.d/columnhop-src.sources

@@ -63,7 +63,7 @@ if grep -q 'lost' "$work/runs-log.txt"; then
     grep 'lost' "$work/runs-log.txt"
 fi
 # The cache of textures and sounds (megabytes) never takes the save's room: not even tried here.
-if ls "$disk" | grep -q 'cache'; then
+if compgen -G "$disk/*cache*" >/dev/null; then
     fail "a cache file is on the small disk: $(ls "$disk")"
 fi
 [ "$(grep -c 'asset cache' "$work/runs-log.txt")" = 1 ] ||
