@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/protocol/LeaderboardProtocol.h"
 #include "server/ScoreBoard.h"
 
 namespace ch::server {
@@ -42,7 +43,7 @@ class Leaderboard {
     using Clock = std::chrono::steady_clock;
 
     /// How many rows "GetScores" gives.
-    static constexpr int kRows = 10;
+    static constexpr int kRows = protocol::kTableRows;
     /// Longest a copy of the best ten is used (milliseconds).
     static constexpr std::chrono::milliseconds kCopyLifetime{1000};
 

@@ -46,7 +46,7 @@ Route routeRequest(const http::request_header<>& head, const RoutePolicy& policy
     }
     const std::string_view path = targetPath(head.target());
     const http::verb method = head.method();
-    if (path != kLeaderboardPath) {
+    if (path != protocol::kLeaderboardPath) {
         if (policy.webRoot && (method == http::verb::get || method == http::verb::head)) {
             return Route{RouteKind::ServeFile, {}, 0};
         }

@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace ch::server {
+#include "platform/protocol/LeaderboardProtocol.h"
 
-/// The one path of the leaderboard.
-inline constexpr std::string_view kLeaderboardPath = "/LeaderBoard.php";
+namespace ch::server {
 
 /// A request turned away: a status, a short reason and any headers the status calls for. The
 /// connection is closed after it, so nothing of the request that follows is ever taken for a

@@ -10,49 +10,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/protocol/UserName.h"
+#include "platform/protocol/Utf8.h"
+
 namespace ch::server {
 
 namespace {
-
-// Decodes one UTF-8 sequence at `i`; gives the code point and moves `i` past it, or nothing
-// for a malformed, overlong or surrogate sequence.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t lowest = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, lowest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, lowest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, lowest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > text.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    i += length;
-    return cp;
-}
-
-bool isControl(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-}
 
 struct CodeRange {
     char32_t first;
@@ -75,12 +38,13 @@ bool isInvisibleOrUnassigned(char32_t cp) {
 }  // namespace
 
 bool isValidUserName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxUserNameBytes) {
+    if (!protocol::isPlainUserName(name)) {
         return false;
     }
     for (std::size_t i = 0; i < name.size();) {
-        const auto cp = nextCodePoint(name, i);
-        if (!cp || *cp == U',' || isControl(*cp) || isInvisibleOrUnassigned(*cp)) {
+        char32_t cp = 0;
+        i += utf8::sequenceAt(name, i, cp);
+        if (isInvisibleOrUnassigned(cp)) {
             return false;
         }
     }
@@ -94,14 +58,15 @@ std::optional<std::int64_t> parseScore(std::string_view text) {
     if (error != std::errc{} || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }
-    if (value < 0.0 || value > static_cast<double>(kMaxScore) || std::floor(value) != value) {
+    if (value < 0.0 || value > static_cast<double>(protocol::kMaxScore) ||
+        std::floor(value) != value) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(value);
 }
 
 bool isValidKey(std::string_view key) {
-    return key.size() >= kMinKeyBytes && key.size() <= kMaxKeyBytes;
+    return key.size() >= protocol::kMinKeyBytes && key.size() <= protocol::kMaxKeyBytes;
 }
 
 std::string hashKey(std::string_view key) {

@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ch::server {
+#include "platform/protocol/LeaderboardProtocol.h"
 
-/// Longest user name the leaderboard takes, in bytes of UTF-8.
-inline constexpr std::size_t kMaxUserNameBytes = 32;
-/// Highest score the leaderboard takes (points).
-inline constexpr std::int64_t kMaxScore = 1'000'000'000;
-/// Lengths of an install's key, in bytes: long enough not to be guessed, short enough to hash
-/// cheaply.
-inline constexpr std::size_t kMinKeyBytes = 16;
-inline constexpr std::size_t kMaxKeyBytes = 256;
+namespace ch::server {
 
 /// A name that cannot break the comma-separated reply or a label, nor pass for another: 1 to 32
 /// bytes of valid UTF-8 with no "," and no control characters (C0, DEL, C1), no format
@@ -25,7 +18,8 @@ inline constexpr std::size_t kMaxKeyBytes = 256;
 bool isValidUserName(std::string_view name);
 
 /// The score as the game posts it, a float in the general number format ("57", "57.0",
-/// "1E+09"): it must be finite, whole and from 0 to kMaxScore. Anything else gives nothing.
+/// "1E+09"): it must be finite, whole and from 0 to protocol::kMaxScore. Anything else gives
+/// nothing.
 std::optional<std::int64_t> parseScore(std::string_view text);
 
 /// An install's key of acceptable length.

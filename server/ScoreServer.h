@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/protocol/LeaderboardProtocol.h"
 #include "server/Leaderboard.h"
 #include "server/RedisScoreBoard.h"
 
@@ -60,11 +61,11 @@ class ServerCore;
 class ScoreServer {
   public:
     /// Largest request body taken, in bytes; larger ones get 413.
-    static constexpr std::size_t kMaxBodyBytes = 4096;
+    static constexpr std::size_t kMaxBodyBytes = protocol::kMaxBodyBytes;
     /// Largest request line plus header fields, in bytes; more get 431.
-    static constexpr std::size_t kMaxHeadBytes = 8192;
+    static constexpr std::size_t kMaxHeadBytes = protocol::kMaxHeadBytes;
     /// Most header fields in one request; more get 431.
-    static constexpr std::size_t kMaxHeaderFields = 64;
+    static constexpr std::size_t kMaxHeaderFields = protocol::kMaxHeaderFields;
 
     /// Opens the storage, binds the address and starts serving. On failure gives nothing and
     /// puts one line saying why into `error`.

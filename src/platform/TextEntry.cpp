@@ -1,6 +1,6 @@
 #include "platform/TextEntry.h"
 
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 
 namespace ch {
 

@@ -21,7 +21,7 @@
 #include "engine/ui/UiTree.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Label.h"
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 #include "support/RealTime.h"
 #include "support/SharedCatalog.h"
 #include "support/TestServices.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 
 namespace ch {
 

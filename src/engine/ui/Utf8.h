@@ -1,4 +1,4 @@
 #pragma once
 // The text drawing decodes with the platform's UTF-8 rules, the same the game's code uses.
 
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"

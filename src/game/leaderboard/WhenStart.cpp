@@ -10,7 +10,7 @@
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/SceneId.h"
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 
 namespace ch {
 

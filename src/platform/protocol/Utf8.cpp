@@ -1,4 +1,4 @@
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 
 namespace ch::utf8 {
 

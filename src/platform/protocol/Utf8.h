@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 as the game takes it from outside (a score server's replies, the keyboard) and hands it
-// on (labels, the log): well-formed sequences only, control characters told apart.
+// UTF-8 as the game and the score server take it from outside (a server's replies, the keyboard,
+// a posted form) and hand it on (labels, the log): well-formed sequences only, control
+// characters told apart.
 
 #include <cstddef>
 #include <string>

@@ -1,0 +1,43 @@
+#pragma once
+// What the game and the score server agree on about the leaderboard's requests: the one path,
+// the form's fields and the sizes either side keeps to. The server refuses what goes past them;
+// the game keeps what it sends inside them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ch::protocol {
+
+/// The one path of the leaderboard.
+inline constexpr std::string_view kLeaderboardPath = "/LeaderBoard.php";
+
+/// The form's field names and the three actions.
+inline constexpr std::string_view kActionField = "action";
+inline constexpr std::string_view kUserNameField = "username";
+inline constexpr std::string_view kScoreField = "score";
+inline constexpr std::string_view kKeyField = "key";
+inline constexpr std::string_view kAddScore = "AddScore";
+inline constexpr std::string_view kGetScores = "GetScores";
+inline constexpr std::string_view kDeleteScore = "DeleteScore";
+
+/// Longest user name, in bytes of UTF-8: sixteen Turkish letters fit.
+inline constexpr std::size_t kMaxUserNameBytes = 32;
+/// Highest score the leaderboard takes (points).
+inline constexpr std::int64_t kMaxScore = 1'000'000'000;
+/// Lengths of an install's key, in bytes: long enough not to be guessed, short enough to hash
+/// cheaply.
+inline constexpr std::size_t kMinKeyBytes = 16;
+inline constexpr std::size_t kMaxKeyBytes = 256;
+
+/// Largest request body, in bytes: the form of any action fits many times over.
+inline constexpr std::size_t kMaxBodyBytes = 4096;
+/// Largest request line plus header fields, in bytes.
+inline constexpr std::size_t kMaxHeadBytes = 8192;
+/// Most header fields in one request.
+inline constexpr std::size_t kMaxHeaderFields = 64;
+
+/// How many rows "GetScores" gives.
+inline constexpr int kTableRows = 10;
+
+}  // namespace ch::protocol
