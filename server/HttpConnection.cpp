@@ -1,9 +1,9 @@
 #include "server/HttpConnection.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/file_body.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "server/ScoreRules.h"
@@ -41,6 +41,7 @@ HttpConnection<Stream>::HttpConnection(Stream stream, ServerCore& core, std::str
       counted_(std::move(counted)),
       exempt_(exempt),
       buffer_(kBufferBytes),
+      reader_(ScoreServer::kMaxHeadBytes),
       watchdog_(stream_.get_executor()) {}
 
 template <class Stream>
@@ -140,53 +141,107 @@ template <class Stream>
 void HttpConnection<Stream>::beginRequest() {
     timedOut_ = false;
     watch(Wait::Request, std::chrono::seconds(core_.options().requestSeconds));
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(ScoreServer::kMaxHeadBytes));
-    // The length is judged with the rest of the head (routeRequest), so that a long body of a
-    // request refused for other reasons gets that reason.
-    parser_->body_limit(boost::none);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
-            self->onHead(error);
+    reader_.reset();
+    readHead();
+}
+
+template <class Stream>
+std::string_view HttpConnection<Stream>::received() const {
+    const auto bytes = buffer_.data();
+    return {static_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+template <class Stream>
+void HttpConnection<Stream>::readMore(Reading next) {
+    const std::size_t room = std::min(kReadChunk, buffer_.max_size() - buffer_.size());
+    if (room == 0) {
+        refuse(Refusal{
+            431, "request head over " + std::to_string(ScoreServer::kMaxHeadBytes) + " bytes", {}});
+        return;
+    }
+    stream_.async_read_some(
+        buffer_.prepare(room),
+        [self = this->shared_from_this(), next](const beast::error_code& error, std::size_t bytes) {
+            if (self->timedOut_) {
+                self->reply(408, "the request took too long", nullptr, true);
+                return;
+            }
+            if (error) {
+                self->end();  // the client left, or the server is stopping
+                return;
+            }
+            self->buffer_.commit(bytes);
+            if (next == Reading::Head) {
+                self->readHead();
+            } else {
+                self->readBody();
+            }
         });
 }
 
 template <class Stream>
-bool HttpConnection<Stream>::readFailed(const beast::error_code& error) {
-    if (timedOut_) {
-        reply(408, "the request took too long", nullptr, true);
-        return true;
+void HttpConnection<Stream>::refuse(const Refusal& refusal) {
+    if (refusal.status == 0) {
+        end();
+        return;
     }
-    if (error) {
-        if (const auto refusal = refusalForParseError(error, ScoreServer::kMaxHeadBytes)) {
-            reply(refusal->status, refusal->text, &*refusal, true);
-        } else {
-            end();
-        }
-        return true;
-    }
-    return false;
+    reply(refusal.status, refusal.text, &refusal, true);
 }
 
 template <class Stream>
-void HttpConnection<Stream>::onHead(const beast::error_code& error) {
-    if (readFailed(error)) {
+void HttpConnection<Stream>::readHead() {
+    const std::size_t used = reader_.takeHead(received());
+    if (reader_.refusal()) {
+        refuse(*reader_.refusal());
         return;
     }
-    const auto& head = parser_->get().base();
+    if (used == 0) {
+        readMore(Reading::Head);
+        return;
+    }
+    buffer_.consume(used);
+    onHead();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::readBody() {
+    buffer_.consume(reader_.takeBody(received()));
+    if (reader_.refusal()) {
+        refuse(*reader_.refusal());
+        return;
+    }
+    if (reader_.done()) {
+        onBody();
+        return;
+    }
+    readMore(Reading::Body);
+}
+
+template <class Stream>
+void HttpConnection<Stream>::onHead() {
+    const auto& head = reader_.head();
     origin_ = std::string(head[http::field::origin]);
     // A body that the request declares but that is not read must not stay on the connection.
-    bodyUnread_ =
-        head.count(http::field::transfer_encoding) > 0 || parser_->content_length().value_or(0) > 0;
+    bodyUnread_ = reader_.declaresBody();
     const Route route = core_.route(head, clientAddress(peer_, core_.options().trustedProxy, head));
     switch (route.kind) {
         case RouteKind::ReadForm:
-            http::async_read(
-                stream_, buffer_, *parser_,
-                [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
-                    self->onBody(error);
-                });
+            reader_.expectBody(route.bodyBytes);
+            if (route.continueFirst && buffer_.size() < route.bodyBytes) {
+                // The client sends the body only once told to go on.
+                static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                asio::async_write(
+                    stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                    [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
+                        if (error) {
+                            self->end();
+                            return;
+                        }
+                        self->readBody();
+                    });
+                return;
+            }
+            readBody();
             return;
         case RouteKind::ServeFile:
             serveFile();
@@ -201,10 +256,7 @@ void HttpConnection<Stream>::onHead(const beast::error_code& error) {
 }
 
 template <class Stream>
-void HttpConnection<Stream>::onBody(const beast::error_code& error) {
-    if (readFailed(error)) {
-        return;
-    }
+void HttpConnection<Stream>::onBody() {
     bodyUnread_ = false;
     // The storage's time is not the client's: the watchdog waits until the reply goes out.
     due_ = {};
@@ -213,9 +265,9 @@ void HttpConnection<Stream>::onBody(const beast::error_code& error) {
 
 template <class Stream>
 void HttpConnection<Stream>::answerForm() {
-    const bool close = !parser_->get().keep_alive();
+    const bool close = !reader_.keepAlive();
     const auto now = core_.answerForm(
-        parser_->get().body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
+        reader_.body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
             // Back from the storage thread onto the connection's own I/O thread.
             asio::post(self->stream_.get_executor(), [self, close, answer = std::move(answer)] {
                 self->reply(answer.status, answer.text, nullptr, close);
@@ -254,8 +306,8 @@ void HttpConnection<Stream>::reply(int status, std::string text, const Refusal* 
 
 template <class Stream>
 void HttpConnection<Stream>::serveFile() {
-    const auto& head = parser_->get();
-    const bool close = !head.keep_alive() || bodyUnread_;
+    const auto& head = reader_.head();
+    const bool close = !reader_.keepAlive() || bodyUnread_;
     const auto file = core_.files()->find(
         head.target(), StaticFiles::takesGzip(head[http::field::accept_encoding]));
     beast::error_code error;
@@ -294,7 +346,7 @@ void HttpConnection<Stream>::serveFile() {
 
 template <class Stream>
 void HttpConnection<Stream>::answerPreflight() {
-    const bool close = !parser_->get().keep_alive() || bodyUnread_;
+    const bool close = !reader_.keepAlive() || bodyUnread_;
     auto message = std::make_shared<http::response<http::empty_body>>(http::status::no_content, 11);
     if (const auto allowed = core_.allowedOrigin(origin_)) {
         message->set(http::field::access_control_allow_origin, *allowed);
@@ -330,7 +382,6 @@ void HttpConnection<Stream>::onWritten(const beast::error_code& error, bool clos
         finish();
         return;
     }
-    parser_.reset();
     awaitRequest();
 }
 

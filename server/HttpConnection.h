@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "server/RequestReader.h"
 #include "server/RequestRules.h"
 
 namespace ch::server {
@@ -46,7 +47,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     static constexpr std::chrono::milliseconds kWatchdogTick{250};
 
   private:
-    using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
     using Clock = std::chrono::steady_clock;
     static constexpr bool kTls = !std::is_same_v<Stream, boost::asio::ip::tcp::socket>;
 
@@ -64,12 +64,20 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     void tick();
     void end();
     void awaitRequest();
+    /// What the bytes of the next read go to.
+    enum class Reading { Head, Body };
+
     void beginRequest();
-    /// After a read of the head or the body: whether it ended the request (the deadline passed, a
-    /// bound was broken, or the client left), in which case the answer or the close is under way.
-    bool readFailed(const boost::beast::error_code& error);
-    void onHead(const boost::beast::error_code& error);
-    void onBody(const boost::beast::error_code& error);
+    /// The bytes received and not yet taken.
+    std::string_view received() const;
+    /// Reads what the client sends next, then goes on with `next`; answers 408 when the
+    /// request's time ran out meanwhile, and ends the connection when the client left.
+    void readMore(Reading next);
+    void readHead();
+    void readBody();
+    void refuse(const Refusal& refusal);
+    void onHead();
+    void onBody();
     void answerForm();
     void serveFile();
     void answerPreflight();
@@ -86,7 +94,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     std::string counted_;
     bool exempt_;
     boost::beast::flat_buffer buffer_;
-    std::optional<Parser> parser_;
+    RequestReader reader_;
     boost::asio::steady_timer watchdog_;
     Wait wait_ = Wait::Idle;
     Clock::time_point due_;

@@ -32,6 +32,8 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+Route formRoute(const http::request_header<>& head, const RoutePolicy& policy);
+
 }  // namespace
 
 std::string_view targetPath(std::string_view target) {
@@ -43,6 +45,12 @@ Route routeRequest(const http::request_header<>& head, const RoutePolicy& policy
         policy.maxHeaderFields) {
         return refuse(431,
                       "more than " + std::to_string(policy.maxHeaderFields) + " header fields");
+    }
+    // A length beside any transfer coding, "identity" too, is read one way by this server and
+    // may be read the other by a proxy in front of it: the request is refused whatever it is.
+    if (head.count(http::field::transfer_encoding) > 0 &&
+        head.count(http::field::content_length) > 0) {
+        return refuse(400, "Transfer-Encoding and Content-Length together");
     }
     const std::string_view path = targetPath(head.target());
     const http::verb method = head.method();
@@ -60,7 +68,13 @@ Route routeRequest(const http::request_header<>& head, const RoutePolicy& policy
         route.refusal.headers.emplace_back("Allow", policy.crossOrigin ? "POST, OPTIONS" : "POST");
         return route;
     }
+    return formRoute(head, policy);
+}
 
+namespace {
+
+// A POST to the leaderboard: its body is read when it is a plain form within the limit.
+Route formRoute(const http::request_header<>& head, const RoutePolicy& policy) {
     // The body's framing: one plain length, the bytes as they are. A coded body (chunked,
     // compressed) could hold any amount once decoded, so none is taken.
     const auto coding = head.find(http::field::transfer_encoding);
@@ -102,8 +116,18 @@ Route routeRequest(const http::request_header<>& head, const RoutePolicy& policy
     if (!type.starts_with("application/x-www-form-urlencoded")) {
         return refuse(415, "the body must be an application/x-www-form-urlencoded form");
     }
-    return Route{RouteKind::ReadForm, {}, bytes};
+    Route route{RouteKind::ReadForm, {}, bytes};
+    const auto expect = head.find(http::field::expect);
+    if (expect != head.end() && head.version() >= 11) {
+        if (!boost::beast::iequals(trimmed(expect->value()), "100-continue")) {
+            return refuse(417, "only \"Expect: 100-continue\" is taken");
+        }
+        route.continueFirst = bytes > 0;
+    }
+    return route;
 }
+
+}  // namespace
 
 std::optional<Refusal> refusalForParseError(const boost::beast::error_code& error,
                                             std::size_t maxHeadBytes) {

@@ -33,19 +33,22 @@ struct Route {
     RouteKind kind = RouteKind::Refuse;
     Refusal refusal;
     std::size_t bodyBytes = 0;
+    /// The client waits for "100 Continue" before it sends the body ("Expect: 100-continue").
+    bool continueFirst = false;
 };
 
 /// What the server serves besides the leaderboard.
 struct RoutePolicy {
-    bool webRoot = false;         ///< GET and HEAD of other paths go to the file tree
-    bool crossOrigin = false;     ///< OPTIONS of the leaderboard answers a browser's preflight
-    std::size_t maxHeaderFields;  ///< more fields than this get 431
-    std::size_t maxBodyBytes;     ///< a longer declared body gets 413
+    bool webRoot = false;      ///< GET and HEAD of other paths go to the file tree
+    bool crossOrigin = false;  ///< OPTIONS of the leaderboard answers a browser's preflight
+    std::size_t maxHeaderFields = protocol::kMaxHeaderFields;  ///< more fields than this get 431
+    std::size_t maxBodyBytes = protocol::kMaxBodyBytes;        ///< a longer declared body gets 413
 };
 
 /// Decides on a request from its head alone, before a byte of its body is read: the method and
-/// path, the body's framing (one plain decimal Content-Length, no transfer or content coding),
-/// its length and its media type.
+/// path, the body's framing (one plain decimal Content-Length, no transfer or content coding,
+/// never a Transfer-Encoding beside a length, whatever the method), its length, its media type
+/// and what the client expects before it sends the body.
 Route routeRequest(const boost::beast::http::request_header<>& head, const RoutePolicy& policy);
 
 /// The refusal for a head that the HTTP parser could not take (too long, malformed, bad

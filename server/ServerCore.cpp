@@ -79,103 +79,129 @@ ServerCore::ServerCore(const ServerOptions& options)
     : options_(options),
       log_(options.log),
       limiter_(options.rateLimit),
-      counter_(options.maxConnectionsPerAddress, options.maxConnections) {}
+      counter_(options.maxConnectionsPerAddress, options.maxConnections),
+      policy_{!options.webRoot.empty(), !options.allowedOrigins.empty()} {
+    if (!options.webRoot.empty()) {
+        files_.emplace(options.webRoot);
+    }
+}
 
 ServerCore::~ServerCore() {
     stop();
 }
 
-std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::string& why) {
-    const Endpoint where{options.host, options.port};
+namespace {
+
+// The options as the server runs with them, or nothing and why: the addresses checked and put
+// in one form, every number inside its range.
+std::optional<ServerOptions> settledOptions(const ServerOptions& options, std::string& why) {
     const bool tls = !options.certFile.empty() || !options.keyFile.empty();
     if (!isNumericAddress(options.host)) {
         why = "the listen address must be a numeric IP address, not \"" + options.host + "\"";
-        return nullptr;
+        return std::nullopt;
     }
     if (tls && (options.certFile.empty() || options.keyFile.empty())) {
         why = "HTTPS needs both a certificate and a private key";
-        return nullptr;
+        return std::nullopt;
     }
     if (!tls && !isLoopbackAddress(options.host)) {
         why = "refusing plain HTTP on " + options.host +
               ": it is only allowed on a loopback address (127.0.0.0/8, ::1); give a "
               "certificate and key to serve HTTPS";
-        return nullptr;
+        return std::nullopt;
     }
-    boost::system::error_code bad;
-    std::string proxy;
+    ServerOptions settled = options;
     if (!options.trustedProxy.empty()) {
+        boost::system::error_code bad;
         const auto address = asio::ip::make_address(options.trustedProxy, bad);
         if (bad) {
             why = "the trusted proxy must be a numeric IP address, not \"" + options.trustedProxy +
                   "\"";
-            return nullptr;
+            return std::nullopt;
         }
-        proxy = addressText(address);
+        settled.trustedProxy = addressText(address);
     }
     if (!options.webRoot.empty() && !StaticFiles::isUsableRoot(options.webRoot)) {
         why = "the web root " + options.webRoot + " is not a folder";
+        return std::nullopt;
+    }
+    settled.threads = options.threads > 0
+                          ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settled.keepAliveSeconds = std::max(1, options.keepAliveSeconds);
+    settled.requestSeconds = std::max(1, options.requestSeconds);
+    settled.storageThreads = std::max(1, options.storageThreads);
+    return settled;
+}
+
+}  // namespace
+
+std::unique_ptr<ServerCore> ServerCore::open(const ServerOptions& options, std::string& why) {
+    const std::optional<ServerOptions> settled = settledOptions(options, why);
+    if (!settled) {
         return nullptr;
     }
+    std::unique_ptr<ServerCore> core(new ServerCore(*settled));
+    if (!core->openTls(why) || !core->openStorage(why) || !core->listen(why)) {
+        return nullptr;
+    }
+    return core;
+}
 
-    std::unique_ptr<ServerCore> core(new ServerCore(options));
-    core->options_.trustedProxy = proxy;
-    core->options_.threads =
-        options.threads > 0 ? options.threads
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    core->options_.keepAliveSeconds = std::max(1, options.keepAliveSeconds);
-    core->options_.requestSeconds = std::max(1, options.requestSeconds);
-    core->policy_ = RoutePolicy{!options.webRoot.empty(), !options.allowedOrigins.empty(),
-                                ScoreServer::kMaxHeaderFields, ScoreServer::kMaxBodyBytes};
-    if (!options.webRoot.empty()) {
-        core->files_.emplace(options.webRoot);
+bool ServerCore::openTls(std::string& why) {
+    if (options_.certFile.empty()) {
+        return true;
     }
-    if (tls) {
-        core->tls_.emplace(asio::ssl::context::tls_server);
-        if (!setUpTls(*core->tls_->native_handle(), options, why)) {
-            return nullptr;
-        }
-    }
+    tls_.emplace(asio::ssl::context::tls_server);
+    return setUpTls(*tls_->native_handle(), options_, why);
+}
+
+bool ServerCore::openStorage(std::string& why) {
     try {
-        if (options.redis) {
-            core->board_ = std::make_unique<RedisScoreBoard>(*options.redis);
+        if (options_.redis) {
+            board_ = std::make_unique<RedisScoreBoard>(*options_.redis);
         } else {
-            core->board_ = std::make_unique<SqliteScoreBoard>(options.dbPath);
+            board_ = std::make_unique<SqliteScoreBoard>(options_.dbPath);
         }
     } catch (const StorageError& failure) {
         why = failure.what();
-        return nullptr;
+        return false;
     }
-    core->leaderboard_ = std::make_unique<Leaderboard>(*core->board_, core->log_);
+    leaderboard_ = std::make_unique<Leaderboard>(*board_, log_);
+    storage_ =
+        std::make_unique<asio::thread_pool>(static_cast<std::size_t>(options_.storageThreads));
+    return true;
+}
 
-    for (int i = 0; i < core->options_.threads; ++i) {
-        core->contexts_.push_back(std::make_unique<asio::io_context>(1));
+// Makes the I/O contexts and binds the listener to the first of them.
+bool ServerCore::listen(std::string& why) {
+    for (int i = 0; i < options_.threads; ++i) {
+        contexts_.push_back(std::make_unique<asio::io_context>(1));
     }
-    core->acceptor_.emplace(*core->contexts_.front());
-    const tcp::endpoint endpoint(asio::ip::make_address(options.host),
-                                 static_cast<unsigned short>(options.port));
+    acceptor_.emplace(*contexts_.front());
+    acceptRetry_.emplace(*contexts_.front());
+    const tcp::endpoint endpoint(asio::ip::make_address(options_.host),
+                                 static_cast<unsigned short>(options_.port));
     boost::system::error_code error;
-    core->acceptor_->open(endpoint.protocol(), error);
+    acceptor_->open(endpoint.protocol(), error);
     if (!error) {
         // A quick restart may bind again at once. No SO_REUSEPORT: a second server on the same
         // port would take half of the requests to another table.
-        core->acceptor_->set_option(tcp::acceptor::reuse_address(true), error);
+        acceptor_->set_option(tcp::acceptor::reuse_address(true), error);
     }
     if (!error) {
-        core->acceptor_->bind(endpoint, error);
+        acceptor_->bind(endpoint, error);
     }
     if (!error) {
-        core->acceptor_->listen(asio::socket_base::max_listen_connections, error);
+        acceptor_->listen(asio::socket_base::max_listen_connections, error);
     }
     if (error) {
-        why = "cannot listen on " + where.toString() + ": " + error.message();
-        return nullptr;
+        why = "cannot listen on " + Endpoint{options_.host, options_.port}.toString() + ": " +
+              error.message();
+        return false;
     }
-    core->port_ = core->acceptor_->local_endpoint().port();
-    core->acceptRetry_.emplace(*core->contexts_.front());
-    core->storage_ = std::make_unique<asio::thread_pool>(
-        static_cast<std::size_t>(std::max(1, options.storageThreads)));
-    return core;
+    port_ = acceptor_->local_endpoint().port();
+    return true;
 }
 
 void ServerCore::run() {

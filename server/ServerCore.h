@@ -62,6 +62,10 @@ class ServerCore {
 
   private:
     ServerCore(const ServerOptions& options);
+    // The steps of open(), in order; each says why it failed.
+    bool openTls(std::string& why);
+    bool openStorage(std::string& why);
+    bool listen(std::string& why);
     void accept();
     void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
 

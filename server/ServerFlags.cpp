@@ -11,6 +11,14 @@ namespace ch::server {
 
 namespace {
 
+// What reading the flags builds up besides the options.
+struct Reading {
+    ServerFlags flags;
+    bool dbGiven = false;
+};
+
+using Problem = std::optional<std::string>;
+
 std::optional<int> wholeNumber(std::string_view text, int lowest, int highest) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -21,142 +29,229 @@ std::optional<int> wholeNumber(std::string_view text, int lowest, int highest) {
     return value;
 }
 
+// A flag whose value is a whole number in a range, kept in a field of the options.
+struct NumberFlag {
+    std::string_view name;
+    std::string_view help;
+    int lowest;
+    int highest;
+    int ServerOptions::*field;
+};
+
+const NumberFlag kNumberFlags[] = {
+    {"--threads", "I/O threads (default: one per core)", 1, 1024, &ServerOptions::threads},
+    {"--max-connections-per-address", "open connections from one client address (default 32)", 1,
+     1000000, &ServerOptions::maxConnectionsPerAddress},
+    {"--max-connections", "open connections in all (default 4096)", 1, 1000000,
+     &ServerOptions::maxConnections},
+};
+
+Problem readListen(Reading& reading, std::string_view value) {
+    const auto endpoint = parseEndpoint(value);
+    if (!endpoint || !isNumericAddress(endpoint->host)) {
+        return "--listen wants a numeric ADDR:PORT such as 127.0.0.1:8080 or [::1]:8080, not \"" +
+               std::string(value) + "\"";
+    }
+    reading.flags.options.host = endpoint->host;
+    reading.flags.options.port = endpoint->port;
+    return std::nullopt;
+}
+
+Problem readRedis(Reading& reading, std::string_view value) {
+    const auto endpoint = parseEndpoint(value);
+    if (!endpoint || endpoint->port == 0) {
+        return "--redis wants HOST:PORT such as 127.0.0.1:6379, not \"" + std::string(value) + "\"";
+    }
+    reading.flags.options.redis = RedisOptions{*endpoint};
+    return std::nullopt;
+}
+
+Problem readRateLimit(Reading& reading, std::string_view value) {
+    const auto rate = wholeNumber(value, 0, 1000000);
+    if (!rate) {
+        return "--rate-limit wants a whole number from 0 to 1000000, not \"" + std::string(value) +
+               "\"";
+    }
+    reading.flags.options.rateLimit = *rate;
+    return std::nullopt;
+}
+
+Problem readTrustedProxy(Reading& reading, std::string_view value) {
+    if (!isNumericAddress(std::string(value))) {
+        return "--trusted-proxy wants a numeric address such as 10.0.0.2, not \"" +
+               std::string(value) + "\"";
+    }
+    reading.flags.options.trustedProxy = value;
+    return std::nullopt;
+}
+
+Problem readAllowOrigin(Reading& reading, std::string_view value) {
+    auto& origins = reading.flags.options.allowedOrigins;
+    origins.clear();
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        const std::string_view origin = value.substr(at, comma - at);
+        if (origin.empty() ||
+            (origin != "*" && !origin.starts_with("http://") && !origin.starts_with("https://"))) {
+            return "--allow-origin wants \"*\" or origins such as https://game.example, not \"" +
+                   std::string(value) + "\"";
+        }
+        origins.emplace_back(origin);
+        at = comma + 1;
+    }
+    return std::nullopt;
+}
+
+// The flags that name a file.
+template <std::string ServerOptions::*Field>
+Problem readFile(Reading& reading, std::string_view value) {
+    if (value.empty()) {
+        return std::string("needs a file name");
+    }
+    reading.flags.options.*Field = value;
+    return std::nullopt;
+}
+
+Problem readDb(Reading& reading, std::string_view value) {
+    reading.dbGiven = true;
+    return readFile<&ServerOptions::dbPath>(reading, value);
+}
+
+Problem readWebRoot(Reading& reading, std::string_view value) {
+    if (value.empty()) {
+        return std::string("needs a folder");
+    }
+    reading.flags.options.webRoot = value;
+    return std::nullopt;
+}
+
+// A flag with a value of its own kind, read by `read`.
+struct ValueFlag {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    Problem (*read)(Reading&, std::string_view);
+};
+
+const ValueFlag kValueFlags[] = {
+    {"--listen", "ADDR:PORT",
+     "numeric address and port to serve (default 127.0.0.1:8080);\n"
+     "plain HTTP only on loopback, HTTPS anywhere",
+     readListen},
+    {"--cert", "FILE", "PEM certificate chain, serves HTTPS (with --key)",
+     readFile<&ServerOptions::certFile>},
+    {"--key", "FILE", "PEM private key of the certificate", readFile<&ServerOptions::keyFile>},
+    {"--db", "FILE", "SQLite file of the leaderboard (default columnhop-scores.db)", readDb},
+    {"--redis", "HOST:PORT", "keep the leaderboard in Redis instead, shared by servers", readRedis},
+    {"--rate-limit", "N", "requests a second per client address (default 10, 0 = off)",
+     readRateLimit},
+    {"--trusted-proxy", "ADDR",
+     "numeric address of a load balancer whose X-Forwarded-For\nnames the client",
+     readTrustedProxy},
+    {"--allow-origin", "LIST",
+     "comma-separated origins whose pages may read the\nleaderboard (\"*\" for any)",
+     readAllowOrigin},
+    {"--web-root", "DIR", "serve the files of DIR to GET (the browser build)", readWebRoot},
+};
+
+// Reads one flag and its value; says what is wrong with them.
+Problem readFlag(Reading& reading, std::string_view flag, std::string_view value) {
+    const auto number = std::find_if(std::begin(kNumberFlags), std::end(kNumberFlags),
+                                     [&](const NumberFlag& n) { return n.name == flag; });
+    if (number != std::end(kNumberFlags)) {
+        const auto parsed = wholeNumber(value, number->lowest, number->highest);
+        if (!parsed) {
+            return std::string(flag) + " wants a whole number from " +
+                   std::to_string(number->lowest) + " to " + std::to_string(number->highest) +
+                   ", not \"" + std::string(value) + "\"";
+        }
+        reading.flags.options.*(number->field) = *parsed;
+        return std::nullopt;
+    }
+    const auto valued = std::find_if(std::begin(kValueFlags), std::end(kValueFlags),
+                                     [&](const ValueFlag& v) { return v.name == flag; });
+    if (const Problem problem = valued->read(reading, value)) {
+        return problem->starts_with("--") ? *problem : std::string(flag) + " " + *problem;
+    }
+    return std::nullopt;
+}
+
+bool takesValue(std::string_view flag) {
+    return std::any_of(std::begin(kNumberFlags), std::end(kNumberFlags),
+                       [&](const NumberFlag& n) { return n.name == flag; }) ||
+           std::any_of(std::begin(kValueFlags), std::end(kValueFlags),
+                       [&](const ValueFlag& v) { return v.name == flag; });
+}
+
+// The flags that only make sense together, or never together.
+Problem checkTogether(const Reading& reading) {
+    const ServerOptions& options = reading.flags.options;
+    if (reading.dbGiven && options.redis) {
+        return std::string(
+            "--db and --redis cannot go together: the leaderboard lives in one of them");
+    }
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        return std::string("--cert and --key go together");
+    }
+    return std::nullopt;
+}
+
+// One flag's lines of the usage text: the name and value, then the help aligned beside it.
+void describe(std::string& text, std::string_view flag, std::string_view value,
+              std::string_view help) {
+    constexpr std::size_t kHelpColumn = 23;
+    std::string start = "  " + std::string(flag) + (value.empty() ? "" : " " + std::string(value));
+    start += start.size() < kHelpColumn ? std::string(kHelpColumn - start.size(), ' ')
+                                        : "\n" + std::string(kHelpColumn, ' ');
+    text += start;
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = std::min(help.find('\n', at), help.size());
+        if (at > 0) {
+            text += std::string(kHelpColumn, ' ');
+        }
+        text.append(help.substr(at, end - at)).append("\n");
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 std::string serverUsage() {
-    return "usage: columnhop-scores [options]\n"
-           "  --listen ADDR:PORT   numeric address and port to serve (default 127.0.0.1:8080);\n"
-           "                       plain HTTP only on loopback, HTTPS anywhere\n"
-           "  --cert FILE          PEM certificate chain, serves HTTPS (with --key)\n"
-           "  --key FILE           PEM private key of the certificate\n"
-           "  --db FILE            SQLite file of the leaderboard (default columnhop-scores.db)\n"
-           "  --redis HOST:PORT    keep the leaderboard in Redis instead, shared by servers\n"
-           "  --rate-limit N       requests a second per client address (default 10, 0 = off)\n"
-           "  --threads N          I/O threads (default: one per core)\n"
-           "  --max-connections-per-address N\n"
-           "                       open connections from one client address (default 32)\n"
-           "  --max-connections N  open connections in all (default 4096)\n"
-           "  --trusted-proxy ADDR numeric address of a load balancer whose X-Forwarded-For\n"
-           "                       names the client\n"
-           "  --allow-origin LIST  comma-separated origins whose pages may read the\n"
-           "                       leaderboard (\"*\" for any)\n"
-           "  --web-root DIR       serve the files of DIR to GET (the browser build)\n"
-           "  --help               this text\n";
+    std::string text = "usage: columnhop-scores [options]\n";
+    for (const ValueFlag& flag : kValueFlags) {
+        describe(text, flag.name, flag.value, flag.help);
+    }
+    for (const NumberFlag& flag : kNumberFlags) {
+        describe(text, flag.name, "N", flag.help);
+    }
+    describe(text, "--help", "", "this text");
+    return text;
 }
 
 std::variant<ServerFlags, std::string> parseServerFlags(std::span<const std::string_view> args) {
-    ServerFlags flags;
-    ServerOptions& options = flags.options;
-    options.port = 8080;
-    options.dbPath = "columnhop-scores.db";
-    bool dbGiven = false;
-    // The whole-number flags: where each goes and what it may be.
-    const struct {
-        std::string_view flag;
-        int lowest;
-        int highest;
-        int* into;
-    } numbers[] = {
-        {"--threads", 1, 1024, &options.threads},
-        {"--max-connections-per-address", 1, 1000000, &options.maxConnectionsPerAddress},
-        {"--max-connections", 1, 1000000, &options.maxConnections},
-    };
-    int rate = static_cast<int>(options.rateLimit);
+    Reading reading;
+    reading.flags.options.port = 8080;
+    reading.flags.options.dbPath = "columnhop-scores.db";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view flag = args[i];
         if (flag == "--help" || flag == "-h") {
-            flags.help = true;
+            reading.flags.help = true;
             continue;
         }
-        static constexpr std::string_view kValued[] = {"--listen",
-                                                       "--cert",
-                                                       "--key",
-                                                       "--db",
-                                                       "--redis",
-                                                       "--rate-limit",
-                                                       "--threads",
-                                                       "--max-connections-per-address",
-                                                       "--max-connections",
-                                                       "--trusted-proxy",
-                                                       "--allow-origin",
-                                                       "--web-root"};
-        if (std::find(std::begin(kValued), std::end(kValued), flag) == std::end(kValued)) {
+        if (!takesValue(flag)) {
             return "unknown option " + std::string(flag);
         }
         if (i + 1 >= args.size()) {
             return std::string(flag) + " needs a value";
         }
-        const std::string_view value = args[++i];
-        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
-                                         [&](const auto& n) { return n.flag == flag; });
-        if (number != std::end(numbers) || flag == "--rate-limit") {
-            const bool isRate = number == std::end(numbers);
-            const int lowest = isRate ? 0 : number->lowest;
-            const int highest = isRate ? 1000000 : number->highest;
-            const auto parsed = wholeNumber(value, lowest, highest);
-            if (!parsed) {
-                return std::string(flag) + " wants a whole number from " + std::to_string(lowest) +
-                       " to " + std::to_string(highest) + ", not \"" + std::string(value) + "\"";
-            }
-            *(isRate ? &rate : number->into) = *parsed;
-        } else if (flag == "--listen") {
-            const auto endpoint = parseEndpoint(value);
-            if (!endpoint || !isNumericAddress(endpoint->host)) {
-                return "--listen wants a numeric ADDR:PORT such as 127.0.0.1:8080 or "
-                       "[::1]:8080, not \"" +
-                       std::string(value) + "\"";
-            }
-            options.host = endpoint->host;
-            options.port = endpoint->port;
-        } else if (flag == "--redis") {
-            const auto endpoint = parseEndpoint(value);
-            if (!endpoint || endpoint->port == 0) {
-                return "--redis wants HOST:PORT such as 127.0.0.1:6379, not \"" +
-                       std::string(value) + "\"";
-            }
-            options.redis = RedisOptions{*endpoint};
-        } else if (flag == "--trusted-proxy") {
-            if (!isNumericAddress(std::string(value))) {
-                return "--trusted-proxy wants a numeric address such as 10.0.0.2, not \"" +
-                       std::string(value) + "\"";
-            }
-            options.trustedProxy = value;
-        } else if (flag == "--allow-origin") {
-            options.allowedOrigins.clear();
-            for (std::size_t at = 0; at <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', at), value.size());
-                const std::string_view origin = value.substr(at, comma - at);
-                if (origin.empty() || (origin != "*" && !origin.starts_with("http://") &&
-                                       !origin.starts_with("https://"))) {
-                    return "--allow-origin wants \"*\" or origins such as "
-                           "https://game.example, not \"" +
-                           std::string(value) + "\"";
-                }
-                options.allowedOrigins.emplace_back(origin);
-                at = comma + 1;
-            }
-        } else if (value.empty()) {
-            return std::string(flag) +
-                   (flag == "--web-root" ? " needs a folder" : " needs a file name");
-        } else if (flag == "--cert") {
-            options.certFile = value;
-        } else if (flag == "--key") {
-            options.keyFile = value;
-        } else if (flag == "--web-root") {
-            options.webRoot = value;
-        } else {
-            options.dbPath = value;
-            dbGiven = true;
+        if (Problem problem = readFlag(reading, flag, args[++i])) {
+            return *problem;
         }
     }
-    options.rateLimit = rate;
-    if (dbGiven && options.redis) {
-        return "--db and --redis cannot go together: the leaderboard lives in one of them";
+    if (Problem problem = checkTogether(reading)) {
+        return *problem;
     }
-    if (options.certFile.empty() != options.keyFile.empty()) {
-        return "--cert and --key go together";
-    }
-    return flags;
+    return std::move(reading.flags);
 }
 
 }  // namespace ch::server

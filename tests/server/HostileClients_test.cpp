@@ -250,6 +250,32 @@ TEST_F(HostileClientsTest, ASmuggledBodyIsNeverRun) {
         {"DELETE /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Length: " + length + "\r\n\r\n" +
              kSmuggled,
          405},
+        // A folded line may hide a field from a proxy in front, or show it one the server never
+        // read; a length beside any transfer coding is read differently by one or the other.
+        {"POST /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nContent-Length:\r\n 16\r\n\r\naction=GetScores" +
+             kSmuggled,
+         400},
+        {"POST /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nX-Note: a\r\n\tContent-Length: 0\r\n"
+         "Content-Length: 16\r\n\r\naction=GetScores" +
+             kSmuggled,
+         400},
+        {"POST /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nTransfer-Encoding: identity\r\nContent-Length: "
+         "16\r\n\r\naction=GetScores" +
+             kSmuggled,
+         400},
+        {"POST /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nContent-Length: 16\r\nTransfer-Encoding: "
+         "identity\r\n\r\naction=GetScores" +
+             kSmuggled,
+         400},
+        {"POST /LeaderBoard.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\nContent-Length: "
+         "16\r\n\r\naction=GetScores" +
+             kSmuggled,
+         400},
     };
     for (const auto& c : cases) {
         const auto answers = test::parseAnswers(test::exchange(server->port(), c.request, 5s));
@@ -258,6 +284,38 @@ TEST_F(HostileClientsTest, ASmuggledBodyIsNeverRun) {
         EXPECT_EQ(answers[0].header("Connection"), "close");
     }
     EXPECT_EQ(table(server->port()), "");
+}
+
+// A client that waits for "100 Continue" before its body gets it, and then its answer; one that
+// expects anything else is told so before it sends a byte of the body.
+TEST_F(HostileClientsTest, AnswersExpectContinue) {
+    auto server = start();
+    ASSERT_TRUE(server);
+    const std::string body =
+        form({{"action", "AddScore"}, {"username", "patient"}, {"score", "3"}, {"key", kKey}});
+    const std::string request = post(body, "Expect: 100-continue\r\nConnection: close\r\n");
+    const std::string head = request.substr(0, request.size() - body.size());
+    const int fd = test::connectLoopback(server->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    EXPECT_EQ(test::readFor(fd, 5s, "\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_EQ(send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+    const auto answers = test::parseAnswers(test::readFor(fd, 5s));
+    close(fd);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].body, "score added");
+
+    // The whole request at once: no interim answer is needed, none comes.
+    const auto whole = test::parseAnswers(test::exchange(
+        server->port(), post("action=GetScores", "Expect: 100-continue\r\nConnection: close\r\n")));
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].status, 200);
+    EXPECT_EQ(whole[0].body, "patient,3");
+
+    const auto odd = test::parseAnswers(
+        test::exchange(server->port(), post("action=GetScores", "Expect: something-else\r\n")));
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].status, 417);
 }
 
 // Requests sent back to back in one segment get their replies in order on the one connection.
