@@ -107,7 +107,7 @@ void BM_CourseExtension(benchmark::State& state) {
         g.engine->startScene(1);
         g.engine->frame(kFrame);
         Player& p = g.player();
-        p.hedef->setPosition({0.0f, 0.0f, 250.0f});
+        p.parts().hedef->setPosition({0.0f, 0.0f, 250.0f});
         SceneObject* platform = g.engine->scene().find("Platform1(Clone)");
         if (!after) {
             state.ResumeTiming();
@@ -118,7 +118,7 @@ void BM_CourseExtension(benchmark::State& state) {
             state.ResumeTiming();
             g.engine->frame(kFrame);
         }
-        benchmark::DoNotOptimize(p.hedef->position());
+        benchmark::DoNotOptimize(p.parts().hedef->position());
     }
 }
 BENCHMARK(BM_CourseExtension)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
+#include "game/run/RunView.h"
 #include "platform/Button.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
@@ -43,9 +45,11 @@ float wrapDegrees(float d) {
     return d;
 }
 
-Player* playerOf(Engine& engine) {
-    SceneObject* ball = engine.scene().find("Balls");
-    return ball != nullptr ? ball->get<Player>() : nullptr;
+// The run as the bot may see it, when the scene has one.
+std::optional<RunView> runOf(Engine& engine) {
+    const SceneObject* ball = engine.scene().find(names::kBall);
+    const Player* player = ball != nullptr ? ball->get<Player>() : nullptr;
+    return player != nullptr ? std::optional(player->view()) : std::nullopt;
 }
 }  // namespace
 
@@ -104,8 +108,8 @@ void AutoplayBot::sceneStarted(int index) {
     lastFlying_ = false;
     lastTarget_ = std::numeric_limits<float>::quiet_NaN();
     steerTarget_ = std::numeric_limits<float>::quiet_NaN();
-    if (Player* p = playerOf(engine_); p != nullptr && p->hedef != nullptr) {
-        lastTarget_ = p->hedef->position().z;
+    if (const std::optional<RunView> run = runOf(engine_)) {
+        lastTarget_ = run->target().value_or(lastTarget_);
     }
     mostLivePlatforms_ = std::max(mostLivePlatforms_, livePlatforms());
 }
@@ -133,8 +137,8 @@ void AutoplayBot::beforeFrame() {
         playMenu();
         return;
     }
-    if (Player* player = playerOf(engine_)) {
-        playRun(*player);
+    if (const std::optional<RunView> run = runOf(engine_)) {
+        playRun(*run);
     }
 }
 
@@ -147,15 +151,15 @@ void AutoplayBot::afterFrame() {
         return;
     }
     ++current_.frames;
-    Player* p = playerOf(engine_);
-    if (p == nullptr) {
+    const std::optional<RunView> run = runOf(engine_);
+    if (!run) {
         return;
     }
-    current_.score = p->takeScore;
-    current_.crystals = p->takeMoney;
-    const bool flying = p->jetpackFlightEnd().has_value();
-    if (p->hedef != nullptr) {
-        const float target = p->hedef->position().z;
+    current_.score = run->takeScore();
+    current_.crystals = run->takeMoney();
+    const bool flying = run->flightEnd().has_value();
+    if (const std::optional<float> marker = run->target()) {
+        const float target = *marker;
         // A resumed run moves the marker on too, but out of the offer, not out of a landing;
         // and the end of a jetpack flight puts it onto the platform the ball comes down on.
         if (target - lastTarget_ >= kLandingStep && !lastOffer_ && !lastFlying_) {
@@ -165,13 +169,13 @@ void AutoplayBot::afterFrame() {
         }
         lastTarget_ = target;
     }
-    lastOffer_ = p->runLost();
+    lastOffer_ = isLost(run->phase());
     lastFlying_ = flying;
 }
 
 void AutoplayBot::playMenu() {
     ++menuFrames_;
-    SceneObject* play = engine_.scene().find("FadeSt");
+    SceneObject* play = engine_.scene().find(names::kPlay);
     Button* button = play != nullptr ? play->get<Button>() : nullptr;
     if (button == nullptr || menuFrames_ > kMenuGiveUp) {
         engine_.loadScene(toIndex(SceneId::Run));
@@ -182,25 +186,25 @@ void AutoplayBot::playMenu() {
     }
 }
 
-void AutoplayBot::playRun(Player& player) {
-    if (player.runLost()) {
+void AutoplayBot::playRun(const RunView& run) {
+    const RunPhase phase = run.phase();
+    if (isLost(phase)) {
         if (finger_ == Finger::Down) {
             fingerUp();
         }
         tapped_ = false;
-        if (player.losed) {
-            answerOffer(player);
+        if (phase == RunPhase::Offered) {
+            answerOffer(run);
         }
         return;
     }
     offerAnswered_ = false;
-    if (player.starting) {
+    if (waitsForTap(phase)) {
         // One tap once the start panel is fully shown: down this frame, up the next.
         if (finger_ == Finger::Down) {
             fingerUp();
             tapped_ = false;  // that tap did not start the run: try again
-        } else if (!tapped_ && player.startPanel != nullptr &&
-                   player.startPanel->opacity() == 1.0f) {
+        } else if (!tapped_ && run.startPanelShown()) {
             fingerDown({0.0f, kFingerY});
             tapped_ = true;
         }
@@ -211,15 +215,16 @@ void AutoplayBot::playRun(Player& player) {
         tapped_ = false;
         return;
     }
-    steer(player);
+    steer(run);
 }
 
-float AutoplayBot::turnNeeded(const Player& player, bool miss) const {
-    const SceneObject* column = engine_.scene().find("PlatformRotator");
-    if (column == nullptr || player.hedef == nullptr) {
+float AutoplayBot::turnNeeded(const RunView& run, bool miss) const {
+    const SceneObject* column = engine_.scene().find(names::kColumn);
+    const std::optional<float> landing = run.nextLanding();
+    if (column == nullptr || !landing) {
         return std::numeric_limits<float>::quiet_NaN();
     }
-    const float target = aimZ(player);
+    const float target = *landing;
     const SceneObject* best = nullptr;
     float bestGap = kPlatformReach;
     for (const SceneObject* c : column->children()) {
@@ -242,27 +247,22 @@ float AutoplayBot::turnNeeded(const Player& player, bool miss) const {
     return wrapDegrees((miss ? -90.0f : 90.0f) - side);
 }
 
-float AutoplayBot::aimZ(const Player& player) {
-    // A jetpack flight comes down where it ends; the marker runs on ahead of it meanwhile.
-    return player.jetpackFlightEnd().value_or(player.hedef->position().z);
-}
-
-void AutoplayBot::steer(Player& player) {
-    if (player.hedef != nullptr) {
-        const float target = aimZ(player);
+void AutoplayBot::steer(const RunView& run) {
+    if (const std::optional<float> landing = run.nextLanding()) {
+        const float target = *landing;
         if (target != steerTarget_) {
             steerTarget_ = target;
             missThisHop_ =
                 std::uniform_real_distribution<double>(0.0, 1.0)(dice_) < settings_.mistakes;
             if (settings_.crystalGoal > 0 &&
-                read(engine_.store(), kCurrentMoney) + static_cast<float>(player.takeMoney) >=
+                read(engine_.store(), kCurrentMoney) + static_cast<float>(run.takeMoney()) >=
                     static_cast<float>(settings_.crystalGoal)) {
                 missThisHop_ = true;
             }
         }
     }
-    const float turn = turnNeeded(player, missThisHop_);
-    const SceneObject* column = engine_.scene().find("PlatformRotator");
+    const float turn = turnNeeded(run, missThisHop_);
+    const SceneObject* column = engine_.scene().find(names::kColumn);
     const RotatingMil* mil = column != nullptr ? column->get<RotatingMil>() : nullptr;
     if (std::isnan(turn) || mil == nullptr || std::abs(turn) < kAimTolerance) {
         if (finger_ == Finger::Down) {
@@ -290,21 +290,20 @@ void AutoplayBot::steer(Player& player) {
     fingerMove({next, kFingerY});
 }
 
-void AutoplayBot::answerOffer(Player& player) {
+void AutoplayBot::answerOffer(const RunView& run) {
     // The skip button works once the offer menu stands in place.
-    const bool menuInPlace =
-        player.skipButton != nullptr && UiSystem::reachable(*player.skipButton);
+    const bool menuInPlace = run.skipButton() != nullptr && UiSystem::reachable(*run.skipButton());
     if (offerAnswered_ || !menuInPlace) {
         return;
     }
     switch (settings_.ads) {
         case AdChoice::Skip:
-            press("skipFinal1");
+            press(names::kSkip);
             offerAnswered_ = true;
             break;
         case AdChoice::Watch:
             if (!adWatched_) {
-                press("WatchAd");
+                press(names::kWatchAd);
                 adWatched_ = true;
             }
             offerAnswered_ = true;
@@ -338,7 +337,7 @@ void AutoplayBot::fingerUp() {
 }
 
 std::size_t AutoplayBot::livePlatforms() const {
-    const SceneObject* column = engine_.scene().find("PlatformRotator");
+    const SceneObject* column = engine_.scene().find(names::kColumn);
     if (column == nullptr) {
         return 0;
     }

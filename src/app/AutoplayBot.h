@@ -12,7 +12,7 @@
 namespace ch {
 
 class Engine;
-class Player;
+class RunView;
 class SceneObject;
 
 /// A player made of code. It plays through the same input a finger gives (pointer events in
@@ -77,14 +77,12 @@ class AutoplayBot {
     void sceneStarted(int index);
     void finishRun();
     void playMenu();
-    void playRun(Player& player);
-    void steer(Player& player);
-    void answerOffer(Player& player);
+    void playRun(const RunView& run);
+    void steer(const RunView& run);
+    void answerOffer(const RunView& run);
     /// Degrees the column still has to turn (counterclockwise seen from behind) to bring the
     /// chosen side of the next hop's platform to the top, or NaN when there is none.
-    float turnNeeded(const Player& player, bool miss) const;
-    /// World z of the platform the ball comes down on next.
-    static float aimZ(const Player& player);
+    float turnNeeded(const RunView& run, bool miss) const;
     void press(const std::string& name);
     void fingerDown(Vec2 at);
     void fingerMove(Vec2 to);

@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
+#include "game/run/Player.h"
+#include "game/run/RunView.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
@@ -278,6 +281,17 @@ std::string ScenarioRunner::snapshot(const std::vector<std::string>& names) cons
         std::visit([&](const auto& v) { store[entry.key] = v; }, entry.value);
     }
     snap["store"] = store;
+    const SceneObject* ball = engine_.scene().find(names::kBall);
+    if (const Player* player = ball != nullptr ? ball->get<Player>() : nullptr) {
+        const RunView run = player->view();
+        snap["run"] = {{"phase", std::string(runPhaseName(run.phase()))},
+                       {"starting", run.starting()},
+                       {"losed", run.losed()},
+                       {"infoSchema", run.infoSchema()},
+                       {"takeScore", run.takeScore()},
+                       {"takeMoney", run.takeMoney()},
+                       {"lastTimeScale", run.lastTimeScale()}};
+    }
     SnapJson objects = SnapJson::object();
     for (const std::string& name : names) {
         const SceneObject* o = engine_.scene().find(name);

@@ -37,7 +37,10 @@ class ScenarioRunner {
     bool runLine(const std::string& line, std::string& error);
 
     /// One snapshot line: {"frame":F,"scene":S,"timeScale":T,"render":{...},"store":{...},
-    /// "objects":{"NAME":{...} or null}}.
+    /// "run":{...},"objects":{"NAME":{...} or null}}. "run" is there in the run scene only: the
+    /// phase ("waiting", "starting", "running", "flying", "offered", "lost", "over",
+    /// "resumed"), the ball controller's flags of it ("starting", "losed", "infoSchema"), and
+    /// "takeScore", "takeMoney" and "lastTimeScale".
     std::string snapshot(const std::vector<std::string>& names) const;
 
   private:

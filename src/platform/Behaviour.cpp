@@ -18,6 +18,12 @@ SceneObject* Behaviour::find(std::string_view name) const {
     return scene().find(name);
 }
 
+void Behaviour::switchOffFor(std::string_view missingName) {
+    setEnabled(false);
+    log(object().name() + ": no \"" + std::string(missingName) +
+        "\" with the part it needs in this scene; switched off");
+}
+
 void Behaviour::log(std::string_view line) const {
     game().log().write(line);
 }

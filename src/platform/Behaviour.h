@@ -40,11 +40,24 @@ class Behaviour : public Component {
         SceneObject* o = find(objectName);
         return o ? o->get<T>() : nullptr;
     }
+    /// The first T on the object named `objectName`, for a behaviour that cannot work without
+    /// it: call it at creation and keep the result. When it is missing, one log line says so
+    /// and the behaviour is switched off (no steps, no contacts), so its steps never see it
+    /// missing.
+    template <class T>
+    T* require(std::string_view objectName) {
+        T* found = findComponent<T>(objectName);
+        if (found == nullptr) {
+            switchOffFor(objectName);
+        }
+        return found;
+    }
     /// Writes one line to the engine's diagnostic log.
     void log(std::string_view line) const;
 
   private:
     friend class EngineAccess;
+    void switchOffFor(std::string_view missingName);
     // The engine's: whether the class overrides the step (learnt from the first call).
     bool wantsFrame() const { return wantsFrame_; }
     bool wantsAfterFrame() const { return wantsAfterFrame_; }

@@ -18,10 +18,10 @@ struct LostRun : test::GameScene {
     explicit LostRun(std::optional<AdOutcome> outcome = AdOutcome::Watch)
         : GameScene(SystemLanguage::English, std::make_unique<LocalAdService>(settings(outcome))) {
         world.start(kRun);
-        until([this] { return player().startPanel->opacity() == 1.0f; });
+        until([this] { return player().parts().startPanel->opacity() == 1.0f; });
         tap();
-        until([this] { return player().losed; });
-        EXPECT_FALSE(player().starting);
+        until([this] { return player().losed(); });
+        EXPECT_FALSE(player().starting());
     }
     static LocalAdSettings settings(std::optional<AdOutcome> outcome) {
         LocalAdSettings s;
@@ -38,8 +38,8 @@ struct LostRun : test::GameScene {
         world.frames(1);
         world.engine().pushPointer({PointerEvent::Kind::Up, 0, {0.0f, -560.0f}});
     }
-    float ring() { return player().radialChamber->fillAmount(); }
-    float fade() { return player().fadePanel->opacity(); }
+    float ring() { return player().parts().radialChamber->fillAmount(); }
+    float fade() { return player().parts().fadePanel->opacity(); }
     // Frames (at most `limit`) until `done` holds.
     template <class F>
     void until(F done, int limit = 2000) {
@@ -58,7 +58,7 @@ struct LostRun : test::GameScene {
 TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
     LostRun run;
     // The example: the marker stands at z 40 when the run is lost, after two rises of the ramp.
-    run.player().hedef->setPosition({0.0f, 0.0f, 40.0f});
+    run.player().parts().hedef->setPosition({0.0f, 0.0f, 40.0f});
     run.player().lastTimeScale = 1.6f;
     // Power-ups running at the loss: the loss stopped their tasks but kept what they set.
     run.player().ballAngle = 60;
@@ -68,25 +68,26 @@ TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
 
     Player& p = run.player();
     EXPECT_EQ(run.at("Balls"), Vec3(0.0f, 0.0f, 40.0f));
-    EXPECT_EQ(p.hedef->position(), Vec3(0.0f, 0.0f, 45.0f));
+    EXPECT_EQ(p.parts().hedef->position(), Vec3(0.0f, 0.0f, 45.0f));
     EXPECT_EQ(run.at("respawnPlatform"), Vec3(0.0f, -2.66f, 40.0f));
     EXPECT_EQ(run.world.game().time().timeScale(), 1.6f);
     EXPECT_EQ(p.ballAngle, 60);
     EXPECT_EQ(p.mesafeArtis, 10);
-    for (SceneObject* parked : {p.losePanelGUI, p.watchAdMenu, p.infoMenu}) {
-        EXPECT_EQ(parked->position(), p.losePanelLoc->position()) << parked->name();
+    for (SceneObject* parked :
+         {p.parts().losePanelGUI, p.parts().watchAdMenu, p.parts().infoMenu}) {
+        EXPECT_EQ(parked->position(), p.parts().losePanelLoc->position()) << parked->name();
     }
-    EXPECT_TRUE(p.startPanelGUI->activeSelf());
-    EXPECT_EQ(p.startPanelGUI->position(), p.defaultPos->position());
-    EXPECT_EQ(p.mainPanelGUI->position(), p.defaultPos->position());
-    EXPECT_EQ(p.mainPanel->opacity(), 0.0f);
-    EXPECT_TRUE(p.starting);
-    EXPECT_FALSE(p.losed);
-    EXPECT_FALSE(p.infoSchema);
+    EXPECT_TRUE(p.parts().startPanelGUI->activeSelf());
+    EXPECT_EQ(p.parts().startPanelGUI->position(), p.parts().defaultPos->position());
+    EXPECT_EQ(p.parts().mainPanelGUI->position(), p.parts().defaultPos->position());
+    EXPECT_EQ(p.parts().mainPanel->opacity(), 0.0f);
+    EXPECT_TRUE(p.starting());
+    EXPECT_FALSE(p.losed());
+    EXPECT_FALSE(p.infoSchema());
     // Back in the fade-in: the start panel comes up again.
-    const float before = p.startPanel->opacity();
+    const float before = p.parts().startPanel->opacity();
     run.world.frames(5);
-    EXPECT_GT(p.startPanel->opacity(), before);
+    EXPECT_GT(p.parts().startPanel->opacity(), before);
 }
 
 TEST(RunReward, TheOfferHoldsWhileTheVideoPlays) {
@@ -99,15 +100,15 @@ TEST(RunReward, TheOfferHoldsWhileTheVideoPlays) {
     run.world.frames(20);
     EXPECT_EQ(run.ring(), ring);
     EXPECT_EQ(run.world.engine().gameFrames(), frames);
-    EXPECT_TRUE(run.player().losed);
+    EXPECT_TRUE(run.player().losed());
 }
 
 TEST(RunReward, AVideoClosedEarlyLetsTheOfferGoOn) {
     LostRun run(AdOutcome::Close);
     run.until([&] { return run.ring() < 1.0f; });
     run.watch();
-    EXPECT_TRUE(run.player().losed);
-    EXPECT_FALSE(run.player().starting);
+    EXPECT_TRUE(run.player().losed());
+    EXPECT_FALSE(run.player().starting());
     run.until([&] { return run.world.game().sceneIndex() == 0; });
 }
 
@@ -125,7 +126,8 @@ TEST(RunReward, AResumeEndsAPendingClosingFade) {
         run.press("skipFinal1");
         Player& p = run.player();
         run.until([&] {
-            return roundToInt(p.infoMenu->position().x) == roundToInt(p.defaultPos->position().x);
+            return roundToInt(p.parts().infoMenu->position().x) ==
+                   roundToInt(p.parts().defaultPos->position().x);
         });
         if (c.fadeRunning) {
             run.until([&] { return run.fade() > 0.2f; });
@@ -134,7 +136,7 @@ TEST(RunReward, AResumeEndsAPendingClosingFade) {
             ASSERT_EQ(run.fade(), 0.0f);
         }
         run.watch();
-        EXPECT_TRUE(p.starting);
+        EXPECT_TRUE(p.starting());
         // Longer than the delay and the whole fade: the run stays, its cover clears.
         run.world.frames(3 * 60 + 101 + 60);
         EXPECT_EQ(run.world.game().sceneIndex(), kRun);

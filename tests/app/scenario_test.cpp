@@ -56,6 +56,47 @@ TEST_F(ScenarioFixture, RunsCommandsAndPrintsSnapshots) {
     EXPECT_TRUE(snap["render"].contains("sky"));
 }
 
+// The run scene's snapshot carries the run's phase under the ball controller's names; another
+// scene's carries none.
+TEST_F(ScenarioFixture, TheRunScenesSnapshotTellsWhereTheRunStands) {
+    std::string error;
+    ASSERT_TRUE(
+        run("{\"snapshot\":[]}\n"
+            "{\"frames\":60}\n"
+            "{\"tap\":[0,-560]}\n"
+            "{\"frames\":5}\n"
+            "{\"snapshot\":[]}\n"
+            "{\"frames\":20}\n"
+            "{\"snapshot\":[]}\n"
+            "{\"load\":0}\n"
+            "{\"frames\":1}\n"
+            "{\"snapshot\":[]}\n",
+            error))
+        << error;
+    std::istringstream lines(out.str());
+    std::vector<nlohmann::json> snaps;
+    for (std::string line; std::getline(lines, line);) {
+        snaps.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(snaps.size(), 4u);
+    const struct {
+        const char* phase;
+        bool starting;
+    } expected[] = {{"waiting", true}, {"starting", false}, {"running", false}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& run = snaps[i]["run"];
+        EXPECT_EQ(run["phase"], expected[i].phase);
+        EXPECT_EQ(run["starting"], expected[i].starting);
+        EXPECT_EQ(run["losed"], false);
+        EXPECT_EQ(run["infoSchema"], false);
+        EXPECT_EQ(run["takeMoney"], 0);
+        EXPECT_EQ(run["lastTimeScale"], 1.4);  // printed in its shortest form
+    }
+    EXPECT_EQ(snaps[3]["scene"], 0);
+    EXPECT_FALSE(snaps[3].contains("run"));
+}
+
 TEST_F(ScenarioFixture, ABadLineStopsTheRunNamingIt) {
     const struct {
         const char* script;

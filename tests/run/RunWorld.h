@@ -56,7 +56,7 @@ class RunWorld {
     /// Frames until the start panel is fully shown; the number of frames run.
     int waitForStartPanel() {
         int n = 0;
-        while (player().startPanel->opacity() != 1.0f && n < 200) {
+        while (player().parts().startPanel->opacity() != 1.0f && n < 200) {
             frames(1);
             ++n;
         }
@@ -68,7 +68,7 @@ class RunWorld {
         waitForStartPanel();
         tap();
         frames(19);
-        ASSERT_FALSE(player().rb->isKinematic());
+        ASSERT_FALSE(player().rb()->isKinematic());
     }
 
     /// A copy of a token, as the course lays it, for the ball to enter: named as the copies
@@ -93,26 +93,7 @@ class RunWorld {
     void restOnLossZone() { player().onCollisionEnter(object("LoseCore")); }
 
     /// What a rewarded video watched to the end does to the run (the ad driver's resume).
-    void resume() {
-        Player& p = player();
-        SceneObject& ball = object("Balls");
-        ball.setPosition(p.hedef->position());
-        p.hedef->setPosition(p.hedef->position() + Vec3(0.0f, 0.0f, 5.0f));
-        p.startPanelGUI->setPosition(p.defaultPos->position());
-        p.startPanelGUI->setActive(true);
-        p.starting = true;
-        p.mainPanel->setOpacity(0.0f);
-        p.JumpTowardPoint();
-        p.mainPanelGUI->setPosition(p.defaultPos->position());
-        p.mainPanelGUI->setActive(true);
-        for (SceneObject* o : {p.losePanelGUI, p.watchAdMenu, p.infoMenu}) {
-            o->setPosition(p.losePanelLoc->position());
-        }
-        p.losed = false;
-        p.infoSchema = false;
-        object("respawnPlatform").setPosition({0.0f, -2.66f, ball.position().z});
-        engine().time().setTimeScale(p.lastTimeScale);
-    }
+    void resume() { player().resumeAtMarker(); }
 
     /// Platforms of the course alive now.
     int platforms() {

@@ -49,14 +49,14 @@ TEST(Autoplay, PlaysARunPastAHundredAndIsPaidWhatTheLosePanelShows) {
         if (p->takeScore > 120.0f) {
             s.bot.setMistakes(1.0);
         }
-        if (p->losed) {
-            shownCrystals = p->loseTakedCrystal->text;
+        if (p->losed()) {
+            shownCrystals = p->parts().loseTakedCrystal->text;
         }
         // The falling ball meets the loss zone's trigger first, then comes to rest and is paid.
         if (read(s.w.store(), kCurrentMoney) != 12.0f && !paidSeen) {
             paidSeen = true;
-            EXPECT_TRUE(p->losed || p->infoSchema);
-            EXPECT_TRUE(p->rb->isKinematic());
+            EXPECT_TRUE(p->losed() || p->infoSchema());
+            EXPECT_TRUE(p->rb()->isKinematic());
         }
     }
     ASSERT_TRUE(s.bot.finished());
@@ -119,7 +119,7 @@ TEST(Autoplay, APerfectRunWithPowerUpsNeverRunsOutOfCourse) {
         }
         ASSERT_FALSE(p->runLost()) << "lost after " << s.bot.totalLandings() << " landings";
         CreatePlatform& course = s.w.generator();
-        const float marker = p->hedef->position().z;
+        const float marker = p->parts().hedef->position().z;
         // Every threshold the marker has passed (at 255, 755, ...) has extended the course, but
         // the one a jetpack flight passes, which the landing after the flight extends.
         const int extensions = (course.mesafe - 510) / 505;
@@ -140,7 +140,7 @@ TEST(Autoplay, APerfectRunWithPowerUpsNeverRunsOutOfCourse) {
         const bool nowJumping = p->mesafeArtis == 10;
         doubleJumps += nowJumping && !jumping;
         jumping = nowJumping;
-        const bool nowDoubling = p->x2speedIcon->activeSelf();
+        const bool nowDoubling = p->parts().x2speedIcon->activeSelf();
         x2Speeds += nowDoubling && !doubling;
         doubling = nowDoubling;
 

@@ -21,7 +21,7 @@ void carry(test::RunWorld& w, float toZ) {
 TEST(CleanUp, PassedPlatformsLeaveAndTheOnesAheadStay) {
     test::RunWorld w;
     w.start();
-    w.player().rb->setKinematic(true);
+    w.player().rb()->setKinematic(true);
     // The respawn platform as a resumed run leaves it, under the ball.
     SceneObject& respawn = w.object("respawnPlatform");
     respawn.setPosition({0.0f, -2.66f, 10.0f});

@@ -81,34 +81,35 @@ TEST(Creation, TheTargetGoesFiveAheadRoundedToEven) {
 TEST(Creation, NameAndBestScore) {
     test::RunWorld fresh;
     fresh.start();
-    EXPECT_EQ(fresh.player().nameNScore->text, " (0)");
+    EXPECT_EQ(fresh.player().parts().nameNScore->text, " (0)");
     test::RunWorld known;
     write(known.store(), kUserName, "user123456789");
     write(known.store(), kCurrentHighScore, 57.0f);
     known.start();
-    EXPECT_EQ(known.player().nameNScore->text, "user123456789 (57)");
-    EXPECT_EQ(known.player().rb, known.object("Balls").get<RigidBody>());
+    EXPECT_EQ(known.player().parts().nameNScore->text, "user123456789 (57)");
+    EXPECT_EQ(known.player().rb(), known.object("Balls").get<RigidBody>());
 }
 
 TEST(Creation, TheSceneStartsCoveredWithPanelsParked) {
     test::RunWorld w;
     w.start();
     Player& p = w.player();
-    EXPECT_EQ(p.fadePanel->opacity(), 1.0f);
-    EXPECT_EQ(p.startPanel->opacity(), 0.0f);
-    EXPECT_FALSE(p.startPanel->interactable());
-    EXPECT_EQ(p.mainPanel->opacity(), 0.0f);
-    EXPECT_FALSE(p.skipButton->interactable());
-    EXPECT_EQ(p.skipButton->object().name(), "skipFinal1");
-    EXPECT_EQ(p.radialChamber->fillAmount(), 1.0f);
-    EXPECT_TRUE(p.rb->isKinematic());
-    for (SceneObject* o : {p.losePanelGUI, p.watchAdMenu, p.infoMenu}) {
-        EXPECT_EQ(o->position(), p.losePanelLoc->position()) << o->name();
+    EXPECT_EQ(p.parts().fadePanel->opacity(), 1.0f);
+    EXPECT_EQ(p.parts().startPanel->opacity(), 0.0f);
+    EXPECT_FALSE(p.parts().startPanel->interactable());
+    EXPECT_EQ(p.parts().mainPanel->opacity(), 0.0f);
+    EXPECT_FALSE(p.parts().skipButton->interactable());
+    EXPECT_EQ(p.parts().skipButton->object().name(), "skipFinal1");
+    EXPECT_EQ(p.parts().radialChamber->fillAmount(), 1.0f);
+    EXPECT_TRUE(p.rb()->isKinematic());
+    for (SceneObject* o : {p.parts().losePanelGUI, p.parts().watchAdMenu, p.parts().infoMenu}) {
+        EXPECT_EQ(o->position(), p.parts().losePanelLoc->position()) << o->name();
     }
-    for (SceneObject* o : {p.realJetpack, p.doublejumpIcon, p.x2speedIcon, p.destroySlider}) {
+    for (SceneObject* o : {p.parts().realJetpack, p.parts().doublejumpIcon, p.parts().x2speedIcon,
+                           p.parts().destroySlider}) {
         EXPECT_FALSE(o->activeSelf()) << o->name();
     }
-    EXPECT_EQ(p.moneyTxt->text, "0");
+    EXPECT_EQ(p.parts().moneyTxt->text, "0");
     EXPECT_NE(w.object("WatchAd").get<Button>(), nullptr);
     EXPECT_TRUE(w.object("respawnPlatform").compareTag("ground"));
 }

@@ -36,7 +36,7 @@ TEST(DragHint, AHandShowsTheDragFromTheStartUntilTheFirstTurn) {
     EXPECT_FALSE(f.hand().activeSelf());
     f.w.tap();
     f.w.frames(19);
-    f.w.player().rb->setKinematic(true);  // the ball waits where it is
+    f.w.player().rb()->setKinematic(true);  // the ball waits where it is
     ASSERT_TRUE(f.hand().activeSelf());
     // It swings from side to side.
     float least = 1e9f, most = -1e9f;
@@ -59,7 +59,7 @@ TEST(DragHint, AHandShowsTheDragFromTheStartUntilTheFirstTurn) {
 TEST(DragHint, OncePerInstall) {
     Hint f(1);
     f.w.beginRun();
-    f.w.player().rb->setKinematic(true);
+    f.w.player().rb()->setKinematic(true);
     f.w.frames(30);
     EXPECT_FALSE(f.hand().activeSelf());
 }
@@ -67,7 +67,7 @@ TEST(DragHint, OncePerInstall) {
 TEST(DragHint, ARunLostBeforeAnyTurnShowsItAgainNextTime) {
     Hint f;
     f.w.beginRun();
-    f.w.player().rb->setKinematic(true);
+    f.w.player().rb()->setKinematic(true);
     f.w.frames(2);
     ASSERT_TRUE(f.hand().activeSelf());
     f.w.enterLossZone();

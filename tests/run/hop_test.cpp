@@ -35,7 +35,9 @@ struct HopFixture {
         ball->add<RigidBody>();
         ball->add<Collider>(Collider::sphereShape(GameAssets::kBallRadius));
         target = &scene.create("hedef");
-        player->hedef = target;
+        RunParts parts;
+        parts.hedef = target;
+        player->setParts(parts);
         platform = &scene.create("platform");
         platform->setTag("ground");
         // A top platform: its upper face 0.5 below the run's axis.
@@ -90,7 +92,7 @@ TEST(Hop, TurnsTowardTheTargetOnlyWhenItIsOffToTheSide) {
         HopFixture f;
         f.ball->setPosition({c.ballX, 0, 0});
         f.player->JumpTowardPoint();
-        const Vec3 v = f.player->rb->velocity();
+        const Vec3 v = f.player->rb()->velocity();
         if (c.sideways == 0) {
             EXPECT_EQ(v.x, 0.0f);
         } else {
@@ -113,9 +115,9 @@ TEST(Hop, NoRealLaunchSpeedLeavesTheBodyAlone) {
         HopFixture f;
         f.ball->setPosition(c.ball);
         f.target->setPosition(c.target);
-        f.player->rb->setVelocity({0.0f, -1.0f, 0.5f});
+        f.player->rb()->setVelocity({0.0f, -1.0f, 0.5f});
         f.player->JumpTowardPoint();
-        EXPECT_EQ(f.player->rb->velocity(), Vec3(0.0f, -1.0f, 0.5f));
+        EXPECT_EQ(f.player->rb()->velocity(), Vec3(0.0f, -1.0f, 0.5f));
         f.world.frames(10);
         const Vec3 p = f.ball->position();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -125,7 +127,7 @@ TEST(Hop, NoRealLaunchSpeedLeavesTheBodyAlone) {
     above.ball->setPosition({0, 2, 5});
     above.target->setPosition({0, 0, 5});
     above.player->JumpTowardPoint();
-    EXPECT_EQ(above.player->rb->velocity(), Vec3(0.0f));
+    EXPECT_EQ(above.player->rb()->velocity(), Vec3(0.0f));
 }
 
 }  // namespace

@@ -30,18 +30,19 @@ TEST_F(Landings, EachMovesTheTargetOnLaunchesAHopAndPaysACrystal) {
         land();
         EXPECT_EQ(target(), 5.0f + 5.0f * static_cast<float>(i));
         EXPECT_EQ(p.takeMoney, i);
-        EXPECT_EQ(p.moneyTxt->text, std::to_string(i));
-        EXPECT_EQ(p.fallingGround->playCount(), i);
+        EXPECT_EQ(p.parts().moneyTxt->text, std::to_string(i));
+        EXPECT_EQ(p.parts().fallingGround->playCount(), i);
     }
     // The landing puff only while the scene sets doubleJumpTime negative, and even with the
     // player's particle effects switched off.
-    EXPECT_EQ(p.particGround->playCount(), 0);
+    EXPECT_EQ(p.parts().particGround->playCount(), 0);
     write(w.store(), kEnabledParticles, 1);
     p.doubleJumpTime = -1;
     land();
-    EXPECT_EQ(p.particGround->playCount(), 1);
-    EXPECT_EQ(p.particGround->object().position(), platform->position() - Vec3(0, 0.513f, 0));
-    EXPECT_EQ(p.particGround->object().rotation(), platform->rotation());
+    EXPECT_EQ(p.parts().particGround->playCount(), 1);
+    EXPECT_EQ(p.parts().particGround->object().position(),
+              platform->position() - Vec3(0, 0.513f, 0));
+    EXPECT_EQ(p.parts().particGround->object().rotation(), platform->rotation());
 }
 
 TEST_F(Landings, TheCourseGrowsWhenTheTargetStandsExactlyOnTheThreshold) {
@@ -116,10 +117,10 @@ TEST_F(Landings, ThePaymentIsMadeOnceFromTheRunsOwnCount) {
     write(w.store(), kCurrentMoney, 40.0f);
     land(3);
     // Whatever the label shows, the run's own count is what is paid.
-    p.moneyTxt->text = "three";
+    p.parts().moneyTxt->text = "three";
     w.restOnLossZone();
     EXPECT_EQ(read(w.store(), kCurrentMoney), 43.0f);
-    EXPECT_TRUE(p.rb->isKinematic());
+    EXPECT_TRUE(p.rb()->isKinematic());
     EXPECT_FALSE(p.takeMoneyLast);
     w.restOnLossZone();
     EXPECT_EQ(read(w.store(), kCurrentMoney), 43.0f);
@@ -129,7 +130,7 @@ TEST_F(Landings, ALossBeforeTheFirstLandingPaysNothing) {
     write(w.store(), kCurrentMoney, 7.0f);
     w.restOnLossZone();
     EXPECT_EQ(read(w.store(), kCurrentMoney), 7.0f);
-    EXPECT_TRUE(w.player().rb->isKinematic());
+    EXPECT_TRUE(w.player().rb()->isKinematic());
 }
 
 TEST_F(Landings, CrystalsEarnedAfterAResumeArePaidAtTheNextLoss) {
@@ -148,11 +149,11 @@ TEST_F(Landings, CrystalsEarnedAfterAResumeArePaidAtTheNextLoss) {
     EXPECT_EQ(read(w.store(), kCurrentMoney), 5.0f);
     // Lost again with nothing new: nothing paid, the ball left as it is.
     w.resume();
-    p.rb->setKinematic(false);
+    p.rb()->setKinematic(false);
     w.enterLossZone();
     w.restOnLossZone();
     EXPECT_EQ(read(w.store(), kCurrentMoney), 5.0f);
-    EXPECT_FALSE(p.rb->isKinematic());
+    EXPECT_FALSE(p.rb()->isKinematic());
 }
 
 }  // namespace

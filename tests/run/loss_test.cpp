@@ -20,12 +20,12 @@ struct Lost {
         w.start();
         w.beginRun();
         // Held still where it is, so nothing but the test ends the run.
-        p().rb->setKinematic(true);
+        p().rb()->setKinematic(true);
     }
     Player& p() { return w.player(); }
     bool offerInPlace() {
-        return roundToInt(p().watchAdMenu->position().x) ==
-               roundToInt(p().defaultPos->position().x);
+        return roundToInt(p().parts().watchAdMenu->position().x) ==
+               roundToInt(p().parts().defaultPos->position().x);
     }
     // Runs frames until `done`; the number run.
     template <class F>
@@ -61,14 +61,14 @@ TEST(Loss, StopsTheRunAndKeepsABeatenBestScore) {
         EXPECT_EQ(read(f.w.store(), kCurrentHighScore), c.storedAfter);
         EXPECT_EQ(f.w.scorePosts("tester"), c.posts);
         EXPECT_EQ(f.w.engine().time().timeScale(), 1.0f);
-        EXPECT_TRUE(f.p().losed);
+        EXPECT_TRUE(f.p().losed());
         EXPECT_FALSE(f.w.column().canControl);
-        EXPECT_EQ(f.p().loseScoreText->text, c.scoreText);
+        EXPECT_EQ(f.p().parts().loseScoreText->text, c.scoreText);
         // Lost before any landing: the crystal label's first text.
-        EXPECT_EQ(f.p().loseTakedCrystal->text, "0");
-        EXPECT_EQ(f.p().partic->playCount(), 1);
-        EXPECT_EQ(f.p().partic->object().position(), f.w.object("Balls").position());
-        EXPECT_EQ(f.p().newBestMark->activeSelf(), c.newBest);
+        EXPECT_EQ(f.p().parts().loseTakedCrystal->text, "0");
+        EXPECT_EQ(f.p().parts().partic->playCount(), 1);
+        EXPECT_EQ(f.p().parts().partic->object().position(), f.w.object("Balls").position());
+        EXPECT_EQ(f.p().parts().newBestMark->activeSelf(), c.newBest);
         // The meter and the ramp stopped with the loss.
         f.w.frames(120);
         EXPECT_EQ(f.p().takeScore, c.score);
@@ -81,12 +81,12 @@ TEST(Loss, ABallThatFallsIntoTheLossZoneLosesOnceAndIsPaidOnce) {
     Lost f;
     f.p().takeScore = 5.0f;
     f.p().takeMoney = 3;
-    f.p().rb->setKinematic(false);
+    f.p().rb()->setKinematic(false);
     f.p().object().setPosition({0.0f, 0.0f, 2.5f});
-    f.until([&] { return f.p().losed; });
-    ASSERT_TRUE(f.p().losed);
+    f.until([&] { return f.p().losed(); });
+    ASSERT_TRUE(f.p().losed());
     f.w.frames(120);
-    EXPECT_EQ(f.p().partic->playCount(), 1);
+    EXPECT_EQ(f.p().parts().partic->playCount(), 1);
     EXPECT_EQ(f.w.scorePosts("tester"), 1);
     EXPECT_EQ(read(f.w.store(), kCurrentMoney), 3);
 }
@@ -95,9 +95,9 @@ TEST(Loss, ParticlesSwitchedOffSuppressTheBurstOnly) {
     Lost f(SystemLanguage::English, 0.0f, 1);
     f.p().onCollisionEnter(*f.w.platformAt(5.0f));
     f.w.enterLossZone();
-    EXPECT_EQ(f.p().partic->playCount(), 0);
-    EXPECT_TRUE(f.p().losed);
-    EXPECT_EQ(f.p().loseTakedCrystal->text, "1");
+    EXPECT_EQ(f.p().parts().partic->playCount(), 0);
+    EXPECT_TRUE(f.p().losed());
+    EXPECT_EQ(f.p().parts().loseTakedCrystal->text, "1");
 }
 
 // Once lost, the run is final through the offer, the info menu and the closing fade: no
@@ -114,17 +114,17 @@ TEST(Loss, ALostRunIsFinalUntilASecondChance) {
         f.w.enterLossZone();
         if (phase != Phase::Offer) {
             p.skipFinal1();
-            f.until([&] { return roundToInt(p.infoMenu->position().x) == 0; });
+            f.until([&] { return roundToInt(p.parts().infoMenu->position().x) == 0; });
         }
         if (phase == Phase::ClosingFade) {
-            f.until([&] { return p.fadePanel->opacity() > 0.0f; });
+            f.until([&] { return p.parts().fadePanel->opacity() > 0.0f; });
         }
-        const Vec3 marker = p.hedef->position();
-        const int hops = p.fallingGround->playCount();
-        const int bursts = p.partic->playCount();
-        const float ring = p.radialChamber->fillAmount();
-        p.rb->setKinematic(false);
-        p.rb->setVelocity({0.0f, -1.0f, 0.0f});
+        const Vec3 marker = p.parts().hedef->position();
+        const int hops = p.parts().fallingGround->playCount();
+        const int bursts = p.parts().partic->playCount();
+        const float ring = p.parts().radialChamber->fillAmount();
+        p.rb()->setKinematic(false);
+        p.rb()->setVelocity({0.0f, -1.0f, 0.0f});
 
         p.onCollisionEnter(platform);
         for (const char* kind : {"x2Score(Clone)", "DoubleJump(Clone)", "Jetpack(Clone)"}) {
@@ -134,21 +134,21 @@ TEST(Loss, ALostRunIsFinalUntilASecondChance) {
         }
         f.w.enterLossZone();
 
-        EXPECT_EQ(p.hedef->position(), marker);
-        EXPECT_EQ(p.fallingGround->playCount(), hops);
-        EXPECT_EQ(p.rb->velocity(), Vec3(0.0f, -1.0f, 0.0f));
-        EXPECT_FALSE(p.rb->isKinematic());
+        EXPECT_EQ(p.parts().hedef->position(), marker);
+        EXPECT_EQ(p.parts().fallingGround->playCount(), hops);
+        EXPECT_EQ(p.rb()->velocity(), Vec3(0.0f, -1.0f, 0.0f));
+        EXPECT_FALSE(p.rb()->isKinematic());
         EXPECT_EQ(p.takeMoney, 1);
-        EXPECT_EQ(p.moneyTxt->text, "1");
-        EXPECT_EQ(p.loseTakedCrystal->text, "1");
-        EXPECT_EQ(p.tokenPickup->playCount(), 0);
-        EXPECT_FALSE(p.destroySlider->activeSelf());
-        EXPECT_FALSE(p.realJetpack->activeSelf());
+        EXPECT_EQ(p.parts().moneyTxt->text, "1");
+        EXPECT_EQ(p.parts().loseTakedCrystal->text, "1");
+        EXPECT_EQ(p.parts().tokenPickup->playCount(), 0);
+        EXPECT_FALSE(p.parts().destroySlider->activeSelf());
+        EXPECT_FALSE(p.parts().realJetpack->activeSelf());
         // Not lost a second time: no burst, no post, the ring and the phase go on.
-        EXPECT_EQ(p.partic->playCount(), bursts);
+        EXPECT_EQ(p.parts().partic->playCount(), bursts);
         EXPECT_EQ(f.w.scorePosts("tester"), 1);
-        EXPECT_EQ(p.losed, phase == Phase::Offer);
-        EXPECT_EQ(p.radialChamber->fillAmount(), ring);
+        EXPECT_EQ(p.losed(), phase == Phase::Offer);
+        EXPECT_EQ(p.parts().radialChamber->fillAmount(), ring);
         f.w.frames(60);
         EXPECT_EQ(p.takeScore, 30.0f);
         // The ball's resting on the loss zone still pays what the run had.
@@ -156,12 +156,11 @@ TEST(Loss, ALostRunIsFinalUntilASecondChance) {
         EXPECT_EQ(read(f.w.store(), kCurrentMoney), 1.0f);
 
         // A second chance makes the run live again.
-        p.cancelClosingFade();
         f.w.resume();
         EXPECT_FALSE(p.runLost());
         p.onCollisionEnter(platform);
         EXPECT_EQ(p.takeMoney, 2);
-        EXPECT_EQ(p.hedef->position().z, marker.z + 10.0f);
+        EXPECT_EQ(p.parts().hedef->position().z, marker.z + 10.0f);
     }
 }
 
@@ -179,15 +178,15 @@ TEST(Loss, AFallingLostBallThatMeetsAPlatformDoesNotLand) {
         }
     }
     ASSERT_NE(top, nullptr);
-    const Vec3 marker = p.hedef->position();
+    const Vec3 marker = p.parts().hedef->position();
     p.object().setPosition({0.0f, 0.6f, top->position().z});
-    p.rb->setVelocity(Vec3(0.0f));
-    p.rb->setKinematic(false);
+    p.rb()->setVelocity(Vec3(0.0f));
+    p.rb()->setKinematic(false);
     f.w.frames(30);
     EXPECT_NEAR(p.object().position().y, 0.0f, 0.05f);  // it came to rest on the platform
-    EXPECT_EQ(p.hedef->position(), marker);
+    EXPECT_EQ(p.parts().hedef->position(), marker);
     EXPECT_EQ(p.takeMoney, 0);
-    EXPECT_EQ(p.fallingGround->playCount(), 1);  // the first hop only
+    EXPECT_EQ(p.parts().fallingGround->playCount(), 1);  // the first hop only
 }
 
 // "NEW BEST" is about the best the run started with: a run resumed after beating it and lost
@@ -198,10 +197,10 @@ TEST(Loss, ABestBeatenBeforeAResumeIsStillNewAtTheSecondLoss) {
     f.w.enterLossZone();
     f.w.resume();
     f.w.beginRun();
-    f.p().rb->setKinematic(true);
+    f.p().rb()->setKinematic(true);
     f.w.enterLossZone();
     EXPECT_EQ(read(f.w.store(), kCurrentHighScore), 11.0f);
-    EXPECT_TRUE(f.p().newBestMark->activeSelf());
+    EXPECT_TRUE(f.p().parts().newBestMark->activeSelf());
 }
 
 // The final card's PLAY AGAIN: the closing fade starts at once, from transparent, and ends in a
@@ -220,28 +219,28 @@ TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
             f.until([&] { return f.offerInPlace(); });
             f.w.world.press("playAgain");
             f.w.frames(2);
-            EXPECT_TRUE(f.p().losed);
-            EXPECT_EQ(f.p().fadePanel->opacity(), 0.0f);
+            EXPECT_TRUE(f.p().losed());
+            EXPECT_EQ(f.p().parts().fadePanel->opacity(), 0.0f);
             continue;
         }
         f.w.world.press("skipFinal1");
         f.until([&] { return f.offerInPlace(); });
         f.w.world.press("skipFinal1");
-        f.until([&] { return roundToInt(f.p().infoMenu->position().x) == 0; });
+        f.until([&] { return roundToInt(f.p().parts().infoMenu->position().x) == 0; });
         float opacity = 0.0f;
         if (when == When::DuringTheFadeToTheMenu) {
-            f.until([&] { return f.p().fadePanel->opacity() >= 0.3f; });
-            opacity = f.p().fadePanel->opacity();
+            f.until([&] { return f.p().parts().fadePanel->opacity() >= 0.3f; });
+            opacity = f.p().parts().fadePanel->opacity();
         } else {
-            EXPECT_EQ(f.p().fadePanel->opacity(), 0.0f);
+            EXPECT_EQ(f.p().parts().fadePanel->opacity(), 0.0f);
         }
         f.w.world.press("playAgain");
         // The fade's frames left, at 0.01 a frame, and then the run scene anew. The new run is
         // told by its ball waiting for the first tap (the lost one stopped waiting long ago): the
         // new ball may well be made where the old one was, so its address tells nothing.
-        ASSERT_FALSE(f.p().starting);
+        ASSERT_FALSE(f.p().starting());
         const int left = static_cast<int>(std::ceil((1.0f - opacity) / 0.01f - 1e-3f));
-        const int frames = f.until([&] { return f.p().starting; });
+        const int frames = f.until([&] { return f.p().starting(); });
         EXPECT_NEAR(frames, left, 1);
         EXPECT_EQ(f.w.engine().sceneIndex(), 1);
         EXPECT_EQ(f.p().takeScore, 0.0f);
@@ -250,7 +249,7 @@ TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
         EXPECT_EQ(read(f.w.store(), kCurrentHighScore), 9.0f);
         // And the new run's own closing fade leads to the menu again.
         f.w.beginRun();
-        f.p().rb->setKinematic(true);
+        f.p().rb()->setKinematic(true);
         f.w.enterLossZone();
         f.p().skipFinal1();
         f.until([&] { return f.w.engine().sceneIndex() == 0; });
@@ -263,21 +262,21 @@ TEST(Loss, TheOfferLasts201FramesThenTheInfoMenuAndTheMenuScene) {
     f.w.enterLossZone();
     const int toArrival = f.until([&] { return f.offerInPlace(); });
     EXPECT_GT(toArrival, 10);  // the menu glides in from its parking place
-    EXPECT_EQ(roundToInt(f.p().watchAdMenu->position().x), 0);
-    EXPECT_FLOAT_EQ(f.p().radialChamber->fillAmount(), 0.995f);
+    EXPECT_EQ(roundToInt(f.p().parts().watchAdMenu->position().x), 0);
+    EXPECT_FLOAT_EQ(f.p().parts().radialChamber->fillAmount(), 0.995f);
     // The arrival frame drained the first step.
-    const int drain = 1 + f.until([&] { return f.p().infoSchema; });
+    const int drain = 1 + f.until([&] { return f.p().infoSchema(); });
     EXPECT_EQ(drain, 201);
-    EXPECT_EQ(f.p().radialChamber->fillAmount(), 0.0f);
-    EXPECT_FALSE(f.p().losed);
-    EXPECT_EQ(roundToInt(f.p().losePanelGUI->position().x), 0);
-    EXPECT_EQ(roundToInt(f.p().mainPanelGUI->position().x),
-              roundToInt(f.p().hidePoint->position().x));
+    EXPECT_EQ(f.p().parts().radialChamber->fillAmount(), 0.0f);
+    EXPECT_FALSE(f.p().losed());
+    EXPECT_EQ(roundToInt(f.p().parts().losePanelGUI->position().x), 0);
+    EXPECT_EQ(roundToInt(f.p().parts().mainPanelGUI->position().x),
+              roundToInt(f.p().parts().hidePoint->position().x));
 
-    const auto arrived = [&] { return roundToInt(f.p().infoMenu->position().x) == 0; };
+    const auto arrived = [&] { return roundToInt(f.p().parts().infoMenu->position().x) == 0; };
     f.until(arrived);
     // Three game seconds: 180 frames at a time scale of 1.
-    EXPECT_EQ(f.until([&] { return f.p().fadePanel->opacity() > 0.0f; }), 180);
+    EXPECT_EQ(f.until([&] { return f.p().parts().fadePanel->opacity() > 0.0f; }), 180);
     // Then 101 frames of fade from transparent, and the menu scene.
     EXPECT_EQ(1 + f.until([&] { return f.w.engine().sceneIndex() == 0; }), 101);
 }
@@ -288,19 +287,19 @@ TEST(Loss, TheSkipButtonWorksOnceTheOfferMenuHasArrived) {
     f.w.frames(5);
     f.w.world.press("skipFinal1");
     f.w.frames(2);
-    EXPECT_TRUE(f.p().losed);
-    EXPECT_FALSE(f.p().infoSchema);
+    EXPECT_TRUE(f.p().losed());
+    EXPECT_FALSE(f.p().infoSchema());
     f.until([&] { return f.offerInPlace(); });
     f.w.frames(30);
-    const float fill = f.p().radialChamber->fillAmount();
+    const float fill = f.p().parts().radialChamber->fillAmount();
     f.w.world.press("skipFinal1");
     f.w.frames(1);
-    EXPECT_TRUE(f.p().infoSchema);
-    EXPECT_FALSE(f.p().losed);
+    EXPECT_TRUE(f.p().infoSchema());
+    EXPECT_FALSE(f.p().losed());
     // The ring stops where it was; the offer menu leaves.
     f.w.frames(30);
-    EXPECT_EQ(f.p().radialChamber->fillAmount(), fill);
-    EXPECT_LT(f.p().watchAdMenu->position().x, -100.0f);
+    EXPECT_EQ(f.p().parts().radialChamber->fillAmount(), fill);
+    EXPECT_LT(f.p().parts().watchAdMenu->position().x, -100.0f);
 }
 
 TEST(Loss, ASecondLossAfterAResumeOffersWhatIsLeftOfTheRing) {
@@ -310,20 +309,20 @@ TEST(Loss, ASecondLossAfterAResumeOffersWhatIsLeftOfTheRing) {
     f.until([&] { return f.offerInPlace(); });
     f.w.frames(49);  // 50 steps of the ring with the arrival frame
     f.w.resume();
-    EXPECT_FALSE(f.p().losed);
-    EXPECT_TRUE(f.p().starting);
+    EXPECT_FALSE(f.p().losed());
+    EXPECT_TRUE(f.p().starting());
     EXPECT_EQ(f.w.engine().time().timeScale(), f.p().lastTimeScale);
     EXPECT_EQ(f.w.object("respawnPlatform").position(),
               Vec3(0.0f, -2.66f, f.w.object("Balls").position().z));
     // Back through the start panel and the tap.
     f.w.beginRun();
-    f.p().rb->setKinematic(true);
+    f.p().rb()->setKinematic(true);
     f.w.frames(60);
     EXPECT_GT(f.p().takeScore, 20.0f);
     f.w.enterLossZone();
     EXPECT_EQ(f.w.scorePosts("tester"), 2);
     f.until([&] { return f.offerInPlace(); });
-    const int drain = 1 + f.until([&] { return f.p().infoSchema; });
+    const int drain = 1 + f.until([&] { return f.p().infoSchema(); });
     EXPECT_NEAR(drain, 151, 1);
 }
 

@@ -20,7 +20,7 @@ struct PowerUps {
     std::int64_t now() { return w.engine().gameFrames(); }
     // Frames from `since` until the countdown bar is hidden again.
     int barEndsAfter(std::int64_t since) {
-        for (int n = 0; n < 4000 && p().destroySlider->activeSelf(); ++n) {
+        for (int n = 0; n < 4000 && p().parts().destroySlider->activeSelf(); ++n) {
             w.frames(1);
         }
         return static_cast<int>(now() - since);
@@ -33,13 +33,13 @@ struct PowerUps {
         }
         return p().takeScore - before;
     }
-    bool flying() { return p().realJetpack->activeSelf(); }
+    bool flying() { return p().parts().realJetpack->activeSelf(); }
     // Flies the jetpack out; then the ball is held where it came down, clear of the loss zone.
     void flyOut() {
         for (int i = 0; i < 3000 && flying(); ++i) {
             w.frames(1);
         }
-        p().rb->setKinematic(true);
+        p().rb()->setKinematic(true);
     }
 };
 
@@ -64,18 +64,18 @@ TEST(PowerUp, LengthsAndStrengthByLevel) {
             f.p().onTriggerEnter(token);
             EXPECT_TRUE(token.destroyed());
             EXPECT_TRUE(f.w.world.logged("Şuan ki level: " + std::to_string(c.level)));
-            EXPECT_EQ(f.p().tokenPickup->playCount(), 1);
-            EXPECT_EQ(f.p().partic->playCount(), 1);
-            EXPECT_EQ(f.p().partic->object().position(), Vec3(5.5f, -2.66f, 12.5f));
+            EXPECT_EQ(f.p().parts().tokenPickup->playCount(), 1);
+            EXPECT_EQ(f.p().parts().partic->playCount(), 1);
+            EXPECT_EQ(f.p().parts().partic->object().position(), Vec3(5.5f, -2.66f, 12.5f));
             EXPECT_EQ(f.p().x2SpeedTime, c.x2Seconds);
-            EXPECT_EQ(f.p().sldr->maxValue(), static_cast<float>(c.x2Seconds));
-            EXPECT_EQ(f.p().sldr->value(), static_cast<float>(c.x2Seconds));
-            EXPECT_TRUE(f.p().x2speedIcon->activeSelf());
+            EXPECT_EQ(f.p().parts().sldr->maxValue(), static_cast<float>(c.x2Seconds));
+            EXPECT_EQ(f.p().parts().sldr->value(), static_cast<float>(c.x2Seconds));
+            EXPECT_TRUE(f.p().parts().x2speedIcon->activeSelf());
             f.runMeter();
             EXPECT_EQ(f.nextTick(), 2.0f);
             expectSeconds(f.barEndsAfter(picked), static_cast<float>(c.x2Seconds));
             EXPECT_TRUE(f.w.world.logged("Süre Doldu."));
-            EXPECT_FALSE(f.p().x2speedIcon->activeSelf());
+            EXPECT_FALSE(f.p().parts().x2speedIcon->activeSelf());
             f.nextTick();
             EXPECT_EQ(f.nextTick(), 1.0f);
         }
@@ -102,7 +102,7 @@ TEST(PowerUp, LengthsAndStrengthByLevel) {
             PowerUps f(c.level);
             f.runMeter();
             f.pickUp("Jetpack(Clone)");
-            EXPECT_TRUE(f.p().rb->isKinematic());
+            EXPECT_TRUE(f.p().rb()->isKinematic());
             EXPECT_TRUE(f.flying());
             f.nextTick();
             EXPECT_EQ(f.nextTick(), c.jetpackTick);
@@ -117,8 +117,8 @@ TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     f.pickUp("Jetpack(Clone)");
     f.w.frames(1);
     EXPECT_FLOAT_EQ(ball.position().z, 0.2f);
-    EXPECT_FALSE(f.p().trails->activeSelf());
-    EXPECT_EQ(f.p().realJetpack->position(), ball.position() + Vec3(0, 0.48f, 0));
+    EXPECT_FALSE(f.p().parts().trails->activeSelf());
+    EXPECT_EQ(f.p().parts().realJetpack->position(), ball.position() + Vec3(0, 0.48f, 0));
     int frames = 1;
     float markerInFlight = 0.0f;
     while (f.flying() && frames < 3000) {
@@ -132,8 +132,8 @@ TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     EXPECT_TRUE(f.w.world.logged("200"));
     EXPECT_EQ(roundToInt(ball.position().z), 200);
     EXPECT_NEAR(ball.position().x, 0.0f, 0.1f);
-    EXPECT_FALSE(f.p().rb->isKinematic());
-    EXPECT_TRUE(f.p().trails->activeSelf());
+    EXPECT_FALSE(f.p().rb()->isKinematic());
+    EXPECT_TRUE(f.p().parts().trails->activeSelf());
     // The marker went 0.2 a frame all along the flight, and at its end it stands on the
     // platform the ball comes down on.
     EXPECT_NEAR(markerInFlight, markerBefore + 0.2f * static_cast<float>(frames - 1), 0.05f);
@@ -167,13 +167,13 @@ TEST(PowerUp, TwoPickupsDrainTheBarTwiceAsFast) {
     const auto second = f.now();
     f.pickUp("x2Score(Clone)");
     // The second icon stands in the second slot; the bar starts again at the later length.
-    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
-    EXPECT_EQ(f.p().sldr->value(), 10.0f);
+    EXPECT_EQ(f.p().parts().x2speedIcon->position(), f.p().parts().slot2->position());
+    EXPECT_EQ(f.p().parts().sldr->value(), 10.0f);
     expectSeconds(f.barEndsAfter(second), 5.0f);
     // Both power-ups end together.
     f.w.frames(2);
     EXPECT_EQ(f.p().mesafeArtis, 5);
-    EXPECT_FALSE(f.p().doublejumpIcon->activeSelf());
+    EXPECT_FALSE(f.p().parts().doublejumpIcon->activeSelf());
     f.nextTick();
     EXPECT_EQ(f.nextTick(), 1.0f);
 }
@@ -188,10 +188,10 @@ TEST(PowerUp, TwoX2PickupsQuadrupleTheTicks) {
     f.barEndsAfter(f.now());
     f.pickUp("DoubleJump(Clone)");
     f.pickUp("x2Score(Clone)");
-    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
+    EXPECT_EQ(f.p().parts().x2speedIcon->position(), f.p().parts().slot2->position());
     f.barEndsAfter(f.now());
     f.pickUp("x2Score(Clone)");
-    EXPECT_EQ(f.p().x2speedIcon->position(), f.p().slot2->position());
+    EXPECT_EQ(f.p().parts().x2speedIcon->position(), f.p().parts().slot2->position());
 }
 
 TEST(PowerUp, AJetpackFlightHoldsTheBarAndItsEndStartsItAgain) {
@@ -201,15 +201,15 @@ TEST(PowerUp, AJetpackFlightHoldsTheBarAndItsEndStartsItAgain) {
     f.w.frames(60);
     f.pickUp("Jetpack(Clone)");
     f.w.frames(10);  // the step already waiting is the last one
-    const float held = f.p().sldr->value();
+    const float held = f.p().parts().sldr->value();
     EXPECT_GT(held, 8.0f);
     f.w.frames(300);
-    EXPECT_EQ(f.p().sldr->value(), held);
-    EXPECT_TRUE(f.p().destroySlider->activeSelf());
+    EXPECT_EQ(f.p().parts().sldr->value(), held);
+    EXPECT_TRUE(f.p().parts().destroySlider->activeSelf());
     f.flyOut();
-    EXPECT_EQ(f.p().sldr->value(), held);
+    EXPECT_EQ(f.p().parts().sldr->value(), held);
     f.w.frames(60);
-    EXPECT_NEAR(f.p().sldr->value(), held - 1.0f, 0.15f);
+    EXPECT_NEAR(f.p().parts().sldr->value(), held - 1.0f, 0.15f);
     // Back to x2 speed's doubled ticks.
     f.nextTick();
     EXPECT_EQ(f.nextTick(), 2.0f);
@@ -222,7 +222,7 @@ TEST(PowerUp, AJetpackEndingInADoubledX2PeriodBringsBackTwoPointsATickNotFour) {
     f.pickUp("x2Score(Clone)");
     f.pickUp("Jetpack(Clone)");
     f.flyOut();
-    ASSERT_TRUE(f.p().destroySlider->activeSelf());  // the x2 period is not over
+    ASSERT_TRUE(f.p().parts().destroySlider->activeSelf());  // the x2 period is not over
     f.nextTick();
     EXPECT_EQ(f.nextTick(), 2.0f);
 }
@@ -244,9 +244,9 @@ TEST(PowerUp, ParticlesSwitchedOffSuppressOnlyTheBurst) {
     write(w.store(), kEnabledParticles, 1);
     w.start();
     w.player().onTriggerEnter(w.token("x2Score(Clone)"));
-    EXPECT_EQ(w.player().partic->playCount(), 0);
-    EXPECT_EQ(w.player().tokenPickup->playCount(), 1);
-    EXPECT_TRUE(w.player().x2speedIcon->activeSelf());
+    EXPECT_EQ(w.player().parts().partic->playCount(), 0);
+    EXPECT_EQ(w.player().parts().tokenPickup->playCount(), 1);
+    EXPECT_TRUE(w.player().parts().x2speedIcon->activeSelf());
 }
 
 }  // namespace

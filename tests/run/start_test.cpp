@@ -13,34 +13,34 @@ TEST(StartSequence, FadeInThenAPressOnceTheStartPanelIsFullyShown) {
     w.start();
     Player& p = w.player();
     w.frames(19);
-    EXPECT_GT(p.fadePanel->opacity(), 0.0f);
-    EXPECT_EQ(p.startPanel->opacity(), 0.0f);
+    EXPECT_GT(p.parts().fadePanel->opacity(), 0.0f);
+    EXPECT_EQ(p.parts().startPanel->opacity(), 0.0f);
     w.frames(1);  // the fade reaches 0 and the start panel makes its first rise
-    EXPECT_EQ(p.fadePanel->opacity(), 0.0f);
-    EXPECT_FLOAT_EQ(p.startPanel->opacity(), 0.05f);
-    EXPECT_TRUE(p.startPanel->interactable());
+    EXPECT_EQ(p.parts().fadePanel->opacity(), 0.0f);
+    EXPECT_FLOAT_EQ(p.parts().startPanel->opacity(), 0.05f);
+    EXPECT_TRUE(p.parts().startPanel->interactable());
 
     w.frames(17);
     w.tap();  // frame 38: the panel stands at 0.95
     w.frames(1);
-    EXPECT_EQ(p.startPanel->opacity(), 1.0f);
+    EXPECT_EQ(p.parts().startPanel->opacity(), 1.0f);
     EXPECT_FALSE(w.world.logged("Basladi"));
-    EXPECT_TRUE(p.starting);
+    EXPECT_TRUE(p.starting());
 
     w.tap();  // frame 40: the first frame of the transition
     EXPECT_TRUE(w.world.logged("Basladi"));
-    EXPECT_FALSE(p.starting);
+    EXPECT_FALSE(p.starting());
     EXPECT_TRUE(w.column().canControl);
     w.frames(18);
-    EXPECT_TRUE(p.rb->isKinematic());
-    EXPECT_EQ(p.fallingGround->playCount(), 0);
+    EXPECT_TRUE(p.rb()->isKinematic());
+    EXPECT_EQ(p.parts().fallingGround->playCount(), 0);
     w.frames(1);  // the 20th: the first hop leaves
-    EXPECT_FALSE(p.rb->isKinematic());
-    EXPECT_EQ(p.fallingGround->playCount(), 1);
-    EXPECT_GT(p.rb->velocity().z, 0.0f);
-    EXPECT_EQ(p.startPanel->opacity(), 0.0f);
-    EXPECT_EQ(p.mainPanel->opacity(), 1.0f);
-    EXPECT_FALSE(p.startPanelGUI->activeSelf());
+    EXPECT_FALSE(p.rb()->isKinematic());
+    EXPECT_EQ(p.parts().fallingGround->playCount(), 1);
+    EXPECT_GT(p.rb()->velocity().z, 0.0f);
+    EXPECT_EQ(p.parts().startPanel->opacity(), 0.0f);
+    EXPECT_EQ(p.parts().mainPanel->opacity(), 1.0f);
+    EXPECT_FALSE(p.parts().startPanelGUI->activeSelf());
     EXPECT_FLOAT_EQ(w.engine().time().timeScale(), p.lastTimeScale);
 }
 
@@ -55,9 +55,9 @@ TEST(StartSequence, TheScoreTicksEveryHalfGameSecond) {
         w.frames(21);
         EXPECT_EQ(p.takeScore, 0.0f);
         w.frames(1);
-        EXPECT_EQ(p.scoreTxt->text, prefix + "1");
+        EXPECT_EQ(p.parts().scoreTxt->text, prefix + "1");
         w.frames(22);
-        EXPECT_EQ(p.scoreTxt->text, prefix + "2");
+        EXPECT_EQ(p.parts().scoreTxt->text, prefix + "2");
         EXPECT_EQ(p.takeScore, 2.0f);
     }
 }

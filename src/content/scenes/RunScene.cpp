@@ -8,6 +8,8 @@
 #include "content/behaviours/FollowTarget.h"
 #include "content/behaviours/TokenSweeper.h"
 #include "content/scenes/CourseTemplates.h"
+#include "game/SceneNames.h"
+#include "game/course/CourseGeometry.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
@@ -33,8 +35,7 @@
 namespace ch {
 
 namespace {
-// The run's axis is x = 0, y = 0; the column turns about x = 0, y = -2.66.
-constexpr float kColumnY = -2.66f;
+constexpr float kColumnY = CourseGeometry::kColumnY;
 
 // Canvas x of the three anchors. The end-of-run panels come in from the right and leave to the
 // left; whether a panel has arrived is told by its x alone, so the anchors differ in x.
@@ -78,36 +79,34 @@ struct RunTexts {
 // The ball with its models and sounds. The ball controller goes on it first of all behaviours,
 // so that its creation step hands the equipped skin to the course generator before the first
 // stretch is laid.
-Player& buildBall(Scene& scene, const GameAssets& assets) {
-    SceneObject& ball = scene.create("Balls");
+Player& buildBall(Scene& scene, const GameAssets& assets, RunParts& parts) {
+    SceneObject& ball = scene.create(names::kBall);
     Player& player = ball.add<Player>();
     // The ball hangs still (kinematic) until the run begins.
     ball.add<RigidBody>().setKinematic(true);
     ball.add<Collider>(Collider::sphereShape(GameAssets::kBallRadius));
-    SceneObject** const slots[5] = {&player.ball1, &player.ball2, &player.ball3, &player.ball4,
-                                    &player.ball5};
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = 1; k <= kItemSlots; ++k) {
         SceneObject& model = scene.create("ball" + std::to_string(k), &ball);
         model.add<MeshRenderer>(assets.ballMesh(), assets.ballMaterial(k));
         model.setActive(false);
-        *slots[k - 1] = &model;
+        parts.balls[static_cast<std::size_t>(k - 1)] = &model;
     }
-    player.fallingGround = &scene.create("fallingGround", &ball)
-                                .add<SoundSource>(assets.sound(GameAssets::Sound::Hop), 0.8f);
-    player.tokenPickup = &scene.create("tokenPickup", &ball)
-                              .add<SoundSource>(assets.sound(GameAssets::Sound::Pickup));
-    player.crystalTick = &scene.create("crystalTick", &ball)
-                              .add<SoundSource>(assets.sound(GameAssets::Sound::Crystal), 0.7f);
-    player.loseSound =
+    parts.fallingGround = &scene.create("fallingGround", &ball)
+                               .add<SoundSource>(assets.sound(GameAssets::Sound::Hop), 0.8f);
+    parts.tokenPickup = &scene.create("tokenPickup", &ball)
+                             .add<SoundSource>(assets.sound(GameAssets::Sound::Pickup));
+    parts.crystalTick = &scene.create("crystalTick", &ball)
+                             .add<SoundSource>(assets.sound(GameAssets::Sound::Crystal), 0.7f);
+    parts.loseSound =
         &scene.create("loseSound", &ball).add<SoundSource>(assets.sound(GameAssets::Sound::Loss));
     return player;
 }
 
 // The trails follow the ball from a holder of their own; each is a ribbon, all off until the
 // creation step shows the equipped one.
-void buildTrails(Scene& scene, const GameAssets& assets, Player& player) {
+void buildTrails(Scene& scene, const GameAssets& assets, RunParts& parts) {
     SceneObject& holder = scene.create("trails");
-    player.trails = &holder;
+    parts.trails = &holder;
     auto trail = [&](const char* name, int kind, int country) {
         SceneObject& o = scene.create(name, &holder);
         auto& ribbon = o.add<TrailRenderer>();
@@ -120,25 +119,25 @@ void buildTrails(Scene& scene, const GameAssets& assets, Player& player) {
         o.setActive(false);
         return &o;
     };
-    player.trail1 = trail("trail1", 1, 0);
-    player.trail2 = trail("trail2", 2, 0);
-    player.trail3 = trail("trail3", 3, 0);
-    player.trailTr = trail("trailTr", 4, 1);
-    player.trailUS = trail("trailUS", 4, 2);
-    player.trailRussia = trail("trailRussia", 4, 3);
-    player.trailChina = trail("trailChina", 4, 4);
-    player.trailIndia = trail("trailIndia", 4, 5);
-    player.trailItaly = trail("trailItaly", 4, 6);
-    player.trail5 = trail("trail5", 5, 0);
+    parts.trailModels[0] = trail("trail1", 1, 0);
+    parts.trailModels[1] = trail("trail2", 2, 0);
+    parts.trailModels[2] = trail("trail3", 3, 0);
+    const char* const flags[6] = {"trailTr",    "trailUS",    "trailRussia",
+                                  "trailChina", "trailIndia", "trailItaly"};
+    for (int country = 1; country <= 6; ++country) {
+        parts.flagTrails[static_cast<std::size_t>(country - 1)] =
+            trail(flags[country - 1], kFlagTrail, country);
+    }
+    parts.trailModels[4] = trail("trail5", 5, 0);
 }
 
 void buildCourse(Scene& scene, const GameAssets& assets, const CourseTemplates& templates,
-                 SceneObject& ball) {
-    SceneObject& column = scene.create("PlatformRotator");
+                 SceneObject& ball, RunParts& parts) {
+    SceneObject& column = scene.create(names::kColumn);
     column.setPosition({0.0f, kColumnY, 0.0f});
     column.add<RotatingMil>();
 
-    SceneObject& generatorObject = scene.create("CreatePlatform");
+    SceneObject& generatorObject = scene.create(names::kCourse);
     auto& generator = generatorObject.add<CreatePlatform>();
     generator.template1 = &templates.platform(1);
     generator.template2 = &templates.platform(2);
@@ -176,41 +175,40 @@ void buildCourse(Scene& scene, const GameAssets& assets, const CourseTemplates& 
     // The loss zone. A ball that misses its platform drops into the column between the sides:
     // it crosses the trigger volume first and then comes to rest on the core's top. A ball
     // thrown off the column meets the same pair far below.
-    loseVolume(scene, "LoseZone", ball, {0.0f, -1.3f, 0.0f}, {1.25f, 0.3f, 30.0f}, true);
-    loseVolume(scene, "LoseCore", ball, {0.0f, kColumnY, 0.0f}, {1.2f, 1.2f, 30.0f}, false);
+    loseVolume(scene, names::kLoseZone, ball, {0.0f, -1.3f, 0.0f}, {1.25f, 0.3f, 30.0f}, true);
+    loseVolume(scene, names::kLoseCore, ball, {0.0f, kColumnY, 0.0f}, {1.2f, 1.2f, 30.0f}, false);
     loseVolume(scene, "LoseFloor", ball, {0.0f, -12.0f, 0.0f}, {40.0f, 1.0f, 60.0f}, true);
     loseVolume(scene, "LoseFloorBody", ball, {0.0f, -14.0f, 0.0f}, {40.0f, 1.0f, 60.0f}, false);
 
     // The platform a resumed run stands on; parked far below until then.
-    SceneObject& respawn = scene.create("respawnPlatform");
+    SceneObject& respawn = scene.create(names::kRespawnPlatform);
     respawn.setTag("ground");
     respawn.setPose({0.0f, -100.0f, 0.0f}, eulerDegrees(-90.0f, 90.0f, 0.0f));
     respawn.add<Collider>(Collider::boxShape(GameAssets::kPlatformHalfExtents));
     respawn.add<MeshRenderer>(assets.platformMesh(1), assets.platformMaterial(1));
+    parts.respawnPlatform = &respawn;
 }
 
-void buildWorldDressing(Scene& scene, const GameAssets& assets, Player& player) {
-    player.hedef = &scene.create("hedef");
+void buildWorldDressing(Scene& scene, const GameAssets& assets, RunParts& parts) {
+    parts.hedef = &scene.create("hedef");
 
     SceneObject& jetpack = scene.create("realJetpack");
     jetpack.add<MeshRenderer>(assets.jetpackMesh(), assets.jetpackMaterial());
     jetpack.setActive(false);
-    player.realJetpack = &jetpack;
+    parts.realJetpack = &jetpack;
 
     auto& burst = scene.create("partic").add<ParticleEffect>();
     burst.style = ParticleEffect::Style::Burst;
     burst.color = Color::rgba8(0, 230, 255);
-    player.partic = &burst;
+    parts.partic = &burst;
     auto& puff = scene.create("particGround").add<ParticleEffect>();
     puff.style = ParticleEffect::Style::Puff;
     puff.color = Color::rgba8(200, 220, 255, 200);
     puff.count = 16;
     puff.speed = 1.5f;
-    player.particGround = &puff;
+    parts.particGround = &puff;
 
-    player.skybox1 = &assets.sky(0);
-    player.skybox2 = &assets.sky(1);
-    player.skybox3 = &assets.sky(2);
+    parts.skies = {&assets.sky(0), &assets.sky(1), &assets.sky(2)};
 
     // The camera rig stands at (0, ball y / 5, ball z); the camera looks down the course.
     SceneObject& rig = scene.create("camRot");
@@ -218,7 +216,7 @@ void buildWorldDressing(Scene& scene, const GameAssets& assets, Player& player) 
     camera.setLocalPosition({0.0f, 3.5f, -8.5f});
     camera.setLocalRotation(eulerDegrees(13.6f, 0.0f, 0.0f));
     camera.add<Camera>();
-    player.camRot = &rig;
+    parts.camRot = &rig;
 
     SceneObject& sun = scene.create("Directional Light");
     sun.setRotation(eulerDegrees(50.0f, -30.0f, 0.0f));
@@ -249,20 +247,19 @@ void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position) {
     UiKit::backKey(pause);
 }
 
-void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
+void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, RunParts& parts) {
     SceneObject& main = kit.holder(canvas, "mainPanelGUI", {0.0f, 0.0f});
-    player.mainPanel = &main.add<PanelGroup>(0.0f, true);
-    player.mainPanelGUI = &main;
+    parts.mainPanel = &main.add<PanelGroup>(0.0f, true);
+    parts.mainPanelGUI = &main;
 
     SceneObject& top = kit.panel(main, "topPanel", {0.0f, 850.0f}, {1000.0f, 150.0f});
-    player.topPanel = top.get<PanelGroup>();
     pauseButton(kit, top, {-430.0f, 0.0f});
-    player.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-60.0f, 0.0f}, {600.0f, 90.0f}, 64.0f,
-                                 UiKit::Palette::text, true, Label::Align::Left);
+    parts.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-60.0f, 0.0f}, {600.0f, 90.0f}, 64.0f,
+                                UiKit::Palette::text, true, Label::Align::Left);
     kit.crystalIcon(top, "moneyIcon", {275.0f, 0.0f}, 58.0f);
     // Read back as a number at the payment, so it starts as one.
-    player.moneyTxt = &kit.label(top, "moneyTxt", "0", {390.0f, 0.0f}, {160.0f, 90.0f}, 64.0f,
-                                 UiKit::Palette::gold, true, Label::Align::Left);
+    parts.moneyTxt = &kit.label(top, "moneyTxt", "0", {390.0f, 0.0f}, {160.0f, 90.0f}, 64.0f,
+                                UiKit::Palette::gold, true, Label::Align::Left);
 
     // The power-up bar with its two icon slots.
     SceneObject& bar = kit.holder(main, "destroySlider", {0.0f, 700.0f});
@@ -270,19 +267,20 @@ void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, Playe
     Slider& slider = kit.slider(bar, "sldr", {80.0f, 0.0f}, {640.0f, 36.0f}, 0.0f, 10.0f, 0.0f);
     slider.setInteractable(false);
     slider.raycastTarget = false;
-    player.sldr = &slider;
+    parts.sldr = &slider;
     bar.setActive(false);
-    player.destroySlider = &bar;
-    player.slot1 = &kit.holder(main, "slot1", {-330.0f, 700.0f});
-    player.slot2 = &kit.holder(main, "slot2", {-440.0f, 700.0f});
+    parts.destroySlider = &bar;
+    // The first icon stands on slot 1 as laid out; only the second moves, to slot 2.
+    kit.holder(main, "slot1", {-330.0f, 700.0f});
+    parts.slot2 = &kit.holder(main, "slot2", {-440.0f, 700.0f});
     SceneObject& x2 =
         badge(kit, main, "x2speedIcon", "x2", {-330.0f, 700.0f}, Color::rgba8(255, 0, 200));
     x2.setActive(false);
-    player.x2speedIcon = &x2;
+    parts.x2speedIcon = &x2;
     SceneObject& dj =
         badge(kit, main, "doublejumpIcon", "2J", {-330.0f, 700.0f}, Color::rgba8(0, 255, 120));
     dj.setActive(false);
-    player.doublejumpIcon = &dj;
+    parts.doublejumpIcon = &dj;
 }
 
 // Distance from p to the segment a-b, less r: a capsule's signed distance.
@@ -329,32 +327,37 @@ void buildDragHint(UiKit& kit, SceneObject& canvas) {
     holder.add<DragHint>().hand = &hand.object();
 }
 
-void buildStartPanel(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player) {
+void buildStartPanel(UiKit& kit, SceneObject& canvas, const RunTexts& t, RunParts& parts) {
     SceneObject& start = kit.holder(canvas, "startPanelGUI", {0.0f, 0.0f});
-    player.startPanel = &start.add<PanelGroup>(0.0f, false);
-    player.startPanelGUI = &start;
+    parts.startPanel = &start.add<PanelGroup>(0.0f, false);
+    parts.startPanelGUI = &start;
     // In the sky above the course, clear of the ball (which the camera shows a little below the
     // middle of the screen).
     kit.label(start, "tapToStart", t.tapToStart, {0.0f, 480.0f}, {1000.0f, 120.0f}, 84.0f,
               UiKit::Palette::accent, true);
     kit.label(start, "dragHint", t.dragHint, {0.0f, 370.0f}, {1000.0f, 70.0f}, 42.0f,
               UiKit::Palette::textDim);
-    player.nameNScore =
-        &kit.label(start, "nameNScore", "", {0.0f, 270.0f}, {1000.0f, 70.0f}, 44.0f);
+    parts.nameNScore = &kit.label(start, "nameNScore", "", {0.0f, 270.0f}, {1000.0f, 70.0f}, 44.0f);
 }
 
-void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player,
-                    WhenStart& board) {
+// The watch button and the offer's card, which the rewarded-ad driver works with.
+struct OfferControls {
+    SceneObject& card;
+    Button& watch;
+};
+
+OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& player,
+                             RunParts& parts, WhenStart& board) {
     // Score and crystals of the run, with the top five of the leaderboard.
     SceneObject& lose = kit.holder(canvas, "losePanelGUI", {kParkX, 0.0f});
-    player.losePanelGUI = &lose;
+    parts.losePanelGUI = &lose;
     SceneObject& card = kit.panel(lose, "losePanel", {0.0f, 400.0f}, {920.0f, 860.0f});
     kit.label(card, "gameOver", t.gameOver, {0.0f, 340.0f}, {860.0f, 110.0f}, 80.0f,
               UiKit::Palette::warning, true);
-    player.loseScoreText = &kit.label(card, "loseScoreText", t.score, {0.0f, 220.0f},
-                                      {860.0f, 90.0f}, 68.0f, UiKit::Palette::text, true);
+    parts.loseScoreText = &kit.label(card, "loseScoreText", t.score, {0.0f, 220.0f},
+                                     {860.0f, 90.0f}, 68.0f, UiKit::Palette::text, true);
     kit.crystalIcon(card, "loseCrystalIcon", {-84.0f, 120.0f}, 64.0f);
-    player.loseTakedCrystal =
+    parts.loseTakedCrystal =
         &kit.label(card, "loseTakedCrystal", "0", {60.0f, 120.0f}, {200.0f, 80.0f}, 60.0f,
                    UiKit::Palette::gold, true, Label::Align::Left);
     kit.label(card, "topFive", t.topFive, {0.0f, 20.0f}, {860.0f, 70.0f}, 48.0f,
@@ -380,76 +383,75 @@ void buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t, Player& 
 
     // The second-chance offer: a ring that counts it down, the watch button and the skip button.
     SceneObject& offer = kit.holder(canvas, "watchAdMenu", {kParkX, 0.0f});
-    player.watchAdMenu = &offer;
-    SceneObject& offerCard = kit.panel(offer, "watchAdPanel", {0.0f, -470.0f}, {920.0f, 700.0f});
+    parts.watchAdMenu = &offer;
+    SceneObject& offerCard = kit.panel(offer, names::kOfferCard, {0.0f, -470.0f}, {920.0f, 700.0f});
     kit.label(offerCard, "offerTitle", t.offer, {0.0f, 270.0f}, {860.0f, 90.0f}, 60.0f,
               UiKit::Palette::text, true);
     Image& ring = kit.image(offerCard, "radialChamber", {0.0f, 90.0f}, {240.0f, 240.0f},
                             UiKit::Palette::accent, Image::Shape::Ring);
     ring.fill = Image::Fill::Radial;
     ring.setFillAmount(1.0f);
-    player.radialChamber = &ring;
+    parts.radialChamber = &ring;
     // Its action comes from the rewarded-ad driver.
-    kit.button(offerCard, "WatchAd", t.watchAd, {0.0f, -120.0f}, {700.0f, 120.0f});
-    Button& skip = kit.button(offerCard, "skipFinal1", t.skip, {0.0f, -270.0f}, {320.0f, 100.0f},
+    Button& watch =
+        kit.button(offerCard, names::kWatchAd, t.watchAd, {0.0f, -120.0f}, {700.0f, 120.0f});
+    Button& skip = kit.button(offerCard, names::kSkip, t.skip, {0.0f, -270.0f}, {320.0f, 100.0f},
                               [&player] { player.skipFinal1(); });
     skip.setInteractable(false);
-    player.skipButton = &skip;
+    parts.skipButton = &skip;
 
     // The final card: the run is over; the menu follows by itself, or a new run at a press.
     SceneObject& info = kit.holder(canvas, "infoMenu", {kParkX, 0.0f});
-    player.infoMenu = &info;
+    parts.infoMenu = &info;
     SceneObject& infoCard = kit.panel(info, "infoPanel", {0.0f, -440.0f}, {920.0f, 580.0f});
     Label& best = kit.label(infoCard, "newBest", t.newBest, {0.0f, 205.0f}, {860.0f, 80.0f}, 60.0f,
                             UiKit::Palette::gold, true);
     best.object().setActive(false);
-    player.newBestMark = &best.object();
+    parts.newBestMark = &best.object();
     kit.label(infoCard, "runOver", t.runOver, {0.0f, 115.0f}, {860.0f, 100.0f}, 72.0f,
               UiKit::Palette::warning, true);
     kit.label(infoCard, "backToMenu", t.backToMenu, {0.0f, 25.0f}, {860.0f, 70.0f}, 46.0f,
               UiKit::Palette::textDim);
-    kit.button(infoCard, "playAgain", t.playAgain, {0.0f, -160.0f}, {560.0f, 130.0f},
+    kit.button(infoCard, names::kPlayAgain, t.playAgain, {0.0f, -160.0f}, {560.0f, 130.0f},
                [&player] { player.playAgain(); });
+    return {offerCard, watch};
 }
 }  // namespace
 
 void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates& templates) {
     scene.game().render().setSky(&assets.sky(0));
     const RunTexts texts;
+    RunParts parts;
 
-    Player& player = buildBall(scene, assets);
+    Player& player = buildBall(scene, assets, parts);
     SceneObject& ball = player.object();
-    buildCourse(scene, assets, templates, ball);
-    buildTrails(scene, assets, player);
-    buildWorldDressing(scene, assets, player);
+    buildCourse(scene, assets, templates, ball, parts);
+    buildTrails(scene, assets, parts);
+    buildWorldDressing(scene, assets, parts);
 
-    WhenStart& board = scene.create("WhenStart").add<WhenStart>();
+    WhenStart& board = scene.create(names::kBoard).add<WhenStart>();
 
     UiKit kit(scene, assets);
     // The run's own music; the run pauses while the window is away.
     scene.create("SceneMusic").add<SceneMusic>().loop = assets.sound(GameAssets::Sound::RunMusic);
     scene.game().setPausesWhenHeld(true);
     SceneObject& canvas = kit.canvas("RunCanvas");
-    player.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
-    player.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});
-    player.losePanelLoc = &kit.holder(canvas, "losePanelLoc", {kParkX, 0.0f});
-    buildInRunDisplay(kit, canvas, texts, player);
-    buildStartPanel(kit, canvas, texts, player);
-    buildEndPanels(kit, canvas, texts, player, board);
+    parts.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
+    parts.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});
+    parts.losePanelLoc = &kit.holder(canvas, "losePanelLoc", {kParkX, 0.0f});
+    buildInRunDisplay(kit, canvas, texts, parts);
+    buildStartPanel(kit, canvas, texts, parts);
+    const OfferControls offer = buildEndPanels(kit, canvas, texts, player, parts, board);
     buildDragHint(kit, canvas);
     // Over everything: the scene opens covered and fades in.
-    player.fadePanel = kit.cover(canvas, "fadePanel", 1.0f).get<PanelGroup>();
+    parts.fadePanel = kit.cover(canvas, "fadePanel", 1.0f).get<PanelGroup>();
+    player.setParts(parts);
 
     // A rewarded video watched from the offer gives the run its second chance.
     auto& ads = scene.create("AdmobShop").add<AdmobShop>(scene.game().config().adUnitId);
-    ads.respawnPlatform = scene.find("respawnPlatform");
-    if (SceneObject* offer = scene.find("watchAdPanel")) {
-        ads.noVideo = &kit.toast(*offer, "noVideo", {"No video right now", "Şu an video yok"},
-                                 {0.0f, -30.0f}, {600.0f, 56.0f});
-    }
-    if (SceneObject* watch = scene.find("WatchAd")) {
-        watch->get<Button>()->onClick([&ads] { ads.WatchAd(); });
-    }
+    ads.noVideo = &kit.toast(offer.card, "noVideo", {"No video right now", "Şu an video yok"},
+                             {0.0f, -30.0f}, {600.0f, 56.0f});
+    offer.watch.onClick([&ads] { ads.WatchAd(); });
 }
 
 }  // namespace ch

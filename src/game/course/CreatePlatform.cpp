@@ -48,20 +48,10 @@ void CreatePlatform::CreatePlatforms() {
     if (templateC < 1 || templateC > 5 || skins[templateC - 1] == nullptr) {
         return;
     }
-    // The four sides are not quite the same distance from the column's line.
-    struct Side {
-        float x, y, pitch;
-    };
-    static constexpr Side kSides[] = {
-        {0.0f, -0.635f, -90.0f},        // top
-        {-2.025146f, -2.66f, -180.0f},  // -x side
-        {0.0f, -4.685085f, 90.0f},      // bottom
-        {2.025024f, -2.66f, 0.0f},      // +x side
-    };
     if (rotating < 1 || rotating > 4) {
         return;
     }
-    const Side& s = kSides[rotating - 1];
+    const CourseGeometry::Side& s = CourseGeometry::kSides[static_cast<std::size_t>(rotating - 1)];
     placeOnColumn(*skins[templateC - 1], Vec3(s.x, s.y, static_cast<float>(mesafe)), s.pitch);
 }
 
@@ -71,10 +61,10 @@ void CreatePlatform::CreateTokens() {
         float x, y;
     };
     const Slot slots[] = {
-        {doublejumpP, 0.0f, 2.84f},  // top
-        {x2speedP, 5.5f, -2.66f},    // +x side
-        {jetpackP, 0.0f, -8.16f},    // bottom
-        {x2speedP, -5.5f, -2.66f},   // -x side
+        {doublejumpP, 0.0f, 2.84f},                   // top
+        {x2speedP, 5.5f, CourseGeometry::kColumnY},   // +x side
+        {jetpackP, 0.0f, -8.16f},                     // bottom
+        {x2speedP, -5.5f, CourseGeometry::kColumnY},  // -x side
     };
     if (rotatingToken < 1 || rotatingToken > 4) {
         return;
@@ -83,7 +73,9 @@ void CreatePlatform::CreateTokens() {
     if (s.templ == nullptr) {
         return;
     }
-    placeOnColumn(*s.templ, Vec3(s.x, s.y, static_cast<float>(tokenMesafe) + 2.5f), -90.0f);
+    placeOnColumn(*s.templ,
+                  Vec3(s.x, s.y, static_cast<float>(tokenMesafe) + CourseGeometry::kTokenOffset),
+                  -90.0f);
 }
 
 void CreatePlatform::placeOnColumn(const ObjectTemplate& templ, Vec3 position, float pitchOffset) {

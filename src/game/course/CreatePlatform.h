@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/course/CourseGeometry.h"
 #include "platform/Behaviour.h"
 #include "platform/ObjectTemplate.h"
 
@@ -13,11 +14,9 @@ namespace ch {
 /// distances in the public fields and never step them; `layStretch` owns the stepping.
 class CreatePlatform : public Behaviour {
   public:
-    /// Platforms and token tries of one stretch.
-    static constexpr int kStretch = 101;
-    /// World units between two platforms of the course, and between two token tries.
-    static constexpr std::int32_t kPlatformStep = 5;
-    static constexpr std::int32_t kTokenStep = 5;
+    static constexpr int kStretch = CourseGeometry::kStretch;
+    static constexpr std::int32_t kPlatformStep = CourseGeometry::kPlatformStep;
+    static constexpr std::int32_t kTokenStep = CourseGeometry::kTokenStep;
 
     /// How a stretch is laid. The first stretch lays all its platforms before its first token
     /// try; an extension makes each platform's token try right after it. Both give the same

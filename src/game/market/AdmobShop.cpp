@@ -1,16 +1,19 @@
 #include "game/market/AdmobShop.h"
 
+#include "game/SceneNames.h"
 #include "game/market/ItemPanel.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/run/Player.h"
 #include "platform/Game.h"
 #include "platform/SceneId.h"
 #include "platform/Store.h"
-#include "platform/Time.h"
 
 namespace ch {
 
 void AdmobShop::onCreate() {
+    if (game().sceneIndex() == toIndex(SceneId::Run)) {
+        run_ = require<Player>(names::kBall);
+    }
     RewardedAds& ads = game().ads();
     ads.initialize([] {});
     rewardedAd = ads.create(adUnitId);
@@ -100,47 +103,9 @@ void AdmobShop::grantShownItem() {
 }
 
 void AdmobShop::resumeRun() {
-    // The ball controller is looked up anew for every step.
-    auto player = [this] { return findComponent<Player>("Balls"); };
-    SceneObject* ball = find("Balls");
-    auto placeAt = [](SceneObject* o, const SceneObject* at) {
-        if (o != nullptr && at != nullptr) {
-            o->setPosition(at->position());
-        }
-    };
-    if (ball == nullptr || player() == nullptr) {
-        return;
+    if (run_ != nullptr) {
+        run_->resumeAtMarker();
     }
-    placeAt(ball, player()->hedef);
-    if (SceneObject* hedef = player()->hedef) {
-        hedef->setPosition(hedef->position() + Vec3(0.0f, 0.0f, 5.0f));
-    }
-    placeAt(player()->startPanelGUI, player()->defaultPos);
-    if (SceneObject* start = player()->startPanelGUI) {
-        start->setActive(true);
-    }
-    player()->starting = true;
-    if (PanelGroup* main = player()->mainPanel) {
-        main->setOpacity(0.0f);
-    }
-    player()->JumpTowardPoint();
-    placeAt(player()->mainPanelGUI, player()->defaultPos);
-    if (SceneObject* main = player()->mainPanelGUI) {
-        main->setActive(true);
-    }
-    placeAt(player()->losePanelGUI, player()->losePanelLoc);
-    placeAt(player()->watchAdMenu, player()->losePanelLoc);
-    placeAt(player()->infoMenu, player()->losePanelLoc);
-    player()->losed = false;
-    player()->infoSchema = false;
-    // The watch button still works while the offer menu slides away after the offer ended, when
-    // the closing fade toward the main menu may already be counting down or running: it would
-    // load the menu in the middle of the resumed run.
-    player()->cancelClosingFade();
-    if (respawnPlatform != nullptr) {
-        respawnPlatform->setPosition({0.0f, -2.66f, ball->position().z});
-    }
-    game().time().setTimeScale(player()->lastTimeScale);
 }
 
 }  // namespace ch

@@ -12,6 +12,8 @@
 
 namespace ch {
 
+class Player;
+
 /// What an ad event carries besides its sender: nothing, or the service's error message.
 struct AdEventArgs {};
 struct AdErrorArgs {
@@ -30,6 +32,7 @@ class AdmobShop : public Behaviour {
   private:
     std::unique_ptr<RewardedAd> rewardedAd;
     std::string adUnitId;
+    Player* run_ = nullptr;  ///< the run's ball controller, which a second chance resumes
 
   public:
     // The market's item panel (the same label and buttons as MarketSystem's); empty in the run.
@@ -41,8 +44,6 @@ class AdmobShop : public Behaviour {
     /// Played when a watched video grants the market's item, as a purchase chimes; empty in the
     /// run.
     SoundSource* rewardSound = nullptr;
-    /// The run's platform put under the ball when the run resumes; empty in the market.
-    SceneObject* respawnPlatform = nullptr;
     /// "No video right now": shown when a watch button finds no video to show (the button
     /// stays as it is, so a later press can show the video once it has loaded).
     Toast* noVideo = nullptr;

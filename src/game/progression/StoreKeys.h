@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -115,6 +116,26 @@ inline void write(Store& store, FloatKey key, float value) {
 }
 inline void write(Store& store, StringKey key, std::string_view value) {
     store.setString(key.name, value);
+}
+
+// The equipped items. Each of the market's three categories (ball, trail, platform skin) stores
+// the slot of its one equipped item, 1 to 5; the flag trail is trail 4, whose country
+// kTrailCountry holds.
+inline constexpr std::int32_t kItemSlots = 5;
+inline constexpr std::int32_t kFlagTrail = 4;
+
+/// The slot a category's key holds, when it is one: 1 to 5. The market goes by this: a slot
+/// outside 1 to 5 (0, when nothing is stored yet) shows nothing and owns nothing.
+inline std::optional<std::int32_t> storedSlot(const Store& store, IntKey category) {
+    const std::int32_t slot = read(store, category);
+    return slot >= 1 && slot <= kItemSlots ? std::optional(slot) : std::nullopt;
+}
+
+/// The slot a category's key equips in play: the stored slot, where nothing is stored yet (0)
+/// the first. Any other value equips nothing.
+inline std::optional<std::int32_t> equippedSlot(const Store& store, IntKey category) {
+    return read(store, category) == 0 ? std::optional<std::int32_t>(1)
+                                      : storedSlot(store, category);
 }
 
 // A value of any other type would convert silently (a float cut to an int, an int to a float);

@@ -54,6 +54,23 @@ bool EndOfRunPanels::infoFrame(float deltaTime) {
     return arrived(parts_.infoMenu, parts_.shownPoint);
 }
 
+void EndOfRunPanels::putAway() {
+    if (SceneObject* display = parts_.inRunDisplay) {
+        if (parts_.shownPoint != nullptr) {
+            display->setPosition(parts_.shownPoint->position());
+        }
+        display->setActive(true);
+    }
+    if (parts_.parking == nullptr) {
+        return;
+    }
+    for (SceneObject* panel : {parts_.losePanel, parts_.offerMenu, parts_.infoMenu}) {
+        if (panel != nullptr) {
+            panel->setPosition(parts_.parking->position());
+        }
+    }
+}
+
 bool EndOfRunPanels::closingFadeFrame() {
     if (parts_.cover == nullptr) {
         return false;

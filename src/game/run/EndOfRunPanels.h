@@ -13,8 +13,7 @@ namespace ch {
 /// The panels of the end of a run: the lose card with the run's outcome, the second-chance
 /// offer with its ring, the info menu and the closing fade. Each phase's frame slides its panels
 /// and tells when the phase is over; which phase runs is the ball controller's business (its
-/// flags), and so are the scene's parts, which stay its fields: the panels reach them through
-/// references, so they always see what the scene filled in.
+/// `RunPhase`), which hands the panels the run scene's parts.
 ///
 /// Panels slide toward their goal by a linear interpolation with the factor 2 x the frame's
 /// game delta (clamped to 1), fast at first and then ever more slowly; a panel has arrived once
@@ -22,20 +21,22 @@ namespace ch {
 class EndOfRunPanels {
   public:
     struct Parts {
-        SceneObject*& inRunDisplay;  ///< slides away at the loss
-        SceneObject*& losePanel;
-        SceneObject*& offerMenu;
-        SceneObject*& infoMenu;
-        SceneObject*& hidePoint;   ///< off screen, where leaving panels go
-        SceneObject*& shownPoint;  ///< on screen, where coming panels go
-        Image*& ring;              ///< counts the offer down
-        Button*& skipButton;
-        PanelGroup*& cover;  ///< the full-screen fade
-        Label*& scoreLabel;
-        Label*& crystalLabel;
-        SceneObject*& newBestMark;  ///< on the final card; shown for a beaten best
+        SceneObject* inRunDisplay = nullptr;  ///< slides away at the loss
+        SceneObject* losePanel = nullptr;
+        SceneObject* offerMenu = nullptr;
+        SceneObject* infoMenu = nullptr;
+        SceneObject* parking = nullptr;     ///< off screen, where the panels wait to come
+        SceneObject* hidePoint = nullptr;   ///< off screen, where leaving panels go
+        SceneObject* shownPoint = nullptr;  ///< on screen, where coming panels go
+        Image* ring = nullptr;              ///< counts the offer down
+        Button* skipButton = nullptr;
+        PanelGroup* cover = nullptr;  ///< the full-screen fade
+        Label* scoreLabel = nullptr;
+        Label* crystalLabel = nullptr;
+        SceneObject* newBestMark = nullptr;  ///< on the final card; shown for a beaten best
     };
 
+    EndOfRunPanels() = default;
     explicit EndOfRunPanels(Parts parts) : parts_(parts) {}
 
     /// Writes the run's score on the lose card, and the text of the in-run crystal label (when
@@ -50,6 +51,9 @@ class EndOfRunPanels {
     bool infoFrame(float deltaTime);
     /// A frame of the closing fade: the cover rises by 0.01. True once it covers the screen.
     bool closingFadeFrame();
+    /// A second chance: the in-run display comes back on screen, and the lose card, the offer
+    /// menu and the info menu go back to their parking place, to come again at the next loss.
+    void putAway();
 
   private:
     Parts parts_;

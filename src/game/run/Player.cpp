@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "game/SceneNames.h"
+#include "game/course/CourseGeometry.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/PowerUpToken.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/LaunchVelocity.h"
 #include "game/run/RotatingMil.h"
+#include "game/run/RunView.h"
 #include "platform/Game.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSettings.h"
@@ -38,7 +41,7 @@ void setActive(SceneObject* o, bool active) {
 // The z of the course's platform nearest `z`: the course lays its platforms at whole multiples
 // of its platform step.
 float nearestPlatformZ(float z) {
-    const auto step = static_cast<float>(CreatePlatform::kPlatformStep);
+    const auto step = static_cast<float>(CourseGeometry::kPlatformStep);
     return step * roundHalfEven(z / step);
 }
 }  // namespace
@@ -48,19 +51,48 @@ std::string Player::scoreText() const {
     return prefix + formatGeneral(takeScore);
 }
 
-RotatingMil* Player::columnControl() const {
-    return findComponent<RotatingMil>("PlatformRotator");
+void Player::setParts(const RunParts& parts) {
+    parts_ = parts;
+    bar_ = PowerUpBar({.bar = parts.sldr,
+                       .holder = parts.destroySlider,
+                       .x2SpeedIcon = parts.x2speedIcon,
+                       .doubleJumpIcon = parts.doublejumpIcon,
+                       .secondSlot = parts.slot2});
+    panels_ = EndOfRunPanels({.inRunDisplay = parts.mainPanelGUI,
+                              .losePanel = parts.losePanelGUI,
+                              .offerMenu = parts.watchAdMenu,
+                              .infoMenu = parts.infoMenu,
+                              .parking = parts.losePanelLoc,
+                              .hidePoint = parts.hidePoint,
+                              .shownPoint = parts.defaultPos,
+                              .ring = parts.radialChamber,
+                              .skipButton = parts.skipButton,
+                              .cover = parts.fadePanel,
+                              .scoreLabel = parts.loseScoreText,
+                              .crystalLabel = parts.loseTakedCrystal,
+                              .newBestMark = parts.newBestMark});
+}
+
+RunPhase Player::phase() const {
+    return phase_ == RunPhase::Running && flightEnd_ ? RunPhase::Flying : phase_;
+}
+
+RunView Player::view() const {
+    return RunView(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Creation step: dress the scene from the store.
 
 void Player::onCreate() {
-    if (RotatingMil* mil = columnControl()) {
-        mil->canControl = false;
+    column_ = require<RotatingMil>(names::kColumn);
+    generator_ = require<CreatePlatform>(names::kCourse);
+    board_ = findComponent<WhenStart>(names::kBoard);
+    if (column_ != nullptr) {
+        column_->canControl = false;
     }
-    rb = object().get<RigidBody>();
-    if (hedef != nullptr) {
+    rb_ = object().get<RigidBody>();
+    if (SceneObject* hedef = parts_.hedef) {
         const float z = roundHalfEven(object().position().z + 5.0f);
         hedef->setPosition({0.0f, 0.0f, z});
     }
@@ -68,57 +100,33 @@ void Player::onCreate() {
 
     const Store& store = game().store();
     bestBeforeRun = read(store, kCurrentHighScore);
-    if (nameNScore != nullptr) {
-        nameNScore->text = read(store, kUserName) + " (" + formatGeneral(bestBeforeRun) + ")";
+    if (parts_.nameNScore != nullptr) {
+        parts_.nameNScore->text =
+            read(store, kUserName) + " (" + formatGeneral(bestBeforeRun) + ")";
     }
+    dressFromStore();
+}
 
-    const SkyMaterial* skies[] = {skybox1, skybox2, skybox3};
+void Player::dressFromStore() {
+    const Store& store = game().store();
     const std::int32_t sky = read(store, kCurrentSkybox);
-    if (sky >= 0 && sky <= 2 && skies[sky] != nullptr) {
-        game().render().setSky(skies[sky]);
+    if (sky >= 0 && sky <= 2 && parts_.skies[static_cast<std::size_t>(sky)] != nullptr) {
+        game().render().setSky(parts_.skies[static_cast<std::size_t>(sky)]);
     }
-
-    SceneObject* const balls[] = {ball1, ball2, ball3, ball4, ball5};
-    const std::int32_t ball = read(store, kCurrentBall);
-    if (ball == 0) {
-        setActive(ball1, true);
-    } else if (ball >= 1 && ball <= 5) {
-        setActive(balls[ball - 1], true);
+    if (const std::optional<std::int32_t> ball = equippedSlot(store, kCurrentBall)) {
+        setActive(parts_.balls[static_cast<std::size_t>(*ball - 1)], true);
     }
-
-    SceneObject* const flags[] = {trailTr,    trailUS,    trailRussia,
-                                  trailChina, trailIndia, trailItaly};
-    switch (read(store, kCurrentTrail)) {
-        case 0:
-        case 1:
-            setActive(trail1, true);
-            break;
-        case 2:
-            setActive(trail2, true);
-            break;
-        case 3:
-            setActive(trail3, true);
-            break;
-        case 4:
-            if (const std::int32_t country = read(store, kTrailCountry);
-                country >= 1 && country <= 6) {
-                setActive(flags[country - 1], true);
-            }
-            break;
-        case 5:
-            setActive(trail5, true);
-            break;
-        default:
-            break;
-    }
-
-    if (auto* generator = findComponent<CreatePlatform>("CreatePlatform")) {
-        const std::int32_t skin = read(store, kCurrentPlatform);
-        if (skin == 0 || skin == 1) {
-            generator->templateC = 1;
-        } else if (skin >= 2 && skin <= 5) {
-            generator->templateC = skin;
+    if (const std::optional<std::int32_t> trail = equippedSlot(store, kCurrentTrail)) {
+        if (*trail != kFlagTrail) {
+            setActive(parts_.trailModels[static_cast<std::size_t>(*trail - 1)], true);
+        } else if (const std::int32_t country = read(store, kTrailCountry);
+                   country >= 1 && country <= 6) {
+            setActive(parts_.flagTrails[static_cast<std::size_t>(country - 1)], true);
         }
+    }
+    if (const std::optional<std::int32_t> skin = equippedSlot(store, kCurrentPlatform);
+        skin && generator_ != nullptr) {
+        generator_->templateC = *skin;
     }
 }
 
@@ -127,77 +135,77 @@ void Player::onCreate() {
 
 void Player::onFrame() {
     const Vec3 ball = object().position();
-    if (trails != nullptr) {
-        trails->setPosition({ball.x, ball.y, ball.z - 0.445f});
+    if (parts_.trails != nullptr) {
+        parts_.trails->setPosition({ball.x, ball.y, ball.z - 0.445f});
     }
-    if (camRot != nullptr) {
-        camRot->setPosition({0.0f, ball.y / 5.0f, ball.z});
+    if (parts_.camRot != nullptr) {
+        parts_.camRot->setPosition({0.0f, ball.y / 5.0f, ball.z});
     }
+    startSequenceFrame();
+    if (flightEnd_) {
+        jetpackFlightStep();
+    }
+}
 
-    if (starting && fadePanel != nullptr) {
-        fadePanel->setOpacity(fadePanel->opacity() - kFadeStep);
-        if (fadePanel->opacity() == 0.0f && startPanel != nullptr) {
+void Player::startSequenceFrame() {
+    PanelGroup* const cover = parts_.fadePanel;
+    PanelGroup* const startPanel = parts_.startPanel;
+    if (waitsForTap(phase_) && cover != nullptr) {
+        cover->setOpacity(cover->opacity() - kFadeStep);
+        if (cover->opacity() == 0.0f && startPanel != nullptr) {
             startPanel->setOpacity(startPanel->opacity() + kFadeStep);
             startPanel->setInteractable(true);
         }
     }
-
-    if (startPanel != nullptr && startPanel->opacity() == 1.0f &&
+    // Only a fully shown start panel takes the tap, and only the start sequence shows it.
+    if (waitsForTap(phase_) && startPanel != nullptr && startPanel->opacity() == 1.0f &&
         game().input().primaryPointerDown()) {
         log("Basladi");
-        starting = false;
-        basladimi = true;
+        phase_ = RunPhase::Starting;
     }
-
-    if (basladimi) {
-        if (RotatingMil* mil = columnControl()) {
-            mil->canControl = true;
-        }
-        if (mainPanel != nullptr) {
-            mainPanel->setOpacity(mainPanel->opacity() + kFadeStep);
-        }
-        if (startPanel != nullptr) {
-            startPanel->setOpacity(startPanel->opacity() - kFadeStep);
-            if (startPanel->opacity() == 0.0f) {
-                setActive(startPanelGUI, false);
-                if (rb != nullptr) {
-                    rb->setKinematic(false);
-                }
-                basladimi = false;
-                gamespeedbaslat = true;
-                game().time().setTimeScale(lastTimeScale);
-                JumpTowardPoint();
-            }
+    if (phase_ != RunPhase::Starting) {
+        return;
+    }
+    column_->canControl = true;
+    if (parts_.mainPanel != nullptr) {
+        parts_.mainPanel->setOpacity(parts_.mainPanel->opacity() + kFadeStep);
+    }
+    if (startPanel != nullptr) {
+        startPanel->setOpacity(startPanel->opacity() - kFadeStep);
+        if (startPanel->opacity() == 0.0f) {
+            beginRun();
         }
     }
+}
 
-    if (gamespeedbaslat) {
-        start(GameSpeed());
-        start(gameMeter());
-        gamespeedbaslat = false;
+void Player::beginRun() {
+    setActive(parts_.startPanelGUI, false);
+    if (rb_ != nullptr) {
+        rb_->setKinematic(false);
     }
-
-    if (jetpackActivated) {
-        jetpackFlightStep();
-    }
+    phase_ = RunPhase::Running;
+    game().time().setTimeScale(lastTimeScale);
+    JumpTowardPoint();
+    start(GameSpeed());
+    start(gameMeter());
 }
 
 // ---------------------------------------------------------------------------------------------
 // The hop.
 
 void Player::JumpTowardPoint() {
-    if (fallingGround != nullptr) {
-        fallingGround->play();
+    if (parts_.fallingGround != nullptr) {
+        parts_.fallingGround->play();
     }
-    if (hedef == nullptr || rb == nullptr) {
+    if (parts_.hedef == nullptr || rb_ == nullptr) {
         return;
     }
     // With the target far above the ball, or the ball standing right on it, no arc at this
     // elevation reaches it: the hop is not launched rather than filling the body with NaN.
     if (const std::optional<Vec3> v =
-            launchVelocity(object().position(), hedef->position(),
+            launchVelocity(object().position(), parts_.hedef->position(),
                            glm::length(game().physics().gravity), static_cast<float>(ballAngle))) {
-        rb->setVelocity(*v);
+        rb_->setVelocity(*v);
     }
 }
 
@@ -222,8 +230,8 @@ Task Player::gameMeter() {
     for (;;) {
         co_await wait(0.5f);
         takeScore += static_cast<float>(scoreAmount);
-        if (scoreTxt != nullptr) {
-            scoreTxt->text = scoreText();
+        if (parts_.scoreTxt != nullptr) {
+            parts_.scoreTxt->text = scoreText();
         }
     }
 }
@@ -243,22 +251,23 @@ void Player::onCollisionEnter(SceneObject& other) {
 }
 
 void Player::land(SceneObject& platform) {
+    SceneObject* const hedef = parts_.hedef;
     if (hedef != nullptr) {
         const float z = roundHalfEven(hedef->position().z + static_cast<float>(mesafeArtis));
         hedef->setPosition({0.0f, 0.0f, z});
     }
-    if (doubleJumpTime < 0 && particGround != nullptr) {
-        SceneObject& effect = particGround->object();
+    if (doubleJumpTime < 0 && parts_.particGround != nullptr) {
+        SceneObject& effect = parts_.particGround->object();
         effect.setPose(platform.position() - Vec3(0.0f, 0.513f, 0.0f), platform.rotation());
-        particGround->play();
+        parts_.particGround->play();
     }
     JumpTowardPoint();
     takeMoney += moneyAmount;
-    if (moneyTxt != nullptr) {
-        moneyTxt->text = std::to_string(takeMoney);
+    if (parts_.moneyTxt != nullptr) {
+        parts_.moneyTxt->text = std::to_string(takeMoney);
     }
-    if (crystalTick != nullptr) {
-        crystalTick->play();
+    if (parts_.crystalTick != nullptr) {
+        parts_.crystalTick->play();
     }
     // Reaching or passing the threshold extends the course: a double jump (steps of 10) or a
     // jetpack flight (steps of 0.2) steps over it without standing on it, and the course would
@@ -266,9 +275,7 @@ void Player::land(SceneObject& platform) {
     // stretch laid during a double jump still has a platform under every hop after it.
     if (hedef != nullptr && hedef->position().z >= static_cast<float>(hedefmesafe)) {
         hedefmesafe += kExtensionEvery;
-        if (auto* generator = findComponent<CreatePlatform>("CreatePlatform")) {
-            generator->layStretch(CreatePlatform::Laying::Interleaved);
-        }
+        generator_->layStretch(CreatePlatform::Laying::Interleaved);
     }
 }
 
@@ -279,8 +286,8 @@ void Player::pay() {
     if (!takeMoneyLast && !unpaid) {
         return;
     }
-    if (rb != nullptr) {
-        rb->setKinematic(true);
+    if (rb_ != nullptr) {
+        rb_->setKinematic(true);
     }
     Store& store = game().store();
     const float balance = read(store, kCurrentMoney) + static_cast<float>(takeMoney - paidMoney);
@@ -315,27 +322,30 @@ void Player::onTriggerEnter(SceneObject& other) {
 }
 
 void Player::lose() {
+    if (runLost()) {
+        return;
+    }
     stopAllTasks();
     closingFadeRequested = false;
     Store& store = game().store();
     if (read(store, kCurrentHighScore) < takeScore) {
         write(store, kCurrentHighScore, takeScore);
-        if (auto* board = findComponent<WhenStart>("WhenStart")) {
-            start(board->ReportScore(read(store, kUserName)));
+        if (board_ != nullptr) {
+            start(board_->ReportScore(read(store, kUserName)));
         }
     }
     game().time().setTimeScale(1.0f);
-    losed = true;
-    if (loseSound != nullptr) {
-        loseSound->play();
+    phase_ = RunPhase::Offered;
+    if (parts_.loseSound != nullptr) {
+        parts_.loseSound->play();
     }
-    if (read(store, kEnabledParticles) == 0 && partic != nullptr) {
-        partic->object().setPosition(object().position());
-        partic->play();
+    if (read(store, kEnabledParticles) == 0 && parts_.partic != nullptr) {
+        parts_.partic->object().setPosition(object().position());
+        parts_.partic->play();
     }
-    panels_.showOutcome(scoreText(), moneyTxt, takeScore > bestBeforeRun);
-    if (RotatingMil* mil = columnControl()) {
-        mil->canControl = false;
+    panels_.showOutcome(scoreText(), parts_.moneyTxt, takeScore > bestBeforeRun);
+    if (column_ != nullptr) {
+        column_->canControl = false;
     }
 }
 
@@ -346,12 +356,12 @@ std::int32_t Player::pickUp(SceneObject& token, IntKey levelKey) {
     const Store& store = game().store();
     const std::int32_t level = read(store, levelKey);
     log("Şuan ki level: " + std::to_string(level));
-    if (read(store, kEnabledParticles) == 0 && partic != nullptr) {
-        partic->object().setPosition(token.position());
-        partic->play();
+    if (read(store, kEnabledParticles) == 0 && parts_.partic != nullptr) {
+        parts_.partic->object().setPosition(token.position());
+        parts_.partic->play();
     }
-    if (tokenPickup != nullptr) {
-        tokenPickup->play();
+    if (parts_.tokenPickup != nullptr) {
+        parts_.tokenPickup->play();
     }
     return level;
 }
@@ -377,15 +387,13 @@ void Player::pickUpDoubleJump(SceneObject& token) {
 
 void Player::pickUpJetpack(SceneObject& token) {
     pickUp(token, kCurrentJetpack);
-    stopTime = true;
-    jetpackActivated = true;
-    if (rb != nullptr) {
-        rb->setKinematic(true);
+    if (rb_ != nullptr) {
+        rb_->setKinematic(true);
     }
-    setActive(realJetpack, true);
+    setActive(parts_.realJetpack, true);
     // The flight ends over a platform of the course, the one nearest 199 ahead: the ball comes
     // down from there onto it, and the hops after it aim at platforms again.
-    hedefJetpack = nearestPlatformZ(object().position().z + kJetpackReach);
+    flightEnd_ = nearestPlatformZ(object().position().z + kJetpackReach);
     token.destroy();
 }
 
@@ -403,7 +411,7 @@ Task Player::x2SpeedCountdown() {
         co_return;
     }
     // A jetpack flight holds the bar; the flight's end starts the countdown again.
-    if (!jetpackActivated) {
+    if (!flightEnd_) {
         start(x2SpeedCountdown());
     }
 }
@@ -423,51 +431,41 @@ Task Player::DoubleJumpToken() {
     log("Süre Doldu.");
 }
 
-Task Player::JetpackToken() {
-    const float level = static_cast<float>(read(game().store(), kCurrentJetpack));
-    co_await wait((level + 10.0f) * game().time().timeScale());
-    jetpackActivated = false;
-    setActive(realJetpack, false);
-    co_await wait(3.0f * game().time().timeScale());
-    if (rb != nullptr) {
-        rb->setKinematic(false);
-    }
-}
-
 void Player::jetpackFlightStep() {
-    log(formatGeneral(hedefJetpack));
-    const int end = roundToInt(hedefJetpack);
+    const float flightEnd = *flightEnd_;
+    log(formatGeneral(flightEnd));
+    const int end = roundToInt(flightEnd);
     Vec3 ball = object().position();
     if (roundToInt(ball.z) <= end - 15) {
         // Cruise: a fixed distance per frame.
         ball.z += 0.2f;
     } else {
         log("geldik");
-        ball = lerpClamped(ball, Vec3(0.0f, 1.5f, hedefJetpack), game().time().deltaTime());
+        ball = lerpClamped(ball, Vec3(0.0f, 1.5f, flightEnd), game().time().deltaTime());
     }
     object().setPosition(ball);
-    if (realJetpack != nullptr) {
-        realJetpack->setPosition(ball + Vec3(0.0f, 0.48f, 0.0f));
+    if (parts_.realJetpack != nullptr) {
+        parts_.realJetpack->setPosition(ball + Vec3(0.0f, 0.48f, 0.0f));
     }
-    if (hedef != nullptr) {
-        hedef->setPosition(hedef->position() + Vec3(0.0f, 0.0f, 0.2f));
+    if (parts_.hedef != nullptr) {
+        parts_.hedef->setPosition(parts_.hedef->position() + Vec3(0.0f, 0.0f, 0.2f));
     }
     scoreAmount = read(game().store(), kCurrentJetpack) + 4;
-    setActive(trails, false);
+    setActive(parts_.trails, false);
 
     if (roundToInt(object().position().z) == end) {
         log("bitti");
         // The marker ran on at 0.2 a frame, ahead of the ball by however long the glide took;
         // back on the platform the ball comes down on, the next landing aims at the next one.
-        if (hedef != nullptr) {
-            hedef->setPosition({0.0f, 0.0f, hedefJetpack});
+        if (parts_.hedef != nullptr) {
+            parts_.hedef->setPosition({0.0f, 0.0f, flightEnd});
         }
-        setActive(trails, true);
-        if (rb != nullptr) {
-            rb->setKinematic(false);
+        setActive(parts_.trails, true);
+        if (rb_ != nullptr) {
+            rb_->setKinematic(false);
         }
-        setActive(realJetpack, false);
-        jetpackActivated = false;
+        setActive(parts_.realJetpack, false);
+        flightEnd_.reset();
         scoreAmount = x2SpeedActive ? 2 : 1;
         start(x2SpeedCountdown());
     }
@@ -478,58 +476,86 @@ void Player::jetpackFlightStep() {
 
 void Player::onAfterFrame() {
     const float dt = game().time().deltaTime();
-    // A flag changed by one phase is seen by the phases after it in the same frame.
-    if (losed && panels_.offerFrame(dt)) {
-        infoSchema = true;
-        losed = false;
+    // A phase left in one step is seen by the steps after it in the same frame.
+    if (phase_ == RunPhase::Offered && panels_.offerFrame(dt)) {
+        phase_ = RunPhase::Lost;
     }
     // Once the closing fade has been asked for, asking again changes nothing, so one pending
     // delay is enough.
-    if (infoSchema && panels_.infoFrame(dt) && !closingFadeRequested) {
+    if (infoSchema() && panels_.infoFrame(dt) && !closingFadeRequested) {
         closingFadeRequested = true;
         start(losePanelIE());
     }
-    if (fadeToMainMenu && panels_.closingFadeFrame()) {
+    if (phase_ == RunPhase::Over && panels_.closingFadeFrame()) {
         game().loadScene(toIndex(afterClosingFade));
     }
 }
 
 void Player::skipFinal1() {
-    infoSchema = true;
-    losed = false;
+    // The button stays where the offer left it; pressed at any other time it ends nothing.
+    if (phase_ == RunPhase::Offered) {
+        phase_ = RunPhase::Lost;
+    }
 }
 
 void Player::playAgain() {
     // Only from the final card: the offer has ended and no second chance came.
-    if (!infoSchema) {
+    if (!infoSchema()) {
         return;
     }
     afterClosingFade = SceneId::Run;
     // The delay toward the menu, if it is still counting, has nothing left to start.
     ++closingFadeTicket;
     closingFadeRequested = true;
-    fadeToMainMenu = true;
+    phase_ = RunPhase::Over;
 }
 
 Task Player::losePanelIE() {
     const std::uint32_t ticket = closingFadeTicket;
     co_await wait(3.0f);
-    if (ticket == closingFadeTicket) {
-        fadeToMainMenu = true;
+    // A second chance or a new loss since takes another ticket.
+    if (ticket == closingFadeTicket && infoSchema()) {
+        phase_ = RunPhase::Over;
     }
 }
 
-std::optional<float> Player::jetpackFlightEnd() const {
-    if (!jetpackActivated) {
-        return std::nullopt;
+void Player::resumeAtMarker() {
+    if (!runLost()) {
+        return;
     }
-    return hedefJetpack;
+    SceneObject* const hedef = parts_.hedef;
+    if (hedef != nullptr) {
+        object().setPosition(hedef->position());
+        // The ball stands on the marker's platform; the next hop aims at the one after it.
+        hedef->setPosition(hedef->position() +
+                           Vec3(0.0f, 0.0f, static_cast<float>(CourseGeometry::kPlatformStep)));
+    }
+    if (SceneObject* start = parts_.startPanelGUI) {
+        if (parts_.defaultPos != nullptr) {
+            start->setPosition(parts_.defaultPos->position());
+        }
+        start->setActive(true);
+    }
+    phase_ = RunPhase::Resumed;
+    if (parts_.mainPanel != nullptr) {
+        parts_.mainPanel->setOpacity(0.0f);
+    }
+    JumpTowardPoint();
+    panels_.putAway();
+    // The watch button still works while the offer menu slides away after the offer ended, when
+    // the closing fade toward the main menu may already be counting down or running: it would
+    // load the menu in the middle of the resumed run.
+    cancelClosingFade();
+    if (parts_.respawnPlatform != nullptr) {
+        parts_.respawnPlatform->setPosition(
+            {0.0f, CourseGeometry::kColumnY, object().position().z});
+    }
+    game().time().setTimeScale(lastTimeScale);
 }
 
 void Player::cancelClosingFade() {
     ++closingFadeTicket;
     closingFadeRequested = false;
-    fadeToMainMenu = false;
     afterClosingFade = SceneId::MainMenu;
 }
 

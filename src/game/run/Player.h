@@ -7,144 +7,63 @@
 #include "game/progression/StoreKeys.h"
 #include "game/run/EndOfRunPanels.h"
 #include "game/run/PowerUpBar.h"
-#include "platform/Assets.h"
+#include "game/run/RunParts.h"
+#include "game/run/RunPhase.h"
 #include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/PanelGroup.h"
-#include "platform/ParticleEffect.h"
 #include "platform/RigidBody.h"
 #include "platform/SceneId.h"
-#include "platform/Slider.h"
-#include "platform/SoundSource.h"
 
 namespace ch {
 
+class CreatePlatform;
 class RotatingMil;
+class RunView;
+class WhenStart;
 
 /// The ball controller and the spine of a run: dresses the run scene from the store, runs the
 /// start sequence, launches every hop toward the target marker, keeps the run's score and
-/// crystals, speeds the game up, picks up power-ups and drives the end of the run. The scene and
-/// the rewarded-ad driver work through its fields; the course is laid by `CreatePlatform`, the
-/// hop's arc is `launchVelocity`, and the power-up bar and the end-of-run panels are helpers
+/// crystals, speeds the game up, picks up power-ups and drives the end of the run. It alone
+/// moves the run from phase to phase (`RunPhase`); the ad driver, the buttons and the bot ask it
+/// to through its methods, and read it through `view()`. The course is laid by `CreatePlatform`,
+/// the hop's arc is `launchVelocity`, and the power-up bar and the end-of-run panels are helpers
 /// it owns.
+///
+/// Needs the column control on "PlatformRotator" and the course on "CreatePlatform"; without
+/// either it logs one line at creation and switches itself off.
 class Player : public Behaviour {
   public:
-    SoundSource* tokenPickup = nullptr;      ///< played at a token pickup
-    SoundSource* fallingGround = nullptr;    ///< played at the start of every hop
-    SoundSource* crystalTick = nullptr;      ///< played for the crystals of every landing
-    SoundSource* loseSound = nullptr;        ///< played at the loss
-    float surat = 0.0f;                      ///< not used by any step
-    SceneObject* hedef = nullptr;            ///< the target marker each hop aims at
-    RigidBody* rb = nullptr;                 ///< the ball's body, taken at creation
-    SceneObject* losePanelLoc = nullptr;     ///< parking place of the end-of-run panels
-    ParticleEffect* partic = nullptr;        ///< burst at a pickup and at the loss
-    ParticleEffect* particGround = nullptr;  ///< landing effect
-    PanelGroup* fadePanel = nullptr;
-    PanelGroup* topPanel = nullptr;  ///< not used by any step
-    SceneObject* camRot = nullptr;   ///< the camera rig; follows the ball
-    PanelGroup* startPanel = nullptr;
-    PanelGroup* mainPanel = nullptr;
-    SceneObject* startPanelGUI = nullptr;
-    SceneObject* mainPanelGUI = nullptr;
-    SceneObject* losePanelGUI = nullptr;
-    SceneObject* hidePoint = nullptr;   ///< off-screen place panels slide to
-    SceneObject* defaultPos = nullptr;  ///< on-screen place panels slide to
-    Image* radialChamber = nullptr;     ///< the ring counting down the watch-ad offer
-    SceneObject* watchAdMenu = nullptr;
-    SceneObject* infoMenu = nullptr;
-    SceneObject* slot1 = nullptr;
-    SceneObject* slot2 = nullptr;
-    SceneObject* realJetpack = nullptr;
-
-  private:
-    std::int32_t hedefmesafe = 255;  ///< marker z at which the course is extended next
-    bool x2SpeedActive = false;
-
-  public:
-    Slider* sldr = nullptr;  ///< the power-up countdown bar
-    SceneObject* destroySlider = nullptr;
-    SceneObject* doublejumpIcon = nullptr;
-    SceneObject* x2speedIcon = nullptr;
-    float takeScore = 0.0f;      ///< the run's score (whole numbers)
-    std::int32_t takeMoney = 0;  ///< crystals earned in this run
-
-  private:
-    std::int32_t scoreAmount = 1;  ///< points per score tick
-    std::int32_t moneyAmount = 1;  ///< crystals per landing
-
-  public:
-    Label* moneyTxt = nullptr;
-    Label* scoreTxt = nullptr;
-
-  private:
-    bool gamespeedbaslat = false;
-
-  public:
-    bool starting = true;
-
-  private:
-    bool basladimi = false;
-
-  public:
-    std::int32_t ballAngle = 70;   ///< launch elevation, degrees
-    std::int32_t mesafeArtis = 5;  ///< marker step per landing, world units
-
-  private:
-    bool jetpackActivated = false;
-    [[maybe_unused]] bool inis = false;  ///< not used by any step
-
-  public:
+    // The run's figures. The scene may set the tuning before the run starts; the power-ups
+    // change it as the run goes, and the run's counts only ever grow.
+    float takeScore = 0.0f;           ///< the run's score (whole numbers)
+    std::int32_t takeMoney = 0;       ///< crystals earned in this run
+    std::int32_t ballAngle = 70;      ///< launch elevation, degrees
+    std::int32_t mesafeArtis = 5;     ///< marker step per landing, world units
+    float lastTimeScale = 1.4f;       ///< the time scale play (re)starts at; follows the ramp
     std::int32_t x2SpeedTime = 0;     ///< seconds of the last x2 speed power-up
     std::int32_t doubleJumpTime = 0;  ///< seconds of the last double jump
-    std::int32_t jetpackTime = 0;     ///< not used by any step
-    Label* nameNScore = nullptr;
+    bool takeMoneyLast = true;        ///< the run's crystals are not paid yet
 
-  private:
-    bool stopTime = false;  ///< raised at a jetpack pickup; nothing reads it
-    bool fadeToMainMenu = false;
+    /// Hands over the scene's parts; once, before the scene starts.
+    void setParts(const RunParts& parts);
+    const RunParts& parts() const { return parts_; }
+    /// The ball's body, taken at creation.
+    RigidBody* rb() const { return rb_; }
 
-  public:
-    bool infoSchema = false;
+    RunPhase phase() const;
+    /// What the bot and the scenario runner may know of the run.
+    RunView view() const;
+    /// The start sequence's fade-in is running, before the tap (or again after a resume).
+    bool starting() const { return waitsForTap(phase_); }
+    /// The run is lost and the watch-ad offer stands.
+    bool losed() const { return phase_ == RunPhase::Offered; }
+    /// The offer is over: the info menu, and then the closing fade.
+    bool infoSchema() const { return phase_ == RunPhase::Lost || phase_ == RunPhase::Over; }
+    /// From the loss through the offer, the info menu and the closing fade, until a second
+    /// chance resumes it. Contacts change nothing of a lost run.
+    bool runLost() const { return isLost(phase_); }
+    /// Where the jetpack flight under way comes down (world z, over a platform), if one is.
+    std::optional<float> jetpackFlightEnd() const { return flightEnd_; }
 
-  private:
-    [[maybe_unused]] bool smooth = false;  ///< not used by any step
-
-  public:
-    bool losed = false;
-    float lastTimeScale = 1.4f;
-    SceneObject* trails = nullptr;
-    SceneObject* ball1 = nullptr;
-    SceneObject* ball2 = nullptr;
-    SceneObject* ball3 = nullptr;
-    SceneObject* ball4 = nullptr;
-    SceneObject* ball5 = nullptr;
-    SceneObject* trail1 = nullptr;
-    SceneObject* trail2 = nullptr;
-    SceneObject* trail3 = nullptr;
-    SceneObject* trailTr = nullptr;
-    SceneObject* trailUS = nullptr;
-    SceneObject* trailRussia = nullptr;
-    SceneObject* trailChina = nullptr;
-    SceneObject* trailIndia = nullptr;
-    SceneObject* trailItaly = nullptr;
-    SceneObject* trail5 = nullptr;
-    Label* loseScoreText = nullptr;
-    Label* loseTakedCrystal = nullptr;
-    const SkyMaterial* skybox1 = nullptr;
-    const SkyMaterial* skybox2 = nullptr;
-    const SkyMaterial* skybox3 = nullptr;
-    Button* skipButton = nullptr;
-    bool takeMoneyLast = true;  ///< the run's crystals are not paid yet
-    /// "NEW BEST" on the final card, shown when the run has beaten the best score it started
-    /// with.
-    SceneObject* newBestMark = nullptr;
-
-  private:
-    float hedefJetpack = 0.0f;  ///< z where the current jetpack flight ends
-
-  public:
     void onCreate() override;
     void onFrame() override;
     void onAfterFrame() override;
@@ -155,20 +74,20 @@ class Player : public Behaviour {
     /// once, gravity does the rest. Where no arc at that elevation reaches the target (it stands
     /// far above the ball, or the ball right on it) the body is left as it is.
     void JumpTowardPoint();
-    /// The skip button: ends the watch-ad offer.
+    /// The ball has entered the loss zone: the run is lost and the second chance is offered.
+    /// A lost run is not lost again.
+    void lose();
+    /// The skip button: ends the watch-ad offer; the final card follows.
     void skipFinal1();
     /// The final card's play-again button: the closing fade starts at once (or goes on, if it
-    /// is already running) and ends in a new run instead of the main menu.
+    /// is already running) and ends in a new run instead of the main menu. Only from the final
+    /// card.
     void playAgain();
-    /// Ends the way back to the main menu: a closing fade already running and the losePanelIE
-    /// delay still counting. A second chance that resumes the run calls it.
-    void cancelClosingFade();
-
-    /// The run is lost: from the loss through the offer, the info menu and the closing fade,
-    /// until a second chance resumes it. Contacts change nothing of a lost run.
-    bool runLost() const { return losed || infoSchema || fadeToMainMenu; }
-    /// Where the jetpack flight under way comes down (world z, over a platform), if one is.
-    std::optional<float> jetpackFlightEnd() const;
+    /// A second chance for a lost run (a rewarded video watched to the end): the ball goes to
+    /// the target marker, the marker a platform on, the respawn platform under the ball, the
+    /// panels back to where a run starts and the time scale to `lastTimeScale`; the start panel
+    /// waits for the tap again. A pending way back to the menu ends.
+    void resumeAtMarker();
 
     /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
@@ -178,24 +97,42 @@ class Player : public Behaviour {
     Task x2SpeedCountdown();
     /// Holds the double jump's values, frame by frame, while the bar is not empty.
     Task DoubleJumpToken();
-    /// A timed jetpack; nothing in the game starts it.
-    Task JetpackToken();
     /// Three game seconds, then the closing fade toward the menu.
     Task losePanelIE();
 
   private:
+    void dressFromStore();
+    void startSequenceFrame();
+    void beginRun();
     void land(SceneObject& platform);
     void pay();
-    void lose();
     /// The step every pickup shares; returns the power-up's stored level.
     std::int32_t pickUp(SceneObject& token, IntKey levelKey);
     void pickUpX2Speed(SceneObject& token);
     void pickUpDoubleJump(SceneObject& token);
     void pickUpJetpack(SceneObject& token);
     void jetpackFlightStep();
+    /// Ends the way back to the main menu: a closing fade already running and the losePanelIE
+    /// delay still counting.
+    void cancelClosingFade();
     std::string scoreText() const;
-    RotatingMil* columnControl() const;
 
+    RunParts parts_;
+    PowerUpBar bar_;
+    EndOfRunPanels panels_;
+    RigidBody* rb_ = nullptr;
+    RotatingMil* column_ = nullptr;
+    CreatePlatform* generator_ = nullptr;
+    WhenStart* board_ = nullptr;  ///< posts a beaten best; a run without one posts nothing
+
+    RunPhase phase_ = RunPhase::Waiting;
+    /// The z where the jetpack flight under way ends. A flight is its own state beside the
+    /// phase: a pickup counts in every phase but the lost ones.
+    std::optional<float> flightEnd_;
+    std::int32_t hedefmesafe = 255;  ///< marker z at which the course is extended next
+    bool x2SpeedActive = false;
+    std::int32_t scoreAmount = 1;       ///< points per score tick
+    std::int32_t moneyAmount = 1;       ///< crystals per landing
     std::int32_t paidMoney = 0;         ///< crystals of this run already paid into the balance
     bool closingFadeRequested = false;  ///< losePanelIE is waiting to start the closing fade
     /// A losePanelIE started under another ticket starts nothing.
@@ -204,24 +141,6 @@ class Player : public Behaviour {
     SceneId afterClosingFade = SceneId::MainMenu;
     /// The best score stored when the run began, which "NEW BEST" is about.
     float bestBeforeRun = 0.0f;
-
-    PowerUpBar bar_{{.bar = sldr,
-                     .holder = destroySlider,
-                     .x2SpeedIcon = x2speedIcon,
-                     .doubleJumpIcon = doublejumpIcon,
-                     .secondSlot = slot2}};
-    EndOfRunPanels panels_{{.inRunDisplay = mainPanelGUI,
-                            .losePanel = losePanelGUI,
-                            .offerMenu = watchAdMenu,
-                            .infoMenu = infoMenu,
-                            .hidePoint = hidePoint,
-                            .shownPoint = defaultPos,
-                            .ring = radialChamber,
-                            .skipButton = skipButton,
-                            .cover = fadePanel,
-                            .scoreLabel = loseScoreText,
-                            .crystalLabel = loseTakedCrystal,
-                            .newBestMark = newBestMark}};
 };
 
 }  // namespace ch

@@ -9,19 +9,19 @@ namespace ch {
 
 /// The in-run display's power-up countdown bar with the x2 speed and double-jump icons. One bar
 /// serves both power-ups: the latest pickup of either kind sets its length, and it empties for
-/// both at once. The ball controller owns it; the scene's parts stay the controller's fields,
-/// and the bar reaches them through references, so it always sees what the scene filled in.
+/// both at once. The ball controller owns it and hands it the run scene's parts.
 class PowerUpBar {
   public:
     struct Parts {
-        Slider*& bar;
-        SceneObject*& holder;  ///< shows and hides the bar
-        SceneObject*& x2SpeedIcon;
-        SceneObject*& doubleJumpIcon;
-        SceneObject*& secondSlot;  ///< where the second icon to be shown goes
+        Slider* bar = nullptr;
+        SceneObject* holder = nullptr;  ///< shows and hides the bar
+        SceneObject* x2SpeedIcon = nullptr;
+        SceneObject* doubleJumpIcon = nullptr;
+        SceneObject* secondSlot = nullptr;  ///< where the second icon to be shown goes
     };
     enum class Icon { X2Speed, DoubleJump };
 
+    PowerUpBar() = default;
     explicit PowerUpBar(Parts parts) : parts_(parts) {}
 
     /// A pickup: the bar's maximum, then its value, become `seconds`; the pickup's icon is shown
