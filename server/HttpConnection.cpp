@@ -1,13 +1,17 @@
 #include "server/HttpConnection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/file_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "server/FileRequest.h"
 #include "server/ScoreRules.h"
 #include "server/ServerCore.h"
+#include "server/TcpProgress.h"
 
 namespace ch::server {
 
@@ -27,8 +31,12 @@ constexpr std::size_t kReadChunk = 4096;
 // dropped for at most this long (seconds) or this many bytes.
 constexpr std::chrono::seconds kLingerTime{1};
 constexpr std::size_t kLingerBytes = 64 * 1024;
-// A file of the web root may be large and the client slow; its reply gets this long (seconds).
-constexpr std::chrono::seconds kFileReplyTime{120};
+// A file reply is sent in pieces of this many bytes, each taken from the client's share of the
+// upload.
+constexpr std::size_t kFileChunk = 64 * 1024;
+// A client taking a file reply must take at least this many bytes a second of it, however long
+// the whole reply takes.
+constexpr std::uint64_t kMinSendRate = 1024;
 
 }  // namespace
 
@@ -84,6 +92,22 @@ template <class Stream>
 void HttpConnection<Stream>::tick() {
     if (ended_) {
         return;
+    }
+    if (throttled_) {
+        throttled_ = false;
+        sendFileChunk();
+    }
+    if (Clock::now() >= due_ && due_ != Clock::time_point{} && wait_ == Wait::FileReply) {
+        const auto acked = bytesAcknowledged(socket().native_handle());
+        const auto window = static_cast<std::uint64_t>(core_.options().sendWindowSeconds);
+        if (acked && *acked - ackedAtWindow_ < kMinSendRate * window) {
+            // A reset: what the kernel still holds for this reader goes with it, at once.
+            beast::error_code ignored;
+            socket().set_option(asio::socket_base::linger(true, 0), ignored);
+            end();
+            return;
+        }
+        watchSending();
     }
     if (Clock::now() >= due_ && due_ != Clock::time_point{}) {
         if (wait_ == Wait::Request) {
@@ -308,40 +332,118 @@ template <class Stream>
 void HttpConnection<Stream>::serveFile() {
     const auto& head = reader_.head();
     const bool close = !reader_.keepAlive() || bodyUnread_;
-    const auto file = core_.files()->find(
-        head.target(), StaticFiles::takesGzip(head[http::field::accept_encoding]));
-    beast::error_code error;
-    http::file_body::value_type body;
-    if (file) {
-        body.open(file->path.c_str(), beast::file_mode::scan, error);
-    }
-    if (!file || error) {
+    auto file = core_.files()->find(head.target(), head[http::field::accept_encoding]);
+    if (!file) {
         reply(404, "not found", nullptr, true);
         return;
     }
-    const auto fill = [&](auto& message) {
+    const FileReplyPlan plan = planFileReply(*file, head);
+    auto send = std::make_unique<FileSend>();
+    auto& message = send->message;
+    message.result(static_cast<http::status>(plan.status));
+    message.version(11);
+    message.set("X-Content-Type-Options", "nosniff");
+    // What is sent depends on what the client takes, which caches must know.
+    message.set(http::field::vary, "Accept-Encoding");
+    message.set(http::field::cache_control, file->cacheControl);
+    message.set(http::field::etag, file->etag);
+    message.set(http::field::last_modified, httpDate(file->modified));
+    if (plan.status != 304) {
         message.set(http::field::content_type, file->type);
-        message.set("X-Content-Type-Options", "nosniff");
-        // What is sent depends on what the client takes, which caches must know.
-        message.set(http::field::vary, "Accept-Encoding");
-        if (file->gzip) {
-            message.set(http::field::content_encoding, "gzip");
+        message.set(http::field::accept_ranges, "bytes");
+        if (!file->encoding.empty()) {
+            message.set(http::field::content_encoding, file->encoding);
         }
-        message.keep_alive(!close);
-    };
-    if (head.method() == http::verb::head) {
-        auto message = std::make_shared<http::response<http::empty_body>>(http::status::ok, 11);
-        fill(*message);
-        message->content_length(body.size());
-        send(std::move(message), close, kFileReplyTime);
+        if (!plan.contentRange.empty()) {
+            message.set(http::field::content_range, plan.contentRange);
+        }
+        message.content_length(plan.length);
+    }
+    message.keep_alive(!close);
+    const bool withBody = head.method() == http::verb::get && plan.length > 0;
+    if (withBody && !file->bytes) {
+        send->fd = ::open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (send->fd < 0) {
+            reply(404, "not found", nullptr, true);
+            return;
+        }
+    }
+    send->bytes = std::move(file->bytes);
+    send->offset = plan.offset;
+    send->left = withBody ? plan.length : 0;
+    send->client =
+        RateLimiter::clientKey(clientAddress(peer_, core_.options().trustedProxy, reader_.head()));
+    send->close = close;
+    file_ = std::move(send);
+    file_->serializer.emplace(file_->message);
+    watchSending();
+    http::async_write_header(
+        stream_, *file_->serializer,
+        [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
+            if (error) {
+                self->end();
+                return;
+            }
+            self->sendFileChunk();
+        });
+}
+
+// A file reply may take long, and does so for as long as the client keeps taking it: over every
+// window it must have taken kMinSendRate a second, or the connection ends.
+template <class Stream>
+void HttpConnection<Stream>::watchSending() {
+    watch(Wait::FileReply, std::chrono::seconds(core_.options().sendWindowSeconds));
+    ackedAtWindow_ = bytesAcknowledged(socket().native_handle()).value_or(0);
+}
+
+template <class Stream>
+void HttpConnection<Stream>::sendFileChunk() {
+    FileSend& send = *file_;
+    if (send.left == 0) {
+        const bool close = send.close;
+        file_.reset();
+        onWritten({}, close);
         return;
     }
-    auto message = std::make_shared<http::response<http::file_body>>(
-        std::piecewise_construct, std::make_tuple(std::move(body)),
-        std::make_tuple(http::status::ok, 11));
-    fill(*message);
-    message->prepare_payload();
-    send(std::move(message), close, kFileReplyTime);
+    // The client's share of the upload: what it may take now, the rest on a later tick.
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFileChunk, send.left));
+    const std::size_t granted = core_.fileBandwidth().take(send.client, wanted, Clock::now());
+    if (granted == 0) {
+        throttled_ = true;
+        return;
+    }
+    asio::const_buffer chunk;
+    if (send.bytes) {
+        chunk = asio::buffer(send.bytes->data() + send.offset, granted);
+    } else {
+        send.chunk.resize(granted);
+        const ssize_t got =
+            pread(send.fd, send.chunk.data(), granted, static_cast<off_t>(send.offset));
+        if (got != static_cast<ssize_t>(granted)) {
+            end();  // the file changed under the reply; the client sees it cut short
+            return;
+        }
+        chunk = asio::buffer(send.chunk);
+    }
+    asio::async_write(
+        stream_, chunk,
+        [self = this->shared_from_this(), granted](const beast::error_code& error, std::size_t) {
+            if (error) {
+                self->end();
+                return;
+            }
+            self->file_->offset += granted;
+            self->file_->left -= granted;
+            self->sendFileChunk();
+        });
+}
+
+template <class Stream>
+HttpConnection<Stream>::FileSend::~FileSend() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
 }
 
 template <class Stream>

@@ -3,8 +3,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/RequestReader.h"
 #include "server/RequestRules.h"
@@ -56,6 +59,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
         Idle,       ///< the next request: the connection ends
         Request,    ///< the rest of a request: 408, then the connection ends
         Reply,      ///< the client to take a reply: the connection ends
+        FileReply,  ///< the client to take more of a file: too little ends the connection
         Linger,     ///< the client to go after the last reply: the connection ends
     };
 
@@ -80,6 +84,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     void onBody();
     void answerForm();
     void serveFile();
+    void watchSending();
+    void sendFileChunk();
     void answerPreflight();
     void reply(int status, std::string text, const Refusal* refusal, bool close);
     template <class Message>
@@ -103,6 +109,28 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     bool bodyUnread_ = false;
     std::string origin_;
     std::size_t drained_ = 0;
+
+    /// A file reply on its way: its head, then its body a piece at a time.
+    struct FileSend {
+        FileSend() = default;
+        FileSend(const FileSend&) = delete;
+        FileSend& operator=(const FileSend&) = delete;
+        ~FileSend();
+
+        boost::beast::http::response<boost::beast::http::empty_body> message;
+        std::optional<boost::beast::http::response_serializer<boost::beast::http::empty_body>>
+            serializer;
+        std::shared_ptr<const std::string> bytes;  ///< the file, when kept in memory
+        int fd = -1;                               ///< else the file on disk
+        std::vector<char> chunk;                   ///< the piece read from disk
+        std::uint64_t offset = 0;
+        std::uint64_t left = 0;
+        std::string client;  ///< whose share of the upload it takes
+        bool close = false;
+    };
+    std::unique_ptr<FileSend> file_;
+    std::uint64_t ackedAtWindow_ = 0;
+    bool throttled_ = false;
 };
 
 }  // namespace ch::server

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace ch::server {
@@ -14,29 +15,49 @@ namespace {
 constexpr std::size_t kSweepEvery = 4096;
 }  // namespace
 
-RateLimiter::RateLimiter(double perSecond)
-    : perSecond_(std::max(0.0, perSecond)), burst_(std::max(1.0, perSecond)) {}
+RateLimiter::RateLimiter(double perSecond, double burst)
+    : perSecond_(std::max(0.0, perSecond)),
+      burst_(burst > 0.0 ? burst : std::max(1.0, perSecond)) {}
 
-bool RateLimiter::allow(std::string_view client, Clock::time_point now) {
-    if (perSecond_ <= 0.0) {
-        return true;
-    }
-    std::lock_guard lock(mutex_);
+RateLimiter::Bucket& RateLimiter::refilled(std::string_view key, Clock::time_point now) {
     if (++callsSinceSweep_ >= kSweepEvery) {
         forgetFullBuckets(now);
     }
-    auto [it, fresh] = buckets_.try_emplace(std::string(client), Bucket{burst_, now});
+    auto [it, fresh] = buckets_.try_emplace(std::string(key), Bucket{burst_, now});
     Bucket& bucket = it->second;
     if (!fresh) {
         const double seconds = std::chrono::duration<double>(now - bucket.last).count();
         bucket.tokens = std::min(burst_, bucket.tokens + std::max(0.0, seconds) * perSecond_);
         bucket.last = std::max(bucket.last, now);
     }
-    if (bucket.tokens < 1.0) {
-        return false;
+    return bucket;
+}
+
+bool RateLimiter::allow(std::string_view key, Clock::time_point now) {
+    return take(key, 1, now) == 1;
+}
+
+std::size_t RateLimiter::take(std::string_view key, std::size_t wanted, Clock::time_point now) {
+    if (unlimited()) {
+        return wanted;
     }
-    bucket.tokens -= 1.0;
-    return true;
+    std::lock_guard lock(mutex_);
+    Bucket& bucket = refilled(key, now);
+    const auto taken =
+        static_cast<std::size_t>(std::min(static_cast<double>(wanted), std::floor(bucket.tokens)));
+    bucket.tokens -= static_cast<double>(taken);
+    return taken;
+}
+
+void RateLimiter::giveBack(std::string_view key, std::size_t tokens) {
+    if (unlimited() || tokens == 0) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    const auto found = buckets_.find(std::string(key));
+    if (found != buckets_.end()) {
+        found->second.tokens = std::min(burst_, found->second.tokens + static_cast<double>(tokens));
+    }
 }
 
 void RateLimiter::forgetFullBuckets(Clock::time_point now) {

@@ -9,17 +9,25 @@
 
 namespace ch::server {
 
-/// A token bucket per client address: each address may send `perSecond` requests a second on
-/// average and a burst of one second's worth at once. Safe to call from any thread.
+/// A token bucket per key (a client address, a group of addresses): each key may take
+/// `perSecond` tokens a second on average and up to `burst` at once. Requests take one token
+/// each; bytes of file replies take one a byte; new names one a name. Safe to call from any
+/// thread.
 class RateLimiter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    /// 0 requests a second lets everything through.
-    explicit RateLimiter(double perSecond);
+    /// 0 tokens a second lets everything through. A burst of 0 is one second's worth.
+    explicit RateLimiter(double perSecond, double burst = 0.0);
 
-    /// Takes a token from the client's bucket; false when it is empty.
-    bool allow(std::string_view client, Clock::time_point now);
+    /// Takes a token from the key's bucket; false when it holds less than one.
+    bool allow(std::string_view key, Clock::time_point now);
+    /// Takes up to `wanted` whole tokens; gives how many it took (all of them when unlimited).
+    std::size_t take(std::string_view key, std::size_t wanted, Clock::time_point now);
+    /// Puts back tokens taken for something that did not happen.
+    void giveBack(std::string_view key, std::size_t tokens);
+
+    bool unlimited() const { return perSecond_ <= 0.0; }
 
     /// The key a client is counted under: its IPv4 address, or the /64 network of an IPv6
     /// address (one machine commonly holds a whole /64).
@@ -30,6 +38,7 @@ class RateLimiter {
         double tokens = 0.0;
         Clock::time_point last;
     };
+    Bucket& refilled(std::string_view key, Clock::time_point now);
     void forgetFullBuckets(Clock::time_point now);
 
     double perSecond_;

@@ -16,7 +16,8 @@ std::unique_ptr<ScoreServer> ScoreServer::start(const ServerOptions& options, st
     std::unique_ptr<ScoreServer> server(new ScoreServer());
     server->port_ = core->port();
     server->url_ = std::string(core->tls() ? "https://" : "http://") +
-                   Endpoint{options.host, server->port_}.toString() + std::string(protocol::kLeaderboardPath);
+                   Endpoint{options.host, server->port_}.toString() +
+                   std::string(protocol::kLeaderboardPath);
     core->log().line("score server: serving " + server->url_ + " from " + core->describeStorage());
     core->run();
     server->core_ = std::move(core);

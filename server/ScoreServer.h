@@ -48,6 +48,12 @@ struct ServerOptions {
     /// A folder whose files are served to GET and HEAD (the browser build of the game); empty
     /// serves only the leaderboard.
     std::string webRoot;
+    /// Bytes a second of file replies that one client address may take (a burst of one
+    /// second's worth), so that one client cannot take the whole upload; 0 turns it off.
+    double fileBytesPerSecond = 32.0 * 1024 * 1024;
+    /// A client taking a file reply must take at least 1 KiB a second of it, judged over spans of
+    /// this many seconds; a slower one is cut off.
+    int sendWindowSeconds = 10;
     /// Start-up and failure lines; nothing is logged when empty. Called with whole lines, one
     /// call at a time.
     LogSink log;

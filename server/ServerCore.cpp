@@ -25,6 +25,8 @@ namespace {
 // How long the listener rests after a failed accept (out of file descriptors, say) before it
 // tries again, so that it does not spin (milliseconds).
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+// Bytes of a reply the kernel holds unsent for one connection (see TCP_NOTSENT_LOWAT).
+constexpr int kUnsentBytes = 128 * 1024;
 
 // The reason OpenSSL gives for its last failure, e.g. ": key values mismatch".
 std::string tlsReason() {
@@ -79,6 +81,7 @@ ServerCore::ServerCore(const ServerOptions& options)
     : options_(options),
       log_(options.log),
       limiter_(options.rateLimit),
+      fileBandwidth_(options.fileBytesPerSecond),
       counter_(options.maxConnectionsPerAddress, options.maxConnections),
       policy_{!options.webRoot.empty(), !options.allowedOrigins.empty()} {
     if (!options.webRoot.empty()) {
@@ -131,6 +134,7 @@ std::optional<ServerOptions> settledOptions(const ServerOptions& options, std::s
     settled.keepAliveSeconds = std::max(1, options.keepAliveSeconds);
     settled.requestSeconds = std::max(1, options.requestSeconds);
     settled.storageThreads = std::max(1, options.storageThreads);
+    settled.sendWindowSeconds = std::max(1, options.sendWindowSeconds);
     return settled;
 }
 
@@ -269,6 +273,11 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
         return;  // gone already
     }
     socket.set_option(tcp::no_delay(true), unknown);  // head and body go out as one write each
+    // The kernel keeps at most this much of a reply unsent for a connection: a reader that stops
+    // costs the machine that, not the whole send buffer.
+    socket.set_option(
+        asio::detail::socket_option::integer<IPPROTO_TCP, TCP_NOTSENT_LOWAT>(kUnsentBytes),
+        unknown);
     const std::string peer = addressText(remote.address());
     const bool exempt = !options_.trustedProxy.empty() && peer == options_.trustedProxy;
     const std::string counted = RateLimiter::clientKey(peer);

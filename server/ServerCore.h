@@ -57,6 +57,8 @@ class ServerCore {
     std::optional<LeaderboardReply> answerForm(const std::string& body,
                                                std::function<void(LeaderboardReply)> done);
     const StaticFiles* files() const { return files_ ? &*files_ : nullptr; }
+    /// Each client's share of the upload of file replies, in bytes.
+    RateLimiter& fileBandwidth() { return fileBandwidth_; }
     /// The Access-Control-Allow-Origin value for a request from `origin`, if it is allowed.
     std::optional<std::string> allowedOrigin(std::string_view origin) const;
 
@@ -74,6 +76,7 @@ class ServerCore {
     std::unique_ptr<ScoreBoard> board_;
     std::unique_ptr<Leaderboard> leaderboard_;
     RateLimiter limiter_;
+    RateLimiter fileBandwidth_;
     ConnectionCounter counter_;
     std::optional<StaticFiles> files_;
     RoutePolicy policy_{};

@@ -76,6 +76,16 @@ Problem readRateLimit(Reading& reading, std::string_view value) {
     return std::nullopt;
 }
 
+Problem readFileRate(Reading& reading, std::string_view value) {
+    const auto rate = wholeNumber(value, 0, 100000);
+    if (!rate) {
+        return "--file-rate wants a whole number of MiB a second from 0 to 100000, not \"" +
+               std::string(value) + "\"";
+    }
+    reading.flags.options.fileBytesPerSecond = *rate * 1024.0 * 1024.0;
+    return std::nullopt;
+}
+
 Problem readTrustedProxy(Reading& reading, std::string_view value) {
     if (!isNumericAddress(std::string(value))) {
         return "--trusted-proxy wants a numeric address such as 10.0.0.2, not \"" +
@@ -152,6 +162,10 @@ const ValueFlag kValueFlags[] = {
      "comma-separated origins whose pages may read the\nleaderboard (\"*\" for any)",
      readAllowOrigin},
     {"--web-root", "DIR", "serve the files of DIR to GET (the browser build)", readWebRoot},
+    {"--file-rate", "N",
+     "MiB a second of file replies one client address may take\n(default 32, 0 = off)",
+     readFileRate},
+
 };
 
 // Reads one flag and its value; says what is wrong with them.

@@ -14,6 +14,38 @@
 #include "server/ScoreServer.h"
 #include "server/ServerFlags.h"
 
+namespace {
+
+// Descriptors the process needs besides its connections: the storage, the log, the I/O threads'
+// own.
+constexpr rlim_t kSpareDescriptors = 64;
+
+// A connection holds its socket and, while it sends a file too large to keep in memory, that
+// file: let the process hold two descriptors for each connection it may serve. Where the system
+// allows fewer, fewer connections are served, and a line says so.
+void budgetDescriptors(ch::server::ServerOptions& options) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+        return;
+    }
+    const rlim_t wanted = 2 * static_cast<rlim_t>(options.maxConnections) + kSpareDescriptors;
+    if (files.rlim_cur < wanted) {
+        files.rlim_cur = std::min(wanted, files.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < wanted) {
+        const auto fits = static_cast<int>(std::max<rlim_t>(
+            1, (files.rlim_cur - std::min(files.rlim_cur, kSpareDescriptors)) / 2));
+        options.log("score server: the open-files limit (" + std::to_string(files.rlim_cur) +
+                    ") holds " + std::to_string(fits) + " connections, not " +
+                    std::to_string(options.maxConnections) + "; serving " + std::to_string(fits));
+        options.maxConnections = fits;
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     auto parsed = ch::server::parseServerFlags(args);
@@ -42,16 +74,7 @@ int main(int argc, char** argv) {
         }
     };
 
-    // Every open connection is a file descriptor: let the process hold as many as it may
-    // serve, with room for the storage and the log.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        const rlim_t wanted = static_cast<rlim_t>(flags.options.maxConnections) + 64;
-        if (files.rlim_cur < wanted) {
-            files.rlim_cur = std::min(wanted, files.rlim_max);
-            setrlimit(RLIMIT_NOFILE, &files);
-        }
-    }
+    budgetDescriptors(flags.options);
 
     // Block the stop signals before any thread starts, so that every thread inherits the mask
     // and only the wait below receives them.
