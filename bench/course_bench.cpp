@@ -1,6 +1,7 @@
 // The cost of the run scene's frames and of laying a stretch of course with its physics bodies.
 #include <benchmark/benchmark.h>
 
+#include "game/SceneNames.h"
 #include "game/course/CreatePlatform.h"
 #include "support/BenchGame.h"
 
@@ -27,7 +28,7 @@ BENCHMARK(BM_RunSceneFrame)->Unit(benchmark::kMicrosecond);
 // the next physics step.
 void BM_Lay101Platforms(benchmark::State& state) {
     Bench b;
-    auto& generator = *b.engine->scene().find("CreatePlatform")->get<CreatePlatform>();
+    auto& generator = *b.engine->scene().find(names::kCourse)->get<CreatePlatform>();
     for (auto _ : state) {
         for (int i = 0; i < 101; ++i) {
             generator.rotating = b.engine->random().range(1, 5);

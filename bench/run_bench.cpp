@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/AutoplayBot.h"
+#include "game/SceneNames.h"
 #include "game/run/Player.h"
 #include "support/BenchGame.h"
 
@@ -25,7 +26,7 @@ struct Game : bench::BenchGame {
         o.seed = seed;
         return o;
     }
-    Player& player() { return *engine->scene().find("Balls")->get<Player>(); }
+    Player& player() { return *engine->scene().find(names::kBall)->get<Player>(); }
 };
 
 // A run in full swing: the bot plays without mistakes; each timed frame is one engine frame

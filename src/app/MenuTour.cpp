@@ -1,6 +1,7 @@
 #include "app/MenuTour.h"
 
 #include "engine/Engine.h"
+#include "game/SceneNames.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
@@ -17,18 +18,15 @@ constexpr long kGlide = 45;
 // Longest wait for the leaderboard's reply, in frames.
 constexpr long kReplyWait = 600;
 
-const char* const kRows[] = {"birinci", "ikinci",  "ucuncu",    "dorduncu",  "besinci",
-                             "altinci", "yedinci", "sekizinci", "dokuzuncu", "onuncu"};
-
 std::string tabOf(ItemCategory c) {
-    return c == ItemCategory::Ball    ? "ballClick"
-           : c == ItemCategory::Trail ? "trailClick"
-                                      : "platformsClick";
+    return c == ItemCategory::Ball    ? names::kBallTab
+           : c == ItemCategory::Trail ? names::kTrailTab
+                                      : names::kPlatformTab;
 }
 std::string selectOf(ItemCategory c, int slot) {
-    const char* stem = c == ItemCategory::Ball    ? "selectBall"
-                       : c == ItemCategory::Trail ? "selectTrails"
-                                                  : "selectPlatforms";
+    const char* stem = c == ItemCategory::Ball    ? names::kSelectBall
+                       : c == ItemCategory::Trail ? names::kSelectTrail
+                                                  : names::kSelectPlatform;
     return stem + std::to_string(slot);
 }
 }  // namespace
@@ -58,9 +56,9 @@ bool MenuTour::press(const std::string& name) {
 }
 
 bool MenuTour::dismissTutorial() {
-    SceneObject* card = engine_.scene().find("SkipTutorial");
-    if (card != nullptr && card->activeInHierarchy() && reachable("skipTutorial")) {
-        press("skipTutorial");
+    SceneObject* card = engine_.scene().find(names::kTutorialCard);
+    if (card != nullptr && card->activeInHierarchy() && reachable(names::kTutorialButton)) {
+        press(names::kTutorialButton);
         return true;
     }
     return false;
@@ -95,7 +93,7 @@ void MenuTour::beforeFrame() {
         case Step::Menu:
             if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle) {
                 shot("menu");
-                if (press("goMarket")) {
+                if (press(names::kGoMarket)) {
                     go(Step::Market);
                 }
             }
@@ -128,7 +126,7 @@ void MenuTour::beforeFrame() {
                 }
                 if (pick == nullptr) {
                     fail("market, nothing affordable (balance " + formatGeneral(balance) + ")");
-                    press("backToMenu");
+                    press(names::kBackToMenu);
                     go(Step::MenuAgain);
                     break;
                 }
@@ -153,7 +151,7 @@ void MenuTour::beforeFrame() {
                 // The press is handled in this frame, so the picture shows the item bought.
                 shot("market-bought");
                 balanceBefore_ = balance;
-                press("buySystem");
+                press(names::kBuy);
                 go(Step::MarketCheck);
             }
             break;
@@ -170,12 +168,12 @@ void MenuTour::beforeFrame() {
             } else {
                 fail("market, buying \"" + itemName_ + "\" changed nothing");
             }
-            press("backToMenu");
+            press(names::kBackToMenu);
             go(Step::MenuAgain);
             break;
         case Step::MenuAgain:
             if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle &&
-                press("goShop")) {
+                press(names::kGoShop)) {
                 go(Step::Shop);
             }
             break;
@@ -190,9 +188,9 @@ void MenuTour::beforeFrame() {
             shot("shop");
             balanceBefore_ = balance;
             levelBefore_ = read(store, kCurrentJetpack);
-            if (!press("JetpackUpgrade")) {
+            if (!press(names::kJetpackUpgrade)) {
                 fail("shop, the jetpack upgrade cannot be pressed");
-                press("backToMenu");
+                press(names::kBackToMenu);
                 go(Step::MenuThird);
                 break;
             }
@@ -211,12 +209,12 @@ void MenuTour::beforeFrame() {
                 fail("shop, the jetpack level stayed at " + std::to_string(levelBefore_) +
                      " (balance " + formatGeneral(balance) + ")");
             }
-            press("backToMenu");
+            press(names::kBackToMenu);
             go(Step::MenuThird);
             break;
         case Step::MenuThird:
             if (scene_ == toIndex(SceneId::MainMenu) && framesInScene_ >= kSettle &&
-                press("goLeaderboard")) {
+                press(names::kGoLeaderboard)) {
                 go(Step::Leaderboard);
             }
             break;
@@ -228,7 +226,7 @@ void MenuTour::beforeFrame() {
             std::string found;
             int row = 0;
             for (int k = 0; k < 10 && found.empty(); ++k) {
-                SceneObject* o = engine_.scene().find(kRows[k]);
+                SceneObject* o = engine_.scene().find(names::kBoardRows[k]);
                 const Label* l = o != nullptr ? o->get<Label>() : nullptr;
                 if (l != nullptr && !name.empty() && l->text.rfind(name + "(", 0) == 0) {
                     found = l->text;
@@ -245,7 +243,7 @@ void MenuTour::beforeFrame() {
                 out_ << "tour: leaderboard row " << row << " \"" << found << "\"\n";
                 out_.flush();
             }
-            press("goMenu");
+            press(names::kGoMenu);
             go(Step::MenuEnd);
             break;
         }

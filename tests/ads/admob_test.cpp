@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ads/LocalAdService.h"
+#include "game/SceneNames.h"
 #include "platform/PanelGroup.h"
 #include "support/GameScene.h"
 
@@ -51,7 +52,7 @@ TEST(MarketReward, AWatchedVideoGrantsTheShownItemWithoutPayment) {
         s.press("selectTrails3");
         EXPECT_EQ(s.text("subject"),
                   c.language == SystemLanguage::Turkish ? "Gökkuşağı Top İzi" : "Rainbow Trail");
-        s.press("WatchAd");
+        s.press(names::kWatchAd);
         EXPECT_TRUE(s.world.engine().covered());
         EXPECT_TRUE(s.world.logged("HandleRewardedAdOpening event received"));
         EXPECT_EQ(s.world.audio().count("purchase"), 0);
@@ -60,8 +61,8 @@ TEST(MarketReward, AWatchedVideoGrantsTheShownItemWithoutPayment) {
         EXPECT_EQ(s.world.audio().count("purchase"), 1);
         EXPECT_EQ(read(s.world.store(), kCurrentTrail), 3);
         EXPECT_EQ(read(s.world.store(), kCurrentMoney), 40.0f);
-        EXPECT_FALSE(s.on("buySystem"));
-        EXPECT_FALSE(s.on("WatchAd"));
+        EXPECT_FALSE(s.on(names::kBuy));
+        EXPECT_FALSE(s.on(names::kWatchAd));
         EXPECT_EQ(s.text("buyButtonTxt"), c.have);
         EXPECT_EQ(s.text("watchButtonTxt"), c.have);
     }
@@ -74,14 +75,14 @@ TEST(MarketReward, AVideoClosedEarlyGrantsNothingAndTheNextIsRequested) {
     s.world.frames(10);
     s.press("selectBall2");
     const int requests = s.ads().requestsMade();
-    s.press("WatchAd");
+    s.press(names::kWatchAd);
     s.watch();
     EXPECT_EQ(read(s.world.store(), kCurrentBall), 1);
-    EXPECT_TRUE(s.on("WatchAd"));
+    EXPECT_TRUE(s.on(names::kWatchAd));
     EXPECT_EQ(s.text("watchButtonTxt"), "WATCH AD");
     EXPECT_EQ(s.ads().requestsMade(), requests + 1);
     s.world.frames(10);
-    s.press("WatchAd");  // the next one is there
+    s.press(names::kWatchAd);  // the next one is there
     EXPECT_TRUE(s.world.engine().covered());
 }
 
@@ -90,8 +91,8 @@ TEST(MarketReward, PressesBeforeTheFirstAdHasLoadedOnlyRequest) {
     s.world.start(kMarket);
     s.press("selectBall1");
     EXPECT_EQ(s.ads().requestsMade(), 1);  // the creation step's
-    s.press("WatchAd");
-    s.press("WatchAd");
+    s.press(names::kWatchAd);
+    s.press(names::kWatchAd);
     EXPECT_EQ(s.ads().requestsMade(), 3);
     EXPECT_FALSE(s.world.engine().covered());
     EXPECT_FALSE(s.world.logged("HandleRewardedAdOpening event received"));
@@ -99,7 +100,7 @@ TEST(MarketReward, PressesBeforeTheFirstAdHasLoadedOnlyRequest) {
         s.world.frames(1);
     }
     ASSERT_TRUE(s.world.logged("HandleRewardedAdLoaded event received"));
-    s.press("WatchAd");
+    s.press(names::kWatchAd);
     EXPECT_TRUE(s.world.engine().covered());
     EXPECT_TRUE(s.world.logged("HandleRewardedAdOpening event received"));
 }
@@ -117,16 +118,16 @@ TEST(MarketReward, NoVideoToShowSaysSoAndTheButtonStaysUsable) {
         auto opacity = [&] { return s.world.object("noVideo").get<PanelGroup>()->opacity(); };
         EXPECT_EQ(opacity(), 0.0f);
         EXPECT_EQ(s.text("noVideoTxt"), c.message);
-        s.press("WatchAd");
+        s.press(names::kWatchAd);
         EXPECT_EQ(opacity(), 1.0f);
-        EXPECT_TRUE(s.on("WatchAd"));
+        EXPECT_TRUE(s.on(names::kWatchAd));
         s.world.frames(150);  // two and a half seconds
         EXPECT_EQ(opacity(), 0.0f);
         // Once the video has loaded, the same button shows it.
         for (int i = 0; i < 120 && !s.world.logged("HandleRewardedAdLoaded event received"); ++i) {
             s.world.frames(1);
         }
-        s.press("WatchAd");
+        s.press(names::kWatchAd);
         EXPECT_TRUE(s.world.engine().covered());
         EXPECT_EQ(opacity(), 0.0f);
     }
@@ -139,7 +140,7 @@ TEST(MarketReward, AFailedLoadIsLoggedWithItsMessage) {
     EXPECT_TRUE(
         s.world.logged("HandleRewardedAdFailedToLoad event received with message: No fill"));
     s.press("selectBall1");
-    s.press("WatchAd");
+    s.press(names::kWatchAd);
     s.world.frames(10);
     EXPECT_FALSE(s.world.engine().covered());
     EXPECT_EQ(s.ads().requestsMade(), 2);
@@ -150,9 +151,9 @@ TEST(MarketReward, TheGameHoldsWhileTheVideoCoversIt) {
     s.world.start(kMarket);
     s.world.frames(10);
     s.press("selectBall2");
-    s.press("WatchAd");
+    s.press(names::kWatchAd);
     ASSERT_TRUE(s.world.engine().covered());
-    SceneObject& rotor = s.world.object("CamRotator");
+    SceneObject& rotor = s.world.object(names::kCamRotor);
     rotor.setPosition(rotor.position() + Vec3(5.0f, 0.0f, 0.0f));
     const Vec3 parked = rotor.position();
     const auto gameFrames = s.world.engine().gameFrames();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads/LocalAdService.h"
+#include "game/SceneNames.h"
 #include "game/run/Player.h"
 #include "platform/Image.h"
 #include "platform/PanelGroup.h"
@@ -31,7 +32,7 @@ struct LostRun : test::GameScene {
         return s;
     }
 
-    Player& player() { return *world.object("Balls").get<Player>(); }
+    Player& player() { return *world.object(names::kBall).get<Player>(); }
     // A finger down and, a frame later, up again.
     void tap() {
         world.engine().pushPointer({PointerEvent::Kind::Down, 0, {0.0f, -560.0f}});
@@ -49,7 +50,7 @@ struct LostRun : test::GameScene {
         ASSERT_TRUE(done());
     }
     void watch() {
-        press("WatchAd");
+        press(names::kWatchAd);
         ASSERT_TRUE(world.engine().covered());
         until([this] { return !world.engine().covered(); });
     }
@@ -67,9 +68,9 @@ TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
     run.watch();
 
     Player& p = run.player();
-    EXPECT_EQ(run.at("Balls"), Vec3(0.0f, 0.0f, 40.0f));
+    EXPECT_EQ(run.at(names::kBall), Vec3(0.0f, 0.0f, 40.0f));
     EXPECT_EQ(p.parts().hedef->position(), Vec3(0.0f, 0.0f, 45.0f));
-    EXPECT_EQ(run.at("respawnPlatform"), Vec3(0.0f, -2.66f, 40.0f));
+    EXPECT_EQ(run.at(names::kRespawnPlatform), Vec3(0.0f, -2.66f, 40.0f));
     EXPECT_EQ(run.world.game().time().timeScale(), 1.6f);
     EXPECT_EQ(p.ballAngle, 60);
     EXPECT_EQ(p.mesafeArtis, 10);
@@ -93,7 +94,7 @@ TEST(RunReward, AWatchedVideoResumesTheRunFromTheMarker) {
 TEST(RunReward, TheOfferHoldsWhileTheVideoPlays) {
     LostRun run(std::nullopt);  // nobody closes the video
     run.until([&] { return run.ring() < 1.0f; });
-    run.press("WatchAd");
+    run.press(names::kWatchAd);
     ASSERT_TRUE(run.world.engine().covered());
     const float ring = run.ring();
     const auto frames = run.world.engine().gameFrames();
@@ -122,8 +123,8 @@ TEST(RunReward, AResumeEndsAPendingClosingFade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         LostRun run;
-        run.until([&] { return run.on("skipFinal1"); });
-        run.press("skipFinal1");
+        run.until([&] { return run.on(names::kSkip); });
+        run.press(names::kSkip);
         Player& p = run.player();
         run.until([&] {
             return roundToInt(p.parts().infoMenu->position().x) ==

@@ -5,6 +5,7 @@
 
 #include "content/SceneCatalog.h"
 #include "support/SharedCatalog.h"
+#include "game/SceneNames.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
@@ -22,9 +23,9 @@ struct GeneratorFixture : ::testing::Test {
     CreatePlatform* generator = nullptr;
     SceneObject* column = nullptr;
     test::TestWorld world{[this](int, Scene& scene) {
-        column = &scene.create("PlatformRotator");
+        column = &scene.create(names::kColumn);
         column->setPosition({0, -2.66f, 0});
-        generator = &scene.create("CreatePlatform").add<CreatePlatform>();
+        generator = &scene.create(names::kCourse).add<CreatePlatform>();
         generator->template1 = generator->template2 = generator->template3 = generator->template4 =
             generator->template5 = &platform;
         generator->jetpackP = &jet;
@@ -114,7 +115,7 @@ TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
     test::TestWorld world([&](int i, Scene& s) { catalog.build(i, s); }, SystemLanguage::English,
                           7);
     world.start(1);
-    auto& generator = *world.object("CreatePlatform").get<CreatePlatform>();
+    auto& generator = *world.object(names::kCourse).get<CreatePlatform>();
     EXPECT_EQ(generator.mesafe, 510);
     EXPECT_EQ(generator.tokenMesafe, 510);
     std::set<int> zs;
@@ -124,7 +125,7 @@ TEST(FirstStretch, LaysOneHundredAndOnePlatformsFromFiveToFiveHundredAndFive) {
         if (o->compareTag("ground") && o->name() != "respawnPlatform") {
             ++platforms;
             zs.insert(static_cast<int>(o->position().z));
-            EXPECT_EQ(o->parent(), &world.object("PlatformRotator"));
+            EXPECT_EQ(o->parent(), &world.object(names::kColumn));
         } else if (o->name().ends_with("(Clone)")) {
             // Tokens sit halfway between two platforms, from 12.5 to 512.5.
             const float z = o->position().z;

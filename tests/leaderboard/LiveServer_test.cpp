@@ -1,6 +1,7 @@
 // The leaderboard end to end: the real behaviours in headless engines, the real libcurl client
 // and the real score server on a loopback port.
 // First: its socket calls must not see the store's read() and write() of namespace ch.
+#include "game/SceneNames.h"
 #include "server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,10 @@ TEST_F(LiveFixture, FirstNameThenBestScoreThenRename) {
 
     // Rename in the menu: the old row goes, the new one comes with the best score.
     a.engine->startScene(0);
-    a.engine->ui().press(*a.engine->scene().find("openSettings")->get<Button>());
+    a.engine->ui().press(*a.engine->scene().find(names::kOpenSettings)->get<Button>());
     a.engine->frame(kFrame);
-    a.engine->scene().find("inp")->get<TextEntry>()->setText("Çağrı");
-    a.engine->ui().press(*a.engine->scene().find("setUserName")->get<Button>());
+    a.engine->scene().find(names::kUserNameEntry)->get<TextEntry>()->setText("Çağrı");
+    a.engine->ui().press(*a.engine->scene().find(names::kSetUserName)->get<Button>());
     ASSERT_TRUE(a.until([&] { return a.logged("name deleted"); }));
     ASSERT_TRUE(a.until([&] { return a.count("score added") == 2; }));
     ASSERT_TRUE(a.openLeaderboard("Çağrı(57)"));
@@ -124,12 +125,12 @@ TEST_F(LiveFixture, RenamingKeepsTheRowWhateverNameIsEntered) {
     write(*a.store, kCurrentHighScore, 57.0f);
     a.engine->startScene(0);
     ASSERT_TRUE(a.report("ada", "score added"));
-    a.engine->ui().press(*a.engine->scene().find("openSettings")->get<Button>());
+    a.engine->ui().press(*a.engine->scene().find(names::kOpenSettings)->get<Button>());
     a.engine->frame(kFrame);
     auto rename = [&](const std::string& name) {
         const long before = a.count("score added");
-        a.engine->scene().find("inp")->get<TextEntry>()->setText(name);
-        a.engine->ui().press(*a.engine->scene().find("setUserName")->get<Button>());
+        a.engine->scene().find(names::kUserNameEntry)->get<TextEntry>()->setText(name);
+        a.engine->ui().press(*a.engine->scene().find(names::kSetUserName)->get<Button>());
         return a.until([&] { return a.count("score added") > before; });
     };
     // The current name entered again, many times over: the delete is answered before the post

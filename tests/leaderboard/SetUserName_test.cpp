@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneNames.h"
 #include "game/leaderboard/SetUserName.h"
 #include "game/progression/StoreKeys.h"
 #include "leaderboard/LeaderboardWorlds.h"
@@ -23,7 +24,7 @@ struct RenameWorld : MenuWorld {
     explicit RenameWorld(const std::string& name = "old") {
         write(world.store(), kUserName, name);
         world.start(0);
-        world.press("openSettings");
+        world.press(names::kOpenSettings);
         world.frames(2);
         world.http().sent.clear();
     }
@@ -32,7 +33,7 @@ struct RenameWorld : MenuWorld {
         widget<TextEntry>("inp").setText("");
         world.engine().ui().type(widget<TextEntry>("inp"), text);
         world.frames(1);
-        world.press("setUserName");
+        world.press(names::kSetUserName);
         world.frames(1);
     }
 };
@@ -132,7 +133,7 @@ TEST(SetUserName, GiftCodeIsTheBuildSetting) {
         test::ConfiguredWorld w(config);
         write(*w.store, kUserName, "old");
         w.engine->startScene(0);
-        w.engine->scene().find("inp")->get<TextEntry>()->setText(c.entry);
+        w.engine->scene().find(names::kUserNameEntry)->get<TextEntry>()->setText(c.entry);
         w.engine->scene().find("SetUserName")->get<SetUserName>()->setUserName();
         EXPECT_EQ(read(*w.store, kCurrentMoney), c.money) << c.code << " " << c.entry;
         // The code never reaches the log.

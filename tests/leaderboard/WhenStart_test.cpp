@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "leaderboard/LeaderboardWorlds.h"
 #include "platform/Button.h"
@@ -163,7 +164,7 @@ TEST(LeaderboardScene, ShowsTheTopTenAndGoesBack) {
         EXPECT_EQ(m.widget<Label>(names[k]).text,
                   "p" + std::to_string(k + 1) + "(" + std::to_string(k + 1) + ")");
     }
-    w.press("goMenu");
+    w.press(names::kGoMenu);
     w.frames(70);  // the fade takes one game second
     EXPECT_EQ(w.engine().sceneIndex(), 0);
 }

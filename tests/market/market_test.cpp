@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/SceneNames.h"
 #include "game/market/MarketSystem.h"
 #include "platform/PanelGroup.h"
 #include "support/GameScene.h"
@@ -99,19 +100,19 @@ TEST(MarketSelection, EveryItemShowsItsTextsPreviewAndButtons) {
                     EXPECT_EQ(m.shown(preview(other)), k == item.slot) << preview(other);
                 }
                 if (language == SystemLanguage::Other) {
-                    EXPECT_FALSE(m.on("buySystem"));
-                    EXPECT_TRUE(m.on("WatchAd"));
+                    EXPECT_FALSE(m.on(names::kBuy));
+                    EXPECT_TRUE(m.on(names::kWatchAd));
                     EXPECT_EQ(m.text("buyButtonTxt"), "before");
                     EXPECT_EQ(m.text("watchButtonTxt"), "before");
                 } else if (owned) {
-                    EXPECT_FALSE(m.on("buySystem"));
-                    EXPECT_FALSE(m.on("WatchAd"));
+                    EXPECT_FALSE(m.on(names::kBuy));
+                    EXPECT_FALSE(m.on(names::kWatchAd));
                     EXPECT_EQ(m.text("buyButtonTxt"), tr ? "ZATEN SAHİPSİN" : "YOU ALREADY HAVE");
                     EXPECT_EQ(m.text("watchButtonTxt"), tr ? "ZATEN SAHİPSİN" : "YOU ALREADY HAVE");
                 } else {
-                    EXPECT_TRUE(m.on("buySystem"));
+                    EXPECT_TRUE(m.on(names::kBuy));
                     EXPECT_EQ(m.text("buyButtonTxt"), tr ? "SATIN AL" : "BUY");
-                    EXPECT_EQ(m.on("WatchAd"), item.ad);
+                    EXPECT_EQ(m.on(names::kWatchAd), item.ad);
                     EXPECT_EQ(m.text("watchButtonTxt"),
                               item.ad ? (tr ? "REKLAM İZLE" : "WATCH AD")
                                       : (tr ? "REKLAM İLE ALINAMAZ" : "CAN'T BUY WITH AD"));
@@ -162,11 +163,11 @@ TEST(MarketBrowsing, EnteringShowsTheEquippedBallAndEverythingGlidesToRest) {
         m.world.object(name).setPosition(m.at(name) + Vec3(100.0f, 0.0f, 0.0f));
     }
     m.world.frames(1);
-    EXPECT_NEAR(m.at("CamRotator").x - m.at("defaultPos").x, 90.0f, 1e-3f);
+    EXPECT_NEAR(m.at(names::kCamRotor).x - m.at("defaultPos").x, 90.0f, 1e-3f);
     EXPECT_NEAR(m.at("ballMenu").x - m.at("upPos").x, 90.0f, 1e-3f);
     // ...and a frame of a sixth of a second or more puts each exactly on its target.
     m.world.engine().frame(0.2f);
-    EXPECT_EQ(m.at("CamRotator"), m.at("defaultPos"));
+    EXPECT_EQ(m.at(names::kCamRotor), m.at("defaultPos"));
     EXPECT_EQ(m.at("ballMenu"), m.at("upPos"));
     EXPECT_EQ(m.at("particleMenu"), m.at("upPos"));
     EXPECT_EQ(m.at("platformMenu"), m.at("upPos"));
@@ -199,7 +200,7 @@ TEST(MarketBrowsing, TabsShowTheirGroupAndEquippedItem) {
         }
         m.world.engine().frame(0.2f);
         EXPECT_EQ(m.at(tab.list), m.at("downPos"));
-        EXPECT_EQ(m.at("CamRotator"), m.at("marketPos"));
+        EXPECT_EQ(m.at(names::kCamRotor), m.at("marketPos"));
         for (const char* list : {"ballMenu", "particleMenu", "platformMenu"}) {
             if (std::string(list) != tab.list) {
                 EXPECT_EQ(m.at(list), m.at("upPos"));
@@ -214,20 +215,20 @@ TEST(MarketBrowsing, ASlotOutsideTheCatalogueShowsNoPreviewAndOwnsNothing) {
     for (int k = 1; k <= 5; ++k) {
         EXPECT_FALSE(m.shown("ball" + std::to_string(k)));
     }
-    m.press("platformsClick");
+    m.press(names::kPlatformTab);
     for (int k = 1; k <= 5; ++k) {
         EXPECT_FALSE(m.shown("platform" + std::to_string(k)));
     }
     m.press("selectPlatforms1");
     EXPECT_EQ(m.text("buyButtonTxt"), "BUY");
-    EXPECT_TRUE(m.on("buySystem"));
+    EXPECT_TRUE(m.on(names::kBuy));
 }
 
 TEST(MarketBrowsing, TheFlagTrailBringsTheCountryPanelAndTheStoredFlag) {
     Market m;
     write(m.world.store(), kTrailCountry, 5);
     m.world.start(kMarket);
-    m.press("trailClick");
+    m.press(names::kTrailTab);
     m.press("selectTrails4");
     EXPECT_EQ(m.system().which, 6);
     EXPECT_TRUE(m.shown("trail4"));
@@ -238,10 +239,10 @@ TEST(MarketBrowsing, TheFlagTrailBringsTheCountryPanelAndTheStoredFlag) {
     m.world.engine().frame(0.2f);
     EXPECT_EQ(m.at("colorMenu"), m.at("colorMenuDef"));
     EXPECT_EQ(m.at("buyMenu"), m.at("buyMenuDef"));
-    EXPECT_EQ(m.at("CamRotator"), m.at("defaultPos"));
+    EXPECT_EQ(m.at(names::kCamRotor), m.at("defaultPos"));
 
     // A tab sends both panels back; the panel's texts stay.
-    m.press("ballClick");
+    m.press(names::kBallTab);
     m.world.engine().frame(0.2f);
     EXPECT_EQ(m.at("buyMenu"), m.at("buyMenuHide"));
     EXPECT_EQ(m.at("colorMenu"), m.at("colorMenuHide"));
@@ -283,18 +284,18 @@ TEST(MarketPurchase, TheShownItemIsBoughtWhenTheBalanceCoversIt) {
         m.world.start(kMarket);
         m.press(c.button);
         const std::string buyBefore = m.text("buyButtonTxt");
-        m.press("buySystem");
+        m.press(names::kBuy);
         EXPECT_EQ(m.money(), c.moneyAfter);
         EXPECT_EQ(read(m.world.store(), c.key), c.slotAfter);
         const bool bought = c.slotAfter != 1;
         if (!bought || c.language == SystemLanguage::Other) {
-            EXPECT_TRUE(m.on("buySystem"));
+            EXPECT_TRUE(m.on(names::kBuy));
             EXPECT_EQ(m.text("buyButtonTxt"), buyBefore);
         } else {
             const char* have =
                 c.language == SystemLanguage::Turkish ? "ZATEN SAHİPSİN" : "YOU ALREADY HAVE";
-            EXPECT_FALSE(m.on("buySystem"));
-            EXPECT_FALSE(m.on("WatchAd"));
+            EXPECT_FALSE(m.on(names::kBuy));
+            EXPECT_FALSE(m.on(names::kWatchAd));
             EXPECT_EQ(m.text("buyButtonTxt"), have);
             EXPECT_EQ(m.text("watchButtonTxt"), have);
         }
@@ -311,7 +312,7 @@ TEST(MarketPurchase, TooFewCrystalsShakeThePriceAndAPurchaseChimes) {
     m.press("selectTrails2");
     m.world.frames(60);  // the item panel has glided into place
     const Vec3 rest = m.world.object("price").localPosition();
-    m.press("buySystem");
+    m.press(names::kBuy);
     auto& audio = m.world.audio();
     EXPECT_EQ(audio.count("refusal"), 1);
     EXPECT_EQ(audio.count("purchase"), 0);
@@ -326,10 +327,10 @@ TEST(MarketPurchase, TooFewCrystalsShakeThePriceAndAPurchaseChimes) {
     EXPECT_GT(farthest, 5.0f);
     EXPECT_EQ(m.world.object("price").localPosition(), rest);
     EXPECT_EQ(m.money(), 99.0f);
-    EXPECT_TRUE(m.on("buySystem"));
+    EXPECT_TRUE(m.on(names::kBuy));
 
     write(m.world.store(), kCurrentMoney, 100.0f);
-    m.press("buySystem");
+    m.press(names::kBuy);
     EXPECT_EQ(audio.count("purchase"), 1);
     EXPECT_EQ(audio.count("refusal"), 1);
     EXPECT_EQ(m.world.object("price").localPosition(), rest);
@@ -352,7 +353,7 @@ TEST(MarketPurchase, TheEquippedItemAndTheChosenFlagWearTheirMarks) {
     }
     // The mark moves with the purchase, in the frame of the press.
     m.press("selectBall3");
-    m.press("buySystem");
+    m.press(names::kBuy);
     EXPECT_TRUE(marked("selectBall3"));
     EXPECT_FALSE(marked("selectBall1"));
     m.press("TrailUSA");
@@ -367,14 +368,14 @@ TEST(MarketPurchase, AReplacedItemIsNoLongerOwned) {
     write(m.world.store(), kCurrentMoney, 1000.0f);
     m.world.start(kMarket);
     m.press("selectBall3");
-    m.press("buySystem");
+    m.press(names::kBuy);
     m.press("selectBall2");
-    m.press("buySystem");
+    m.press(names::kBuy);
     EXPECT_EQ(m.money(), 650.0f);
     EXPECT_EQ(read(m.world.store(), kCurrentBall), 2);
     m.press("selectBall3");
     EXPECT_EQ(m.text("buyButtonTxt"), "BUY");
-    m.press("buySystem");
+    m.press(names::kBuy);
     EXPECT_EQ(m.money(), 400.0f);
     EXPECT_EQ(read(m.world.store(), kCurrentBall), 3);
 }
@@ -384,9 +385,9 @@ TEST(MarketPurchase, NothingIsBoughtBeforeAnItemWasShown) {
     write(m.world.store(), kCurrentMoney, 5000.0f);
     m.world.start(kMarket);
     m.system().buyButton->setInteractable(true);
-    m.press("buySystem");
+    m.press(names::kBuy);
     m.system().subject->text = "Default ball";  // not exactly a catalogue name
-    m.press("buySystem");
+    m.press(names::kBuy);
     EXPECT_EQ(m.money(), 5000.0f);
     EXPECT_EQ(read(m.world.store(), kCurrentBall), 0);
 }
@@ -424,13 +425,13 @@ TEST(ShopScreens, BalanceTutorialAndTheWayBack) {
         m.world.start(s.scene);
         m.world.frames(1);
         EXPECT_EQ(m.text("GetMoneyTxt"), "1234");
-        EXPECT_TRUE(m.shown("SkipTutorial"));
-        m.world.press("skipTutorial");
+        EXPECT_TRUE(m.shown(names::kTutorialCard));
+        m.world.press(names::kTutorialButton);
         m.world.frames(11);
-        EXPECT_FALSE(m.shown("SkipTutorial"));
+        EXPECT_FALSE(m.shown(names::kTutorialCard));
         EXPECT_EQ(read(m.world.store(), s.dismissed), 1);
 
-        m.world.press("backToMenu");
+        m.world.press(names::kBackToMenu);
         m.world.frames(30);
         EXPECT_EQ(m.world.game().sceneIndex(), s.scene);
         // The screen is covered before the menu comes.

@@ -1,6 +1,7 @@
 // The back key (Escape, a phone's back button) in the game's own scenes.
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/PanelGroup.h"
 #include "platform/TextEntry.h"
@@ -25,13 +26,13 @@ struct BackScene : test::GameScene {
 TEST(BackKey, TheMainMenuAsksBeforeTheGameEnds) {
     BackScene s(0);
     s.back();
-    EXPECT_TRUE(s.shown("QuitQuestion"));
+    EXPECT_TRUE(s.shown(names::kQuitQuestion));
     EXPECT_FALSE(s.world.engine().quitRequested());
     s.back();  // the back key again stays
-    EXPECT_FALSE(s.shown("QuitQuestion"));
+    EXPECT_FALSE(s.shown(names::kQuitQuestion));
     s.back();
     s.press("quitNo");
-    EXPECT_FALSE(s.shown("QuitQuestion"));
+    EXPECT_FALSE(s.shown(names::kQuitQuestion));
     s.back();
     s.press("quitYes");
     EXPECT_TRUE(s.world.engine().quitRequested());
@@ -44,26 +45,26 @@ TEST(BackKey, AMenuOnItsWayToAnotherSceneAsksNothing) {
         s.press(button);
         s.world.frames(10);
         s.back();
-        EXPECT_FALSE(s.shown("QuitQuestion"));
+        EXPECT_FALSE(s.shown(names::kQuitQuestion));
         EXPECT_FALSE(s.world.engine().quitRequested());
     }
 }
 
 TEST(BackKey, TheSettingsCloseTheirFieldFirstAndThenThemselves) {
     BackScene s(0);
-    s.press("openSettings");
-    const Vec3 field = s.at("inp");
+    s.press(names::kOpenSettings);
+    const Vec3 field = s.at(names::kUserNameEntry);
     s.world.engine().pushPointer({PointerEvent::Kind::Down, 0, Vec2(field)});
     s.world.engine().pushPointer({PointerEvent::Kind::Up, 0, Vec2(field)});
     s.world.frames(1);
     ASSERT_NE(s.world.engine().ui().focused(), nullptr);
     s.back();
     EXPECT_EQ(s.world.engine().ui().focused(), nullptr);
-    EXPECT_TRUE(s.shown("SettingsScreen"));
+    EXPECT_TRUE(s.shown(names::kSettingsScreen));
     s.back();
-    EXPECT_FALSE(s.shown("SettingsScreen"));
+    EXPECT_FALSE(s.shown(names::kSettingsScreen));
     EXPECT_TRUE(s.shown("MenuGUI"));
-    EXPECT_FALSE(s.shown("QuitQuestion"));
+    EXPECT_FALSE(s.shown(names::kQuitQuestion));
 }
 
 TEST(BackKey, TheShopsAndTheLeaderboardGoBackToTheMenuThroughTheFade) {
@@ -72,10 +73,10 @@ TEST(BackKey, TheShopsAndTheLeaderboardGoBackToTheMenuThroughTheFade) {
         BackScene s(scene);
         if (scene != 3) {
             // The tutorial card is open: the key closes it first.
-            ASSERT_TRUE(s.shown("SkipTutorial"));
+            ASSERT_TRUE(s.shown(names::kTutorialCard));
             s.back();
             s.world.frames(11);
-            EXPECT_FALSE(s.shown("SkipTutorial"));
+            EXPECT_FALSE(s.shown(names::kTutorialCard));
             EXPECT_EQ(s.scene(), scene);
         }
         s.back();

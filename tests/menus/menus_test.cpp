@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "game/menus/ClickPlay.h"
 #include "game/menus/ExamineBall.h"
 #include "game/menus/FadeOut.h"
@@ -37,7 +38,7 @@ struct MenuFixture {
         auto& cover = scene.create("cover");
         auto& coverGroup = cover.add<PanelGroup>(0.0f);
         cover.setActive(false);
-        auto& rotor = scene.create("CamRotator");
+        auto& rotor = scene.create(names::kCamRotor);
         rotor.setRotation(angleAxisDegrees(60, {0, 1, 0}));
         orbit = &rotor.add<RotCam>();
         orbit->speed = 30;
@@ -46,7 +47,7 @@ struct MenuFixture {
         orbit->camPos = &camPos;
         scene.create("ExamineBall").add<ExamineBall>().camRotator = &rotor;
 
-        play = &scene.create("FadeSt").add<ClickPlay>();
+        play = &scene.create(names::kPlay).add<ClickPlay>();
         play->camRotor = &rotor;
         play->panel = &cover;
         play->guiGroup = &controlsGroup;
@@ -59,17 +60,17 @@ struct MenuFixture {
 
         auto& entryCover = scene.create("entryCover");
         auto& entryGroup = entryCover.add<PanelGroup>(1.0f);
-        fadeOut = &scene.create("FadeOut").add<FadeOut>();
+        fadeOut = &scene.create(names::kEntryCover).add<FadeOut>();
         fadeOut->panel = &entryCover;
         fadeOut->cg = &entryGroup;
 
         auto& tutorialPanel = scene.create("tutorial");
         auto& tutorialGroup = tutorialPanel.add<PanelGroup>(1.0f);
-        tutorial = &scene.create("SkipTutorial").add<SkipTutorial>();
+        tutorial = &scene.create(names::kTutorialCard).add<SkipTutorial>();
         tutorial->panel = &tutorialPanel;
         tutorial->panelGroup = &tutorialGroup;
 
-        auto& money = scene.create("GetMoneyTxt");
+        auto& money = scene.create(names::kBalance);
         money.add<Label>("?");
         money.add<GetMoneyTxt>();
         auto& title = scene.create("title");
@@ -110,7 +111,7 @@ TEST(ClickPlay, TurnsTheRotorBackToNoRotation) {
     f.world.start(0);
     f.play->FadeSt();
     f.world.frames(100);
-    const Quat r = f.world.object("CamRotator").rotation();
+    const Quat r = f.world.object(names::kCamRotor).rotation();
     EXPECT_NEAR(std::abs(r.w), 1.0f, 1e-3f);
 }
 
@@ -178,7 +179,7 @@ TEST(Labels, BalanceAndLanguage) {
         write(f.world.store(), kCurrentMoney, c.balance);
         f.world.start(0);
         f.world.frames(1);
-        EXPECT_EQ(f.world.object("GetMoneyTxt").get<Label>()->text, c.shown);
+        EXPECT_EQ(f.world.object(names::kBalance).get<Label>()->text, c.shown);
     }
     const struct {
         SystemLanguage language;
@@ -196,7 +197,7 @@ TEST(Labels, BalanceAndLanguage) {
 TEST(CameraRotor, OrbitsUntilAFingerDragsAndResumesWhenItLifts) {
     MenuFixture f;
     f.world.start(0);
-    auto yaw = [&] { return toEulerDegrees(f.world.object("CamRotator").rotation()).y; };
+    auto yaw = [&] { return toEulerDegrees(f.world.object(names::kCamRotor).rotation()).y; };
     const float before = yaw();
     f.world.frames(60);
     EXPECT_NEAR(yaw() - before, 30.0f, 0.5f);  // 30 degrees a second
@@ -227,9 +228,9 @@ TEST(MainMenuScene, PlayStopsTheOrbitAndTurnsTheCameraHome) {
     test::GameScene g;
     g.world.start(0);
     g.world.frames(60);
-    SceneObject& rotor = g.world.object("CamRotator");
+    SceneObject& rotor = g.world.object(names::kCamRotor);
     ASSERT_GT(std::abs(glm::angle(rotor.rotation())), 0.1f);
-    g.press("FadeSt");
+    g.press(names::kPlay);
     g.world.frames(120);  // two game seconds: the run is asked for after 2.5
     EXPECT_EQ(g.world.game().sceneIndex(), 0);
     EXPECT_FALSE(rotor.get<RotCam>()->enabled());

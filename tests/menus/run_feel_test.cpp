@@ -3,6 +3,7 @@
 // message when there is no video.
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "platform/Button.h"
 #include "platform/PanelGroup.h"
 #include "run/RunWorld.h"
@@ -42,14 +43,14 @@ TEST(RunFeel, ThePauseButtonAndTheBackKeyHoldTheRunUntilItCountsBackIn) {
         if (byKey) {
             engine.back();
         } else {
-            w.world.press("pauseRun");
+            w.world.press(names::kPause);
         }
         w.frames(1);
         ASSERT_TRUE(engine.covered());
-        const Vec3 ball = w.object("Balls").position();
+        const Vec3 ball = w.object(names::kBall).position();
         const float score = w.player().takeScore;
         w.frames(300);  // five seconds: nothing of the run moves
-        EXPECT_EQ(w.object("Balls").position(), ball);
+        EXPECT_EQ(w.object(names::kBall).position(), ball);
         EXPECT_EQ(w.player().takeScore, score);
         engine.back();  // resumes, after the count
         w.frames(1);
@@ -57,7 +58,7 @@ TEST(RunFeel, ThePauseButtonAndTheBackKeyHoldTheRunUntilItCountsBackIn) {
         w.frames(120);
         EXPECT_FALSE(engine.covered());
         w.frames(2);
-        EXPECT_NE(w.object("Balls").position(), ball);
+        EXPECT_NE(w.object(names::kBall).position(), ball);
     }
     // The window going away pauses the run too; back, it counts in.
     engine.holdBegan();
@@ -74,11 +75,11 @@ TEST(RunFeel, TheOfferSaysWhenThereIsNoVideo) {
     w.frames(120);  // the offer has slid in
     auto opacity = [&] { return w.object("noVideo").get<PanelGroup>()->opacity(); };
     EXPECT_EQ(opacity(), 0.0f);
-    w.world.press("WatchAd");
+    w.world.press(names::kWatchAd);
     w.frames(1);
     EXPECT_EQ(opacity(), 1.0f);
     EXPECT_EQ(w.object("noVideoTxt").get<Label>()->text, "No video right now");
-    EXPECT_TRUE(w.object("WatchAd").get<Button>()->interactable());
+    EXPECT_TRUE(w.object(names::kWatchAd).get<Button>()->interactable());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
@@ -68,7 +69,7 @@ TEST(MenuSounds, SoundAndMusicLevelsAreStoredAndComeBack) {
     // A fresh install plays everything at full level and stores nothing for it.
     EXPECT_EQ(audio.effectsLevel, 1.0f);
     EXPECT_EQ(audio.musicLevel, 1.0f);
-    g.press("openSettings");
+    g.press(names::kOpenSettings);
     EXPECT_EQ(slider("soundS").value(), 100.0f);
     EXPECT_EQ(slider("musicS").value(), 100.0f);
     EXPECT_EQ(g.world.store().find(kSoundAttenuation.name), nullptr);
@@ -91,7 +92,7 @@ TEST(MenuSounds, SoundAndMusicLevelsAreStoredAndComeBack) {
     EXPECT_EQ(audio.musicLevel, 0.0f);
     g.world.engine().loadScene(0);
     g.world.frames(1);
-    g.press("openSettings");
+    g.press(names::kOpenSettings);
     EXPECT_EQ(slider("soundS").value(), 25.0f);
     EXPECT_EQ(slider("musicS").value(), 0.0f);
 }

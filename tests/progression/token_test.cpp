@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "game/progression/TokenSystem.h"
 #include "platform/Image.h"
 #include "support/GameScene.h"
@@ -86,7 +87,7 @@ TEST(UpgradeShop, ALevelOutsideTheLadderLeavesItsRowAlone) {
     EXPECT_EQ(shop.text("jetpackMoney"), "scene text");
     EXPECT_EQ(shop.cyanMarks("jpImg"), 0);
     EXPECT_EQ(shop.cyanMarks("djImg"), 0);
-    EXPECT_TRUE(shop.on("JetpackUpgrade"));
+    EXPECT_TRUE(shop.on(names::kJetpackUpgrade));
     EXPECT_EQ(shop.text("x2Money"), "COST: 10");
 }
 
@@ -95,12 +96,12 @@ TEST(UpgradeShop, APressInTheFirstFrameDoesNothing) {
     write(shop.world.store(), kCurrentMoney, 100.0f);
     shop.world.start(kShop);
     // Handled before the first after-frame step has kept any cost.
-    shop.world.press("JetpackUpgrade");
+    shop.world.press(names::kJetpackUpgrade);
     shop.world.frames(1);
     EXPECT_EQ(shop.money(), 100.0f);
     EXPECT_EQ(read(shop.world.store(), kCurrentJetpack), 0);
     // The second frame reads the cost the scene gave the label.
-    shop.world.press("JetpackUpgrade");
+    shop.world.press(names::kJetpackUpgrade);
     shop.world.frames(1);
     EXPECT_EQ(shop.money(), 90.0f);
     EXPECT_EQ(read(shop.world.store(), kCurrentJetpack), 1);
@@ -112,12 +113,12 @@ TEST(UpgradeShop, TooFewCrystalsBuyNothingAndExactlyEnoughBuys) {
     write(shop.world.store(), kCurrentMoney, 9.0f);
     shop.world.start(kShop);
     shop.world.frames(1);
-    shop.world.press("DoubleJumpUpgrade");
+    shop.world.press(names::kDoubleJumpUpgrade);
     shop.world.frames(2);
     EXPECT_EQ(shop.money(), 9.0f);
     EXPECT_EQ(read(shop.world.store(), kCurrentDoubleJump), 0);
     write(shop.world.store(), kCurrentMoney, 10.0f);
-    shop.world.press("DoubleJumpUpgrade");  // "FİYAT: 10" gives 10 as well
+    shop.world.press(names::kDoubleJumpUpgrade);  // "FİYAT: 10" gives 10 as well
     shop.world.frames(2);
     EXPECT_EQ(shop.money(), 0.0f);
     EXPECT_EQ(read(shop.world.store(), kCurrentDoubleJump), 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/SceneCatalog.h"
+#include "game/SceneNames.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/PowerUpToken.h"
 #include "game/run/Player.h"
@@ -41,9 +42,9 @@ class RunWorld {
     void start() { world.start(1); }
     void frames(int n = 1) { world.frames(n); }
     SceneObject& object(std::string_view name) { return world.object(name); }
-    Player& player() { return *object("Balls").get<Player>(); }
-    CreatePlatform& generator() { return *object("CreatePlatform").get<CreatePlatform>(); }
-    RotatingMil& column() { return *object("PlatformRotator").get<RotatingMil>(); }
+    Player& player() { return *object(names::kBall).get<Player>(); }
+    CreatePlatform& generator() { return *object(names::kCourse).get<CreatePlatform>(); }
+    RotatingMil& column() { return *object(names::kColumn).get<RotatingMil>(); }
     Engine& engine() { return world.engine(); }
 
     /// A finger goes down now and lifts after the next frame.
@@ -88,16 +89,16 @@ class RunWorld {
     }
 
     /// The ball enters the loss zone's trigger volume.
-    void enterLossZone() { player().onTriggerEnter(object("LoseZone")); }
+    void enterLossZone() { player().onTriggerEnter(object(names::kLoseZone)); }
     /// The ball comes to rest on the loss zone's solid body.
-    void restOnLossZone() { player().onCollisionEnter(object("LoseCore")); }
+    void restOnLossZone() { player().onCollisionEnter(object(names::kLoseCore)); }
 
     /// What a rewarded video watched to the end does to the run (the ad driver's resume).
     void resume() { player().resumeAtMarker(); }
 
     /// Platforms of the course alive now.
     int platforms() {
-        const auto& kids = object("PlatformRotator").children();
+        const auto& kids = object(names::kColumn).children();
         return static_cast<int>(std::count_if(kids.begin(), kids.end(), [](const SceneObject* c) {
             return c->compareTag("ground") && !c->destroyed();
         }));
@@ -105,7 +106,7 @@ class RunWorld {
 
     /// A platform of the course standing at z (the first found).
     SceneObject* platformAt(float z) {
-        for (SceneObject* c : object("PlatformRotator").children()) {
+        for (SceneObject* c : object(names::kColumn).children()) {
             if (c->compareTag("ground") && c->position().z == z) {
                 return c;
             }

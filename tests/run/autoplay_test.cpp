@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/AutoplayBot.h"
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "run/RunWorld.h"
 
@@ -26,7 +27,8 @@ struct BotSession {
         bot.afterFrame();
     }
     Player* player() {
-        SceneObject* ball = w.engine().sceneIndex() == 1 ? w.world.scene().find("Balls") : nullptr;
+        SceneObject* ball =
+            w.engine().sceneIndex() == 1 ? w.world.scene().find(names::kBall) : nullptr;
         return ball != nullptr ? ball->get<Player>() : nullptr;
     }
 };

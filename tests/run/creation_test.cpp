@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/RenderSettings.h"
 #include "platform/Time.h"
@@ -71,10 +72,10 @@ TEST(Creation, TheTargetGoesFiveAheadRoundedToEven) {
     } cases[] = {{0.0f, 5.0f}, {1.5f, 6.0f}, {2.5f, 8.0f}, {-3.2f, 2.0f}};
     for (const auto& c : cases) {
         test::RunWorld w(SystemLanguage::English, [&](Scene& s) {
-            s.find("Balls")->setPosition({0.0f, 0.0f, c.ballZ});
+            s.find(names::kBall)->setPosition({0.0f, 0.0f, c.ballZ});
         });
         w.start();
-        EXPECT_EQ(w.object("hedef").position(), Vec3(0.0f, 0.0f, c.targetZ)) << c.ballZ;
+        EXPECT_EQ(w.object(names::kTarget).position(), Vec3(0.0f, 0.0f, c.targetZ)) << c.ballZ;
     }
 }
 
@@ -87,7 +88,7 @@ TEST(Creation, NameAndBestScore) {
     write(known.store(), kCurrentHighScore, 57.0f);
     known.start();
     EXPECT_EQ(known.player().parts().nameNScore->text, "user123456789 (57)");
-    EXPECT_EQ(known.player().rb(), known.object("Balls").get<RigidBody>());
+    EXPECT_EQ(known.player().rb(), known.object(names::kBall).get<RigidBody>());
 }
 
 TEST(Creation, TheSceneStartsCoveredWithPanelsParked) {
@@ -110,8 +111,8 @@ TEST(Creation, TheSceneStartsCoveredWithPanelsParked) {
         EXPECT_FALSE(o->activeSelf()) << o->name();
     }
     EXPECT_EQ(p.parts().moneyTxt->text, "0");
-    EXPECT_NE(w.object("WatchAd").get<Button>(), nullptr);
-    EXPECT_TRUE(w.object("respawnPlatform").compareTag("ground"));
+    EXPECT_NE(w.object(names::kWatchAd).get<Button>(), nullptr);
+    EXPECT_TRUE(w.object(names::kRespawnPlatform).compareTag("ground"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/assets/GameAssets.h"
+#include "game/SceneNames.h"
 #include "game/run/Player.h"
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
@@ -30,11 +31,11 @@ struct HopFixture {
     SceneObject* platform = nullptr;
     LandingProbe* probe = nullptr;
     test::TestWorld world{[this](int, Scene& scene) {
-        ball = &scene.create("Balls");
+        ball = &scene.create(names::kBall);
         player = &ball->add<Player>();
         ball->add<RigidBody>();
         ball->add<Collider>(Collider::sphereShape(GameAssets::kBallRadius));
-        target = &scene.create("hedef");
+        target = &scene.create(names::kTarget);
         RunParts parts;
         parts.hedef = target;
         player->setParts(parts);

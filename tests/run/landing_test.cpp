@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "run/RunWorld.h"
 
@@ -15,7 +16,7 @@ struct Landings : ::testing::Test {
         w.start();
         platform = w.platformAt(5.0f);
     }
-    float target() { return w.object("hedef").position().z; }
+    float target() { return w.object(names::kTarget).position().z; }
     void land(int times = 1) {
         for (int i = 0; i < times; ++i) {
             w.player().onCollisionEnter(*platform);
@@ -56,7 +57,7 @@ TEST_F(Landings, TheCourseGrowsWhenTheTargetStandsExactlyOnTheThreshold) {
     EXPECT_EQ(g.mesafe, 1015);
     EXPECT_EQ(g.tokenMesafe, 1015);
     std::set<float> zs;
-    for (SceneObject* c : w.object("PlatformRotator").children()) {
+    for (SceneObject* c : w.object(names::kColumn).children()) {
         if (c->compareTag("ground")) {
             zs.insert(c->position().z);
         }
@@ -83,17 +84,17 @@ TEST_F(Landings, TheCourseGrowsWhenTheTargetReachesOrPassesTheThreshold) {
         fresh.start();
         Player& p = fresh.player();
         SceneObject& onto = *fresh.platformAt(5.0f);
-        fresh.object("hedef").setPosition({0, 0, c.from});
+        fresh.object(names::kTarget).setPosition({0, 0, c.from});
         p.mesafeArtis = c.step;
         p.onCollisionEnter(onto);
-        EXPECT_EQ(fresh.object("hedef").position().z, c.landsAt);
+        EXPECT_EQ(fresh.object(names::kTarget).position().z, c.landsAt);
         EXPECT_EQ(fresh.generator().mesafe, 1015);
         EXPECT_EQ(fresh.platforms(), 202);
         // Past the threshold, but short of the next one: nothing more.
-        fresh.object("hedef").setPosition({0, 0, 740.0f});
+        fresh.object(names::kTarget).setPosition({0, 0, 740.0f});
         p.onCollisionEnter(onto);
         EXPECT_EQ(fresh.generator().mesafe, 1015);
-        fresh.object("hedef").setPosition({0, 0, 750.0f});
+        fresh.object(names::kTarget).setPosition({0, 0, 750.0f});
         p.onCollisionEnter(onto);
         EXPECT_EQ(fresh.generator().mesafe, 1520);
     }
@@ -101,7 +102,7 @@ TEST_F(Landings, TheCourseGrowsWhenTheTargetReachesOrPassesTheThreshold) {
 
 TEST_F(Landings, AStretchLaidDuringADoubleJumpKeepsThePlatformStep) {
     Player& p = w.player();
-    w.object("hedef").setPosition({0, 0, 245});
+    w.object(names::kTarget).setPosition({0, 0, 245});
     p.mesafeArtis = 10;
     land();
     EXPECT_EQ(w.generator().mesafe, 510 + 101 * 5);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Time.h"
 #include "run/RunWorld.h"
@@ -67,7 +68,7 @@ TEST(Loss, StopsTheRunAndKeepsABeatenBestScore) {
         // Lost before any landing: the crystal label's first text.
         EXPECT_EQ(f.p().parts().loseTakedCrystal->text, "0");
         EXPECT_EQ(f.p().parts().partic->playCount(), 1);
-        EXPECT_EQ(f.p().parts().partic->object().position(), f.w.object("Balls").position());
+        EXPECT_EQ(f.p().parts().partic->object().position(), f.w.object(names::kBall).position());
         EXPECT_EQ(f.p().parts().newBestMark->activeSelf(), c.newBest);
         // The meter and the ramp stopped with the loss.
         f.w.frames(120);
@@ -217,15 +218,15 @@ TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
         f.w.restOnLossZone();
         if (when == When::DuringTheOffer) {
             f.until([&] { return f.offerInPlace(); });
-            f.w.world.press("playAgain");
+            f.w.world.press(names::kPlayAgain);
             f.w.frames(2);
             EXPECT_TRUE(f.p().losed());
             EXPECT_EQ(f.p().parts().fadePanel->opacity(), 0.0f);
             continue;
         }
-        f.w.world.press("skipFinal1");
+        f.w.world.press(names::kSkip);
         f.until([&] { return f.offerInPlace(); });
-        f.w.world.press("skipFinal1");
+        f.w.world.press(names::kSkip);
         f.until([&] { return roundToInt(f.p().parts().infoMenu->position().x) == 0; });
         float opacity = 0.0f;
         if (when == When::DuringTheFadeToTheMenu) {
@@ -234,7 +235,7 @@ TEST(Loss, PlayAgainOnTheFinalCardStartsANewRunThroughTheClosingFade) {
         } else {
             EXPECT_EQ(f.p().parts().fadePanel->opacity(), 0.0f);
         }
-        f.w.world.press("playAgain");
+        f.w.world.press(names::kPlayAgain);
         // The fade's frames left, at 0.01 a frame, and then the run scene anew. The new run is
         // told by its ball waiting for the first tap (the lost one stopped waiting long ago): the
         // new ball may well be made where the old one was, so its address tells nothing.
@@ -285,14 +286,14 @@ TEST(Loss, TheSkipButtonWorksOnceTheOfferMenuHasArrived) {
     Lost f;
     f.w.enterLossZone();
     f.w.frames(5);
-    f.w.world.press("skipFinal1");
+    f.w.world.press(names::kSkip);
     f.w.frames(2);
     EXPECT_TRUE(f.p().losed());
     EXPECT_FALSE(f.p().infoSchema());
     f.until([&] { return f.offerInPlace(); });
     f.w.frames(30);
     const float fill = f.p().parts().radialChamber->fillAmount();
-    f.w.world.press("skipFinal1");
+    f.w.world.press(names::kSkip);
     f.w.frames(1);
     EXPECT_TRUE(f.p().infoSchema());
     EXPECT_FALSE(f.p().losed());
@@ -312,8 +313,8 @@ TEST(Loss, ASecondLossAfterAResumeOffersWhatIsLeftOfTheRing) {
     EXPECT_FALSE(f.p().losed());
     EXPECT_TRUE(f.p().starting());
     EXPECT_EQ(f.w.engine().time().timeScale(), f.p().lastTimeScale);
-    EXPECT_EQ(f.w.object("respawnPlatform").position(),
-              Vec3(0.0f, -2.66f, f.w.object("Balls").position().z));
+    EXPECT_EQ(f.w.object(names::kRespawnPlatform).position(),
+              Vec3(0.0f, -2.66f, f.w.object(names::kBall).position().z));
     // Back through the start panel and the tap.
     f.w.beginRun();
     f.p().rb()->setKinematic(true);

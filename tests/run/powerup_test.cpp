@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "run/RunWorld.h"
 
@@ -112,8 +113,8 @@ TEST(PowerUp, LengthsAndStrengthByLevel) {
 
 TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     PowerUps f;
-    SceneObject& ball = f.w.object("Balls");
-    const float markerBefore = f.w.object("hedef").position().z;
+    SceneObject& ball = f.w.object(names::kBall);
+    const float markerBefore = f.w.object(names::kTarget).position().z;
     f.pickUp("Jetpack(Clone)");
     f.w.frames(1);
     EXPECT_FLOAT_EQ(ball.position().z, 0.2f);
@@ -122,7 +123,7 @@ TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     int frames = 1;
     float markerInFlight = 0.0f;
     while (f.flying() && frames < 3000) {
-        markerInFlight = f.w.object("hedef").position().z;
+        markerInFlight = f.w.object(names::kTarget).position().z;
         f.w.frames(1);
         ++frames;
     }
@@ -137,7 +138,7 @@ TEST(PowerUp, AJetpackFlightCruisesGlidesAndLandsTheBallBack) {
     // The marker went 0.2 a frame all along the flight, and at its end it stands on the
     // platform the ball comes down on.
     EXPECT_NEAR(markerInFlight, markerBefore + 0.2f * static_cast<float>(frames - 1), 0.05f);
-    EXPECT_EQ(f.w.object("hedef").position(), Vec3(0.0f, 0.0f, 200.0f));
+    EXPECT_EQ(f.w.object(names::kTarget).position(), Vec3(0.0f, 0.0f, 200.0f));
 }
 
 TEST(PowerUp, AJetpackFlightEndsOverThePlatformNearestItsReach) {
@@ -147,14 +148,14 @@ TEST(PowerUp, AJetpackFlightEndsOverThePlatformNearestItsReach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pickedAt);
         PowerUps f;
-        SceneObject& ball = f.w.object("Balls");
+        SceneObject& ball = f.w.object(names::kBall);
         ball.setPosition({0.0f, 0.0f, c.pickedAt});
         f.pickUp("Jetpack(Clone)");
         EXPECT_EQ(f.p().jetpackFlightEnd(), c.end);
         f.flyOut();
         EXPECT_EQ(roundToInt(ball.position().z), roundToInt(c.end));
         EXPECT_NE(f.w.platformAt(c.end), nullptr);
-        EXPECT_EQ(f.w.object("hedef").position().z, c.end);
+        EXPECT_EQ(f.w.object(names::kTarget).position().z, c.end);
         EXPECT_EQ(f.p().jetpackFlightEnd(), std::nullopt);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/RotatingMil.h"
 #include "support/TestWorld.h"
@@ -10,7 +11,7 @@ namespace {
 struct RotatorFixture {
     RotatingMil* mil = nullptr;
     test::TestWorld world{[this](int, Scene& scene) {
-        auto& column = scene.create("PlatformRotator");
+        auto& column = scene.create(names::kColumn);
         column.setPosition({0, -2.66f, 0});
         mil = &column.add<RotatingMil>();
     }};
@@ -32,7 +33,7 @@ struct RotatorFixture {
         e.pushPointer({PointerEvent::Kind::Up, 0, {dx, 0}});
         world.frames(2);
         // Seen from behind the turn is clockwise for a drag to the right: negative about +z.
-        const Quat r = world.object("PlatformRotator").rotation();
+        const Quat r = world.object(names::kColumn).rotation();
         return glm::degrees(2.0f * std::atan2(r.z, r.w));
     }
 };
@@ -59,8 +60,8 @@ TEST(Rotator, TheTurnFollowsTheFingersMovement) {
     RotatorFixture left(100);
     EXPECT_NEAR(left.dragDegrees(-270, 3), -2 * quarterWidth, 1e-3f);
     // The pivot stays where it is.
-    EXPECT_NEAR(glm::distance(left.world.object("PlatformRotator").position(), Vec3(0, -2.66f, 0)),
-                0, 1e-6f);
+    EXPECT_NEAR(glm::distance(left.world.object(names::kColumn).position(), Vec3(0, -2.66f, 0)), 0,
+                1e-6f);
 }
 
 TEST(Rotator, NothingTurnsWithoutAMovingFingerOrControl) {
@@ -70,7 +71,7 @@ TEST(Rotator, NothingTurnsWithoutAMovingFingerOrControl) {
     f.world.frames(5);  // a finger resting still
     e.pushPointer({PointerEvent::Kind::Up, 0, {0, 0}});
     f.world.frames(2);
-    EXPECT_EQ(f.world.object("PlatformRotator").rotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(f.world.object(names::kColumn).rotation(), Quat(1, 0, 0, 0));
     f.mil->canControl = false;
     EXPECT_EQ(f.dragDegrees(500, 5), 0.0f);
 }

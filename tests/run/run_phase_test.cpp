@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/RunView.h"
 #include "run/RunWorld.h"
@@ -87,12 +88,12 @@ TEST(RunPhase, ATransitionAskedForOutsideItsPhasesChangesNothing) {
             p.skipFinal1();
         }
         const RunPhase before = p.phase();
-        const Vec3 ball = w.object("Balls").position();
+        const Vec3 ball = w.object(names::kBall).position();
         const Vec3 marker = p.parts().hedef->position();
         const int sounds = p.parts().loseSound->playCount();
         c.ask(p);
         EXPECT_EQ(p.phase(), before);
-        EXPECT_EQ(w.object("Balls").position(), ball);
+        EXPECT_EQ(w.object(names::kBall).position(), ball);
         EXPECT_EQ(p.parts().hedef->position(), marker);
         EXPECT_EQ(p.parts().loseSound->playCount(), sounds);
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/SceneNames.h"
 #include "platform/Time.h"
 #include "run/RunWorld.h"
 
@@ -66,7 +67,7 @@ TEST(StartSequence, TheScoreTicksEveryHalfGameSecond) {
 struct BareController {
     Player* player = nullptr;
     test::TestWorld world{
-        [this](int, Scene& scene) { player = &scene.create("Balls").add<Player>(); }};
+        [this](int, Scene& scene) { player = &scene.create(names::kBall).add<Player>(); }};
     BareController() { world.start(); }
 };
 

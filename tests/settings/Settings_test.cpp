@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
+#include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
 #include "game/settings/GraphicsTables.h"
@@ -76,7 +77,7 @@ struct SettingsWorld {
         return *world.object(name).get<T>();
     }
     void open() {
-        world.press("openSettings");
+        world.press(names::kOpenSettings);
         world.frames(1);
     }
 };
@@ -122,9 +123,9 @@ TEST(SettingsScript, LookingAtTheScreenOnAnEmptyStoreChangesNothing) {
         s.world.start(0);
         s.open();
         s.world.frames(3);
-        s.world.press("closeSettings");
+        s.world.press(names::kCloseSettings);
         s.world.frames(2);
-        EXPECT_FALSE(s.world.object("SettingsScreen").activeSelf());
+        EXPECT_FALSE(s.world.object(names::kSettingsScreen).activeSelf());
         EXPECT_EQ(renderOf(s.world.engine()), before);
         // What the screen stored is the same state: the next scenes apply it and show it.
         s.world.engine().loadScene(3);
@@ -204,7 +205,7 @@ TEST(SettingsScript, MultisamplingTheDeviceCannotGiveIsNotedAndStaysChosen) {
                           c.language);
         write(w.store(), kUserName, "me");
         w.start(0);
-        w.press("openSettings");
+        w.press(names::kOpenSettings);
         w.frames(1);
         const int row =
             indexOf(kAntiAliasingTable,
@@ -235,9 +236,9 @@ TEST(SettingsScript, SkyButtonsShowAndStoreTheirSky) {
         EXPECT_EQ(s.world.engine().renderSettings().sky(), &s.catalog.assets().sky(c.stored));
         EXPECT_EQ(read(s.world.store(), kCurrentSkybox), c.stored);
     }
-    s.world.press("closeSettings");
+    s.world.press(names::kCloseSettings);
     s.world.frames(1);
-    EXPECT_FALSE(s.world.object("SettingsScreen").activeSelf());
+    EXPECT_FALSE(s.world.object(names::kSettingsScreen).activeSelf());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
 #include "content/scenes/MainMenuScene.h"
+#include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
@@ -64,9 +65,6 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
 
     // The rows: a rank badge and the label the controller writes "name(score)" into. Until the
     // table arrives (or when the server cannot be reached) they show a dash.
-    static constexpr std::array<const char*, kRows> kRowNames = {
-        "birinci", "ikinci",  "ucuncu",    "dorduncu",  "besinci",
-        "altinci", "yedinci", "sekizinci", "dokuzuncu", "onuncu"};
     std::array<Label*, kRows> rows{};
     for (int k = 0; k < kRows; ++k) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(k);
@@ -80,16 +78,16 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
         ui.label(board, "Rank" + std::to_string(rank), std::to_string(rank), {-370.0f, y},
                  {84.0f, 84.0f}, 44.0f, rankColour(rank), true)
             .wrap = false;
-        Label& row = ui.label(board, kRowNames[static_cast<std::size_t>(k)], "—", {60.0f, y},
-                              {720.0f, 96.0f}, 46.0f, rank <= 3 ? rankColour(rank) : Palette::text,
-                              rank <= 3, Label::Align::Left);
+        Label& row = ui.label(
+            board, names::kBoardRows[static_cast<std::size_t>(k)], "—", {60.0f, y}, {720.0f, 96.0f},
+            46.0f, rank <= 3 ? rankColour(rank) : Palette::text, rank <= 3, Label::Align::Left);
         row.wrap = false;
         // Whatever the server sends stays on its row.
         row.ellipsis = true;
         rows[static_cast<std::size_t>(k)] = &row;
     }
 
-    SceneObject& controllerObject = scene.create("WhenStart");
+    SceneObject& controllerObject = scene.create(names::kBoard);
     auto& controller = controllerObject.add<WhenStart>();
     controller.birinci = rows[0];
     controller.ikinci = rows[1];
@@ -102,7 +100,7 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     controller.dokuzuncu = rows[8];
     controller.onuncu = rows[9];
 
-    UiKit::backKey(sceneChangeButton(ui, layers, "goMenu", menuText("BACK", "GERİ"),
+    UiKit::backKey(sceneChangeButton(ui, layers, names::kGoMenu, menuText("BACK", "GERİ"),
                                      {0.0f, -780.0f}, {420.0f, 130.0f}, SceneId::MainMenu));
 }
 

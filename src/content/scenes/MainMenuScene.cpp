@@ -5,6 +5,7 @@
 
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
+#include "game/SceneNames.h"
 #include "game/leaderboard/GetScore.h"
 #include "game/leaderboard/SetUserName.h"
 #include "game/leaderboard/WhenStart.h"
@@ -76,7 +77,7 @@ void openOn(Dropdown& dropdown, const std::array<Row, N>& table, int Row::*field
 void buildStage(Scene& scene, const GameAssets& assets) {
     const Store& store = scene.game().store();
 
-    SceneObject& rotor = scene.create("CamRotator");
+    SceneObject& rotor = scene.create(names::kCamRotor);
     SceneObject& camera = scene.create("Main Camera", &rotor);
     camera.setLocalPosition({0.0f, 1.5f, -6.2f});
     camera.setLocalRotation(eulerDegrees(12.0f, 0.0f, 0.0f));
@@ -101,7 +102,7 @@ void buildStage(Scene& scene, const GameAssets& assets) {
 void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const GameAssets& assets,
                          SceneObject& gui, Label& cardName) {
     SceneObject& screen =
-        ui.panel(canvas, "SettingsScreen", {0.0f, 0.0f}, {1000.0f, 1800.0f}, 1.0f, true);
+        ui.panel(canvas, names::kSettingsScreen, {0.0f, 0.0f}, {1000.0f, 1800.0f}, 1.0f, true);
     screen.get<Image>()->color = Palette::panel.withAlpha(0.96f);
     ui.image(screen, "SettingsEdge", {0.0f, 0.0f}, {1000.0f, 1800.0f}, Palette::accentSoft,
              Image::Shape::Frame)
@@ -116,8 +117,9 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
                               42.0f, Palette::text, true, Label::Align::Right);
     current.wrap = false;
     current.ellipsis = true;
-    TextEntry& entry = ui.textEntry(screen, "inp", {-100.0f, 560.0f}, {660.0f, 100.0f},
-                                    menuText("New name", "Yeni ad").shown(scene.game().language()));
+    TextEntry& entry =
+        ui.textEntry(screen, names::kUserNameEntry, {-100.0f, 560.0f}, {660.0f, 100.0f},
+                     menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
     entry.byteLimit = kNameBytes;
     entry.forbiddenCharacters = ",";
@@ -126,8 +128,9 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     auto& setName = renamer.add<SetUserName>();
     setName.inp = &entry;
     setName.userNameTxt = &current;
-    Button& save = ui.button(screen, "setUserName", menuText("SAVE", "KAYDET"), {345.0f, 560.0f},
-                             {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
+    Button& save =
+        ui.button(screen, names::kSetUserName, menuText("SAVE", "KAYDET"), {345.0f, 560.0f},
+                  {210.0f, 100.0f}, [&setName] { setName.setUserName(); });
     // The name on the menu's card follows a change made here.
     save.onClick([&cardName, &current] { cardName.text = current.text; });
     // The Enter key confirms the name as the button does.
@@ -229,8 +232,8 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     levels.musicS->onValueChanged([&levels](float) { levels.musicAmountSettings(); });
 
     // The back key closes the screen as this button does.
-    UiKit::backKey(ui.button(screen, "closeSettings", menuText("CLOSE", "KAPAT"), {0.0f, -800.0f},
-                             {420.0f, 110.0f}, [&screen, &gui] {
+    UiKit::backKey(ui.button(screen, names::kCloseSettings, menuText("CLOSE", "KAPAT"),
+                             {0.0f, -800.0f}, {420.0f, 110.0f}, [&screen, &gui] {
                                  screen.setActive(false);
                                  gui.setActive(true);
                              }));
@@ -244,7 +247,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 // nothing: the next scene is already on its way.
 void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui,
                        const SceneObject& leaveCover) {
-    SceneObject& shade = ui.panel(canvas, "QuitQuestion", {0.0f, 0.0f}, {1080.0f, 1920.0f});
+    SceneObject& shade = ui.panel(canvas, names::kQuitQuestion, {0.0f, 0.0f}, {1080.0f, 1920.0f});
     Image& shadeImage = *shade.get<Image>();
     shadeImage.color = Palette::cover.withAlpha(0.7f);
     shadeImage.shape = Image::Shape::Rect;
@@ -353,7 +356,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
 
     // The menu controller's creation step runs before those of the name entry, the best-score
     // label and the settings screen: it makes the first name and applies the stored graphics.
-    SceneObject& controllerObject = scene.create("WhenStart");
+    SceneObject& controllerObject = scene.create(names::kBoard);
     auto& controller = controllerObject.add<WhenStart>();
 
     // Crystal balance, top right.
@@ -363,7 +366,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
              Image::Shape::Frame)
         .ringWidth = 3.0f;
     ui.crystalIcon(balance, "CrystalIcon", {-140.0f, 0.0f}, 62.0f);
-    Label& money = ui.label(balance, "GetMoneyTxt", "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
+    Label& money = ui.label(balance, names::kBalance, "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
                             Palette::text, true, Label::Align::Left);
     money.wrap = false;
     money.object().add<GetMoneyTxt>();
@@ -395,12 +398,12 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
 
     // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
     // the run; the others fade to their scenes.
-    SceneObject& rotor = *scene.find("CamRotator");
+    SceneObject& rotor = *scene.find(names::kCamRotor);
     // Dragging over the menu turns the camera about the ball (not while the settings are open).
     // Its step runs before the play button's, whose hold on the orbit after a tap must win.
     gui.add<ExamineBall>().camRotator = &rotor;
     Button& play =
-        ui.button(gui, "FadeSt", menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
+        ui.button(gui, names::kPlay, menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
     auto& clickPlay = play.object().add<ClickPlay>();
     clickPlay.camRotor = &rotor;
     clickPlay.panel = layers.leaveCover;
@@ -413,11 +416,11 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
         caption->fontSize = 76.0f;
     }
     const Vec2 wide{450.0f, 130.0f};
-    sceneChangeButton(ui, layers, "goMarket", menuText("MARKET", "MARKET"), {-245.0f, -530.0f},
-                      wide, SceneId::Market);
-    sceneChangeButton(ui, layers, "goShop", menuText("UPGRADES", "GELİŞTİR"), {245.0f, -530.0f},
-                      wide, SceneId::UpgradeShop);
-    sceneChangeButton(ui, layers, "goLeaderboard", menuText("LEADERBOARD", "SKOR TABLOSU"),
+    sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MARKET"),
+                      {-245.0f, -530.0f}, wide, SceneId::Market);
+    sceneChangeButton(ui, layers, names::kGoShop, menuText("UPGRADES", "GELİŞTİR"),
+                      {245.0f, -530.0f}, wide, SceneId::UpgradeShop);
+    sceneChangeButton(ui, layers, names::kGoLeaderboard, menuText("LEADERBOARD", "SKOR TABLOSU"),
                       {-245.0f, -680.0f}, wide, SceneId::Leaderboard);
     Button& quit =
         ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f}, {320.0f, 100.0f});
@@ -427,9 +430,9 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     quit.object().setActive(scene.game().config().quitButton);
 
     // The settings screen stands over the menu; the controls below hide while it is open.
-    ui.button(gui, "openSettings", menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
+    ui.button(gui, names::kOpenSettings, menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
               [&scene, &gui, &rotor] {
-                  if (SceneObject* s = scene.find("SettingsScreen")) {
+                  if (SceneObject* s = scene.find(names::kSettingsScreen)) {
                       s->setActive(true);
                       gui.setActive(false);
                       // The drag that may have held the orbit stops with the menu beneath.

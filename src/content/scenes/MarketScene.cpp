@@ -8,6 +8,7 @@
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
 #include "content/scenes/ShopChrome.h"
+#include "game/SceneNames.h"
 #include "game/market/AdmobShop.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/market/MarketSystem.h"
@@ -219,7 +220,7 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     // turn it. Named as the menu camera's rotor is found.
     SceneObject& defaultPos = marker(scene, "defaultPos", kRestPos);
     SceneObject& marketPos = marker(scene, "marketPos", kListPos);
-    SceneObject& rotor = marker(scene, "CamRotator", kRestPos);
+    SceneObject& rotor = marker(scene, names::kCamRotor, kRestPos);
     rotor.add<RotCam>().speed = 12.0f;
     scene.create("ExamineBall").add<ExamineBall>().camRotator = &rotor;
     SceneObject& camera = marker(scene, "Main Camera", {0.0f, 1.0f, -6.5f}, &rotor);
@@ -265,9 +266,9 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
 
     SceneObject& tabs = ui.holder(gui, "Tabs", {0.0f, 715.0f});
     const std::array<std::pair<const char*, MarketText>, 3> tabCaptions = {{
-        {"ballClick", {"BALLS", "TOPLAR"}},
-        {"trailClick", {"TRAILS", "İZLER"}},
-        {"platformsClick", {"PLATFORMS", "PLATFORMLAR"}},
+        {names::kBallTab, {"BALLS", "TOPLAR"}},
+        {names::kTrailTab, {"TRAILS", "İZLER"}},
+        {names::kPlatformTab, {"PLATFORMS", "PLATFORMLAR"}},
     }};
     const std::array<Operation, 3> tabOps = {&MarketSystem::ballClick, &MarketSystem::trailClick,
                                              &MarketSystem::platformsClick};
@@ -287,20 +288,21 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.colorMenuHide = &ui.holder(gui, "colorMenuHide", kColorMenuHidden);
 
     m.ballMenu = &itemList(
-        ui, gui, "ballMenu", ItemCategory::Ball, "selectBall",
+        ui, gui, "ballMenu", ItemCategory::Ball, names::kSelectBall,
         {&MarketSystem::selectBall1, &MarketSystem::selectBall2, &MarketSystem::selectBall3,
          &MarketSystem::selectBall4, &MarketSystem::selectBall5},
         m, assets);
     m.particleMenu = &itemList(
-        ui, gui, "particleMenu", ItemCategory::Trail, "selectTrails",
+        ui, gui, "particleMenu", ItemCategory::Trail, names::kSelectTrail,
         {&MarketSystem::selectTrails1, &MarketSystem::selectTrails2, &MarketSystem::selectTrails3,
          &MarketSystem::selectTrails4, &MarketSystem::selectTrails5},
         m, assets);
-    m.platformMenu = &itemList(ui, gui, "platformMenu", ItemCategory::Platform, "selectPlatforms",
-                               {&MarketSystem::selectPlatforms1, &MarketSystem::selectPlatforms2,
-                                &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
-                                &MarketSystem::selectPlatforms5},
-                               m, assets);
+    m.platformMenu =
+        &itemList(ui, gui, "platformMenu", ItemCategory::Platform, names::kSelectPlatform,
+                  {&MarketSystem::selectPlatforms1, &MarketSystem::selectPlatforms2,
+                   &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
+                   &MarketSystem::selectPlatforms5},
+                  m, assets);
 
     // The country panel: one flag button per country.
     SceneObject& colorMenu = ui.panel(gui, "colorMenu", kColorMenuHidden, {1020.0f, 150.0f});
@@ -350,9 +352,9 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.purchaseSound = &market.add<SoundSource>(assets.sound(GameAssets::Sound::Purchase));
     m.refusalSound = &market.add<SoundSource>(assets.sound(GameAssets::Sound::Refusal));
     Button& buy = ui.button(
-        buyMenu, "buySystem", textOf(MarketCatalogue::kBuy), {-250.0f, -200.0f}, {450.0f, 130.0f},
+        buyMenu, names::kBuy, textOf(MarketCatalogue::kBuy), {-250.0f, -200.0f}, {450.0f, 130.0f},
         [&m] { m.buySystem(); }, "buyButtonTxt");
-    Button& watch = ui.button(buyMenu, "WatchAd", textOf(MarketCatalogue::kWatchAd),
+    Button& watch = ui.button(buyMenu, names::kWatchAd, textOf(MarketCatalogue::kWatchAd),
                               {250.0f, -200.0f}, {450.0f, 130.0f}, {}, "watchButtonTxt");
     watch.normalColor = Color::rgba8(40, 16, 70, 230);
     m.buyButton = &buy;

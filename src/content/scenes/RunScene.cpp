@@ -190,7 +190,7 @@ void buildCourse(Scene& scene, const GameAssets& assets, const CourseTemplates& 
 }
 
 void buildWorldDressing(Scene& scene, const GameAssets& assets, RunParts& parts) {
-    parts.hedef = &scene.create("hedef");
+    parts.hedef = &scene.create(names::kTarget);
 
     SceneObject& jetpack = scene.create("realJetpack");
     jetpack.add<MeshRenderer>(assets.jetpackMesh(), assets.jetpackMaterial());
@@ -236,7 +236,7 @@ SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char
 
 // The pause button: two bars on a round button; the back key presses it too.
 void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position) {
-    Button& pause = kit.button(parent, "pauseRun", "", position, {96.0f, 96.0f},
+    Button& pause = kit.button(parent, names::kPause, "", position, {96.0f, 96.0f},
                                [&parent] { parent.scene().game().pause(); });
     pause.cornerRadius = 48.0f;
     for (float x : {-13.0f, 13.0f}) {
@@ -364,7 +364,6 @@ OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t,
               UiKit::Palette::accent, true);
     Label** const rows[5] = {&board.birinci, &board.ikinci, &board.ucuncu, &board.dorduncu,
                              &board.besinci};
-    const char* const rowNames[5] = {"birinci", "ikinci", "ucuncu", "dorduncu", "besinci"};
     for (int i = 0; i < 5; ++i) {
         // The rank beside each row.
         const float y = -70.0f - 66.0f * static_cast<float>(i);
@@ -373,8 +372,9 @@ OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t,
         kit.label(card, "topRank" + std::to_string(i + 1), std::to_string(i + 1), {-380.0f, y},
                   {54.0f, 54.0f}, 34.0f, UiKit::Palette::accent, true)
             .wrap = false;
-        Label& row = kit.label(card, rowNames[i], "-", {35.0f, y}, {760.0f, 60.0f}, 40.0f,
-                               UiKit::Palette::textDim, false, Label::Align::Left);
+        Label& row =
+            kit.label(card, names::kBoardRows[static_cast<std::size_t>(i)], "-", {35.0f, y},
+                      {760.0f, 60.0f}, 40.0f, UiKit::Palette::textDim, false, Label::Align::Left);
         // Whatever the server sends stays on its row.
         row.wrap = false;
         row.ellipsis = true;

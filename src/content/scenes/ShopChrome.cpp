@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "platform/Input.h"
 
 #include "game/market/MarketCatalogue.h"
@@ -39,7 +40,7 @@ SceneObject& ShopChrome::gui() {
 Label& ShopChrome::topBar(const UiKit::Text& title) {
     using P = UiKit::Palette;
     SceneObject& bar = ui_.panel(*gui_, "TopBar", {0.0f, 870.0f}, {1060.0f, 150.0f});
-    Button& back = ui_.button(bar, "backToMenu", textOf(MarketText{"BACK", "GERİ"}),
+    Button& back = ui_.button(bar, names::kBackToMenu, textOf(MarketText{"BACK", "GERİ"}),
                               {-395.0f, 0.0f}, {230.0f, 100.0f});
     UiKit::captionOf(back)->fontSize = 40.0f;
     UiKit::backKey(back);
@@ -48,7 +49,7 @@ Label& ShopChrome::topBar(const UiKit::Text& title) {
     back.onClick([t = back_] { t->Click(); });
     ui_.label(bar, "Title", title, {-20.0f, 0.0f}, {420.0f, 90.0f}, 64.0f, P::accent, true);
     ui_.crystalIcon(bar, "CrystalIcon", {250.0f, 0.0f}, 60.0f);
-    Label& balance = ui_.label(bar, "GetMoneyTxt", "0", {390.0f, 0.0f}, {220.0f, 80.0f}, 52.0f,
+    Label& balance = ui_.label(bar, names::kBalance, "0", {390.0f, 0.0f}, {220.0f, 80.0f}, 52.0f,
                                P::gold, true, Label::Align::Left);
     balance.object().add<GetMoneyTxt>();
     return balance;
@@ -60,7 +61,7 @@ SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
     // The card stands on a shade over the whole screen, which fades with it and keeps presses
     // from reaching the scene behind until the card is dismissed.
     SceneObject& shade =
-        ui_.panel(*gui_, "SkipTutorial", {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
+        ui_.panel(*gui_, names::kTutorialCard, {0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight});
     Image& shadeImage = *shade.get<Image>();
     shadeImage.color = P::cover.withAlpha(0.6f);
     shadeImage.shape = Image::Shape::Rect;
@@ -75,13 +76,13 @@ SceneObject& ShopChrome::tutorial(Vec2 position, const UiKit::Text& heading,
     skip.panel = &shade;
     skip.panelGroup = shade.get<PanelGroup>();
     // The back key closes the card first.
-    UiKit::backKey(ui_.button(card, "skipTutorial", textOf(MarketText{"GOT IT", "ANLADIM"}),
+    UiKit::backKey(ui_.button(card, names::kTutorialButton, textOf(MarketText{"GOT IT", "ANLADIM"}),
                               {0.0f, -140.0f}, {300.0f, 100.0f}, [&skip] { skip.skipTutorial(); }));
     return shade;
 }
 
 void ShopChrome::cover() {
-    SceneObject& cover = ui_.cover(*canvas_, "FadeOut", 1.0f);
+    SceneObject& cover = ui_.cover(*canvas_, names::kEntryCover, 1.0f);
     auto& fade = cover.add<FadeOut>();
     fade.panel = &cover;
     fade.cg = cover.get<PanelGroup>();

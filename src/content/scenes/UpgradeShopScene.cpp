@@ -6,6 +6,7 @@
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
 #include "content/scenes/ShopChrome.h"
+#include "game/SceneNames.h"
 #include "game/market/MarketCatalogue.h"
 #include "game/menus/Shake.h"
 #include "game/progression/TokenSystem.h"
@@ -104,7 +105,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     const Row rows[3] = {
         {"jpImg",
          "jetpackMoney",
-         "JetpackUpgrade",
+         names::kJetpackUpgrade,
          {"JETPACK", "JETPACK"},
          GameAssets::Token::Jetpack,
          &TokenSystem::jetpackMoney,
@@ -114,7 +115,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
          &TokenSystem::JetpackUpgrade},
         {"djImg",
          "djMoney",
-         "DoubleJumpUpgrade",
+         names::kDoubleJumpUpgrade,
          {"DOUBLE JUMP", "ÇİFT ZIPLAMA"},
          GameAssets::Token::DoubleJump,
          &TokenSystem::djMoney,
@@ -124,7 +125,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
          &TokenSystem::DoubleJumpUpgrade},
         {"x2Img",
          "x2Money",
-         "x2SpeedUpgrade",
+         names::kX2SpeedUpgrade,
          {"X2 SPEED", "X2 HIZ"},
          GameAssets::Token::X2Score,
          &TokenSystem::x2Money,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Game.h"
@@ -62,7 +63,7 @@ void SetUserName::setUserName() {
     // answered the delete: re-entering the current name then keeps its row.
     const std::string oldName = read(store, kUserName);
     write(store, kUserName, entered);
-    if (auto* board = findComponent<WhenStart>("WhenStart")) {
+    if (auto* board = findComponent<WhenStart>(names::kBoard)) {
         start(board->ReplaceName(oldName, read(store, kUserName)));
     }
     if (userNameTxt != nullptr) {

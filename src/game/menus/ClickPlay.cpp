@@ -1,11 +1,16 @@
 #include "game/menus/ClickPlay.h"
 
+#include "game/SceneNames.h"
 #include "game/menus/RotCam.h"
 #include "platform/Game.h"
 #include "platform/SceneId.h"
 #include "platform/Time.h"
 
 namespace ch {
+
+void ClickPlay::onCreate() {
+    orbit_ = require<RotCam>(names::kCamRotor);
+}
 
 void ClickPlay::FadeSt() {
     basladimi = true;
@@ -25,9 +30,7 @@ void ClickPlay::onFrame() {
         if (panel != nullptr) {
             panel->setActive(true);
         }
-        if (auto* orbit = findComponent<RotCam>("CamRotator")) {
-            orbit->setEnabled(false);
-        }
+        orbit_->setEnabled(false);
         if (camRotor != nullptr) {
             const float t = 3.0f * game().time().deltaTime();
             camRotor->setRotation(nlerpClamped(camRotor->rotation(), Quat(1, 0, 0, 0), t));

@@ -4,11 +4,17 @@
 #include "platform/PanelGroup.h"
 
 namespace ch {
+class RotCam;
+}
+
+namespace ch {
 
 /// The main menu's play button: fades the menu out, turns the camera rotor back and starts the
 /// run.
 class ClickPlay : public Behaviour {
   public:
+    /// Needs the menu's orbit on "CamRotator", which it stops; switched off without it.
+    void onCreate() override;
     SceneObject* camRotor = nullptr;
 
   private:
@@ -27,6 +33,8 @@ class ClickPlay : public Behaviour {
 
   private:
     Task DoFade();
+
+    RotCam* orbit_ = nullptr;
 };
 
 }  // namespace ch

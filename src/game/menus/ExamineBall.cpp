@@ -1,27 +1,27 @@
 #include "game/menus/ExamineBall.h"
 
+#include "game/SceneNames.h"
 #include "game/menus/RotCam.h"
 #include "platform/Game.h"
 #include "platform/Input.h"
 
 namespace ch {
 
+void ExamineBall::onCreate() {
+    orbit_ = require<RotCam>(names::kCamRotor);
+}
+
 void ExamineBall::onFrame() {
     const Input& input = game().input();
     const float axis = input.axis("Mouse X");
-    RotCam* orbit = findComponent<RotCam>("CamRotator");
     if (input.touchCount() == 0) {
-        if (orbit != nullptr) {
-            orbit->setEnabled(true);
-        }
+        orbit_->setEnabled(true);
         return;
     }
     if (input.touch(0).phase != TouchPhase::Moved) {
         return;
     }
-    if (orbit != nullptr) {
-        orbit->setEnabled(false);
-    }
+    orbit_->setEnabled(false);
     if (camRotator != nullptr) {
         camRotator->rotateAround(camRotator->position(), Vec3(0.0f, 1.0f, 0.0f), axis * 2.0f);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/RotatingMil.h"
 #include "platform/Game.h"
@@ -19,15 +20,16 @@ void DragHint::onCreate() {
         home_ = hand->position();
         hand->setActive(false);
     }
+    column_ = require<RotatingMil>(names::kColumn);
 }
 
 void DragHint::onFrame() {
     if (done_ || hand == nullptr) {
         return;
     }
-    const RotatingMil* column = findComponent<RotatingMil>("PlatformRotator");
+    const RotatingMil* column = column_;
     // Only while a drag turns the column: not before the run begins nor after the loss.
-    if (column == nullptr || !column->canControl) {
+    if (!column->canControl) {
         hand->setActive(false);
         showing_ = false;
         return;

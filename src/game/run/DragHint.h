@@ -5,6 +5,8 @@
 
 namespace ch {
 
+class RotatingMil;
+
 /// The first-run hint: a hand that swings from side to side over the lower screen while the
 /// column can be turned, showing the drag, until the player first turns the column. Once per
 /// install: the first turn is kept in the store ("DragHintDone"), and a later run shows nothing.
@@ -25,6 +27,7 @@ class DragHint : public Behaviour {
     Quat columnAt_{1.0f, 0.0f, 0.0f, 0.0f};  ///< the column's turn in the last frame shown
     bool showing_ = false;
     int frame_ = 0;
+    const RotatingMil* column_ = nullptr;  ///< the column on "PlatformRotator"; required
 };
 
 }  // namespace ch
