@@ -4,13 +4,13 @@
 #include <set>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "game/SceneNames.h"
 #include "game/course/CreatePlatform.h"
 #include "game/course/DestroyPlatform.h"
 #include "game/course/PlatformFind.h"
 #include "platform/Collider.h"
 #include "platform/Scene.h"
+#include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
 namespace ch {

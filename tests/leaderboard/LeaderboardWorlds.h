@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "content/SceneCatalog.h"
-#include "support/SharedCatalog.h"
 #include "engine/Engine.h"
 #include "engine/store/MemoryStore.h"
 #include "game/leaderboard/WhenStart.h"
 #include "platform/Label.h"
+#include "support/SharedCatalog.h"
 #include "support/TestServices.h"
 #include "support/TestWorld.h"
 

@@ -10,7 +10,7 @@ namespace ch::test {
 
 /// A log that keeps its lines for the test to read.
 class CapturingLog final : public Log {
-public:
+  public:
     void write(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
