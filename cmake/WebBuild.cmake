@@ -11,7 +11,9 @@ if(NOT deps_result EQUAL 0 OR NOT EXISTS "${CH_WEB_DEPS}/.complete")
   message(FATAL_ERROR "scripts/web-deps.sh could not build the web libraries")
 endif()
 file(CREATE_LINK ${CH_WEB_DEPS} ${CMAKE_BINARY_DIR}/deps SYMBOLIC)
-set(deps ${CMAKE_BINARY_DIR}/deps)
+set(CH_DEPS_PREFIX ${CH_WEB_DEPS})
+set(CH_DEPS ${CMAKE_BINARY_DIR}/deps)
+set(deps ${CH_DEPS})
 
 # Exceptions as WebAssembly's own (smaller and faster than the JavaScript ones); the prefix is
 # built with the same flag.
@@ -42,7 +44,7 @@ function(ch_web_library name)
 endfunction()
 
 ch_web_library(SDL2::SDL2 INCLUDE ${deps}/include/SDL2 ${deps}/include LIBS ${deps}/lib/libSDL2.a)
-ch_web_library(PkgConfig::BULLET INCLUDE ${deps}/include/bullet
+ch_web_library(Bullet::Bullet INCLUDE ${deps}/include/bullet
   LIBS ${deps}/lib/libBulletDynamics.a ${deps}/lib/libBulletCollision.a ${deps}/lib/libLinearMath.a)
 ch_web_library(Freetype::Freetype INCLUDE ${deps}/include/freetype2 LIBS ${deps}/lib/libfreetype.a)
 ch_web_library(SQLite::SQLite3 INCLUDE ${deps}/include LIBS ${deps}/lib/libsqlite3.a)

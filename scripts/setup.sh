@@ -3,16 +3,18 @@
 # Safe to run again: it only asks apt for what is not installed yet.
 set -euo pipefail
 
+# libbullet-dev names the version of Bullet whose Debian sources scripts/native-deps.sh and
+# scripts/web-deps.sh build for both builds; dpkg-dev and xz-utils unpack those sources.
 packages=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libfreetype-dev fonts-dejavu-core
   libsqlite3-dev libcurl4-openssl-dev libssl-dev ca-certificates libhiredis-dev
   libboost1.81-dev unicode-data nlohmann-json3-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev xz-utils gzip
 )
-# The web build: emscripten, node and npm, and what scripts/web-deps.sh needs to build the
-# libraries from Debian's sources (dpkg-source, tclsh for SQLite's single-file source).
-web_packages=(emscripten nodejs dpkg-dev xz-utils tcl gzip)
+# The web build: emscripten, node and npm, and tclsh for SQLite's single-file source, which
+# scripts/web-deps.sh builds beside the rest.
+web_packages=(emscripten nodejs tcl)
 # A node of its own may bring its npm; Debian's npm is only for Debian's node.
 command -v npm >/dev/null || web_packages+=(npm)
 if [ "${1:-}" = "--web" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build (SDL2, Bullet, FreeType, SQLite and GoogleTest) with
-# emscripten, from Debian's own sources at the versions the native build links, into a prefix
-# kept in the user's cache:
+# emscripten, from Debian's own sources at the versions the native build links, and unpacks the
+# sources of libm/ beside them, into a prefix kept in the user's cache:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/columnhop/web-deps-<hash of this recipe and the versions>
 # A prefix that is already there is used as it is, so only the first run on a machine pays for
 # the build (a few minutes, most of it SDL's configure). Prints the prefix's path on stdout.
@@ -9,85 +9,34 @@
 #   scripts/web-deps.sh            build when missing, print the prefix
 #   scripts/web-deps.sh --print    print the prefix it would use, build nothing
 set -euo pipefail
-cd "$(dirname "$0")/.."
-recipe="$(pwd)/scripts/web-deps.sh"
+source "$(dirname "$0")/deps-common.sh"
 
 # emcc needs Debian's node modules (acorn) on NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 
-# The native build's -dev packages tell the versions; their source packages are the same
-# versions, so both builds link the same library code.
-version() { dpkg-query -W -f='${Version}' "$1"; }
-declare -A sources=(
-  [libsdl2]="$(version libsdl2-dev)"
-  [bullet]="$(version libbullet-dev)"
-  [freetype]="$(version libfreetype-dev)"
-  [sqlite3]="$(version libsqlite3-dev)"
-)
-gtest_version="$(version libgtest-dev)"
-# The first line alone, cut in the shell: a reader that stops early (head) would break the pipe of
-# a writer still writing, and under pipefail that fails the script at random.
+deps_kind=web
+deps_recipe=("$root/scripts/web-deps.sh" "$root/cmake/FloatRules.cmake")
 emcc_version="$(emcc --version)"
-emcc_version="${emcc_version%%$'\n'*}"
+deps_compiler="${emcc_version%%$'\n'*} $(deps_installed_version libgtest-dev)"
+# The native build's -dev packages tell the versions; their source packages are the same
+# versions, so both builds link the same library code. musl (the sources of libm/) at the
+# version Debian offers, as scripts/native-deps.sh takes it.
+declare -A sources=(
+  [libsdl2]="$(deps_installed_version libsdl2-dev)"
+  [bullet]="$(deps_installed_version libbullet-dev)"
+  [freetype]="$(deps_installed_version libfreetype-dev)"
+  [sqlite3]="$(deps_installed_version libsqlite3-dev)"
+  [musl]="$(deps_candidate_version musl)"
+)
 
-key="$( { cat "$recipe"; for s in "${!sources[@]}"; do echo "$s=${sources[$s]}"; done | sort;
-          echo "gtest=$gtest_version"; echo "$emcc_version"; } | sha256sum | cut -c1-16)"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/columnhop"
-prefix="$cache/web-deps-$key"
-if [ "${1:-}" = "--print" ] || [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+deps_begin "${1:-}"
 
-mkdir -p "$cache"
-# One build at a time per machine; a second caller waits and then finds the prefix done.
-exec 9>"$cache/web-deps.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-# Progress goes to stderr: stdout carries only the prefix.
-exec 3>&1 1>&2
-started=$(date +%s)
-jobs="${WEB_DEPS_JOBS:-$(nproc)}"
-
-# Debian's source packages need a deb-src line; added once, beside the machine's own list.
-need_src=0
-for s in "${!sources[@]}"; do
-  grep -qx "Version: ${sources[$s]}" <<<"$(apt-cache showsrc "$s" 2>/dev/null || true)" || need_src=1
-done
-if [ "$need_src" -eq 1 ]; then
-  list=/etc/apt/sources.list.d/columnhop-src.sources
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  if [ ! -f "$list" ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${as_root[@]}" tee "$list" >/dev/null
-  fi
-  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-fi
-
-work="$(mktemp -d "$cache/web-deps-build.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-stage="$work/prefix"
-mkdir -p "$stage/include" "$stage/lib"
-cd "$work"
-fetch=()
-for s in "${!sources[@]}"; do fetch+=("$s=${sources[$s]}"); done
-apt-get source -qq "${fetch[@]}" >/dev/null 2>"$work/apt-source.log" ||
-  { cat "$work/apt-source.log"; exit 1; }
-
+deps_cmake=(emcmake cmake)
 flags="-O2 -fwasm-exceptions"
-emcmake_build() {  # source folder, cmake arguments...
+emcmake_build() {  # source folder, cmake arguments...: built and installed into the prefix
   local src="$1"
   shift
-  emcmake cmake -S "$src" -B "$src/build-web" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    "$@" >"$src.configure.log" 2>&1 || { tail -n 40 "$src.configure.log"; exit 1; }
-  cmake --build "$src/build-web" -j"$jobs" >"$src.build.log" 2>&1 ||
-    { tail -n 40 "$src.build.log"; exit 1; }
+  deps_cmake_build "$src" "" "$@"
   cmake --install "$src/build-web" >/dev/null
 }
 
@@ -116,20 +65,18 @@ echo "web deps: FreeType"
 emcmake_build "$(echo freetype-*/)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
-echo "web deps: Bullet"
-emcmake_build "$(echo bullet-*/)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF \
-  -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-  -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
+# Bullet (and the maths of libm/) by the same rules as the game; the other libraries do no
+# simulation.
+library_flags="$flags"
+flags="$library_flags $(cmake -DCOMPILER=Clang -P "$root/cmake/FloatRules.cmake")"
+deps_bullet
+flags="$library_flags"
+deps_musl_math
 
 echo "web deps: GoogleTest"
 cp -r /usr/src/googletest googletest
 emcmake_build googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
 
-
 wait "$sdl" || { echo "web deps: SDL2 failed"; exit 1; }
 
-touch "$stage/.complete"
-rm -rf "$prefix"
-mv "$stage" "$prefix"
-echo "web deps: built in $(($(date +%s) - started)) s into $prefix"
-echo "$prefix" >&3
+deps_finish
