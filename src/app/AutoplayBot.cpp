@@ -22,8 +22,9 @@ constexpr int kFinger = 0;
 // Where the bot's finger works: the lower part of the screen, clear of every button.
 constexpr float kFingerY = -560.0f;
 constexpr float kFingerReach = 530.0f;  // canvas units from the centre before it lifts
-// A quick but human swipe: canvas units per frame.
+// A quick but human swipe: canvas units per frame of 1/60 s.
 constexpr float kMaxStep = 90.0f;
+constexpr float kFixedFramesPerSecond = 60.0f;
 // Close enough to the top, in degrees.
 constexpr float kAimTolerance = 0.05f;
 // A landing moves the target marker on by at least this much in one frame (a jetpack flight
@@ -34,6 +35,8 @@ constexpr float kPlatformReach = 5.0f;
 // Frames between presses of the menu's play button, and before the bot loads the run itself.
 constexpr long kMenuPressEvery = 30;
 constexpr long kMenuGiveUp = 1200;
+// The stroke lengths' stream of the seed, apart from the misses'.
+constexpr std::uint64_t kStrokeStream = 0x57A0CE5EED000001ull;
 
 float wrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
@@ -54,7 +57,11 @@ std::optional<RunView> runOf(Engine& engine) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(Engine& engine, Settings settings, std::ostream& out)
-    : engine_(engine), settings_(settings), out_(out), dice_(settings.seed) {
+    : engine_(engine),
+      settings_(settings),
+      out_(out),
+      dice_(settings.seed),
+      strokeDice_(settings.seed ^ kStrokeStream) {
     previousOnSceneStarted_ = engine_.onSceneStarted;
     engine_.onSceneStarted = [this](int index) {
         if (previousOnSceneStarted_) {
@@ -282,7 +289,13 @@ void AutoplayBot::steer(const RunView& run) {
         fingerDown({std::clamp(-dx * 0.5f, -kFingerReach, kFingerReach), kFingerY});
         return;
     }
-    const float next = fingerAt_.x + std::clamp(dx, -kMaxStep, kMaxStep);
+    // Varied, a stroke keeps a finger's pace in canvas units a second over frames of any
+    // length, each move a random part of it.
+    const float reach = settings_.variedStrokes ? kMaxStep * kFixedFramesPerSecond *
+                                                      engine_.time().unscaledDeltaTime() *
+                                                      (0.5f + 0.5f * strokeDice_.unit())
+                                                : kMaxStep;
+    const float next = fingerAt_.x + std::clamp(dx, -reach, reach);
     if (std::abs(next) > kFingerReach) {
         fingerUp();  // and the next stroke starts from the other side
         return;

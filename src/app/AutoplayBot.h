@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Random.h"
 
 namespace ch {
 
@@ -36,6 +37,9 @@ class AutoplayBot {
         /// Once the balance plus the run's crystals reach this, every hop misses so the run
         /// ends; 0: no goal.
         int crystalGoal = 0;
+        /// Each move of a stroke goes a random part (a quarter to all) of the furthest a frame
+        /// may take it, so the drags come in every length rather than in whole steps.
+        bool variedStrokes = false;
     };
 
     struct RunRecord {
@@ -93,6 +97,7 @@ class AutoplayBot {
     Settings settings_;
     std::ostream& out_;
     std::mt19937_64 dice_;
+    Random strokeDice_;  // the strokes' own draws, so the fixed sessions' misses stay as they are
     std::function<void(int)> previousOnSceneStarted_;
 
     std::vector<RunRecord> runs_;

@@ -12,6 +12,7 @@
 #include "app/AssetCache.h"
 #include "app/AssetJobs.h"
 #include "app/FrameLoop.h"
+#include "app/FrameTimes.h"
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
@@ -25,8 +26,6 @@
 namespace ch {
 
 namespace {
-constexpr float kHeadlessFrame = 1.0f / 60.0f;  // real seconds per headless frame
-
 std::string setting(const char* env, const std::string& flag, const char* built) {
     if (!flag.empty()) {
         return flag;
@@ -213,6 +212,7 @@ void GameApp::startBot() {
                    : options_.botAds == "wait" ? AutoplayBot::AdChoice::Wait
                                                : AutoplayBot::AdChoice::Skip;
     settings.seed = session_.seed;
+    settings.variedStrokes = options_.variedFrames;
     bot_ = std::make_unique<AutoplayBot>(*engine_, settings, std::cout);
 }
 
@@ -254,7 +254,8 @@ void GameApp::reportBot() {
 
 int GameApp::runHeadless() {
     long frame = 0;
-    auto step = [this] { engine_->frame(kHeadlessFrame); };
+    FrameTimes times(options_.variedFrames, session_.seed);
+    auto step = [this, &times] { engine_->frame(times.next()); };
     while (!engine_->quitRequested() && (!options_.frames || frame < *options_.frames)) {
         if (bot_) {
             if (!botFrame(step)) {

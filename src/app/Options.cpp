@@ -39,6 +39,9 @@ std::string usageText() {
   --shots DIR            with --tour in a window: write a PNG of each scene into DIR
   --fixed-step           in a window, every frame advances 1/60 s and nothing waits for the
                          display (for recorded sessions and tests)
+  --varied-frames        with --headless: each frame lasts a time drawn from the seed between
+                         1/500 s and 1/10 s, and the bot's strokes vary in length (a player's
+                         uneven frames and drags, the same in every build)
   --landings N           with --autoplay: play as many runs as it takes for N landings in
                          all, then print the most platforms alive at once and the peak memory
   --ad-outcome watch|close|fail
@@ -144,6 +147,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         {"--stats", [&] { o.stats = true; }},
         {"--state-hash", [&] { o.stateHash = true; }},
         {"--fixed-step", [&] { o.fixedStep = true; }},
+        {"--varied-frames", [&] { o.variedFrames = true; }},
         {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
         {"--show-fps", [&] { o.showFps = true; }},
         {"--log", [&] { o.echoLog = true; }},
@@ -169,6 +173,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "bad value '" + v + "' for " + a + " (try --help)";
             return std::nullopt;
         }
+    }
+    if (o.variedFrames && !o.headless) {
+        error = "--varied-frames needs --headless (a window's frames are the display's)";
+        return std::nullopt;
     }
     if (!o.screenshotPath.empty() && !o.frames) {
         error = "--screenshot needs --frames N (the frame to capture)";

@@ -10,6 +10,7 @@ namespace ch {
 /// The command line of `columnhop`.
 struct Options {
     bool headless = false;
+    bool variedFrames = false;   ///< headless frames of random lengths (FrameTimes)
     std::optional<long> frames;  ///< stop after this many frames
     int scene = 0;               ///< start scene
     std::string storePath;       ///< "" -> the data folder's store

@@ -9,7 +9,8 @@ namespace ch {
 /// How this session runs, decided once from the command line.
 enum class RunMode {
     Window,    ///< real time, drawn, with sound and input
-    Headless,  ///< no window, GL or sound; frames of a fixed 1/60 s as fast as the CPU goes
+    Headless,  ///< no window, GL or sound; frames of 1/60 s (or varied: FrameTimes) as fast
+               ///< as the CPU goes
     Scenario,  ///< a script's commands and snapshots, headless
 };
 

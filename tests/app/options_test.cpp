@@ -32,6 +32,10 @@ TEST(Options, ReadsTheBotsFlags) {
     EXPECT_EQ(o->botAds, "wait");
     EXPECT_EQ(o->landings, 20000);
     EXPECT_FALSE(parseOptions({"--landings", "0"}, error));
+    const auto varied = parseOptions({"--headless", "--autoplay", "--varied-frames"}, error);
+    ASSERT_TRUE(varied) << error;
+    EXPECT_TRUE(varied->variedFrames);
+    EXPECT_FALSE(o->variedFrames);
 }
 
 TEST(Options, ABadFlagIsOneClearError) {
@@ -45,7 +49,8 @@ TEST(Options, ABadFlagIsOneClearError) {
                  {{"--mistakes", "1.5"}, "--mistakes"},
                  {{"--ads", "maybe"}, "--ads"},
                  {{"--screenshot", "x.png"}, "--frames"},
-                 {{"--score-server", "ftp://x"}, "--score-server"}};
+                 {{"--score-server", "ftp://x"}, "--score-server"},
+                 {{"--autoplay", "--varied-frames"}, "--headless"}};
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(parseOptions(c.args, error));
