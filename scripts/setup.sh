@@ -12,9 +12,9 @@ packages=(
   libboost1.81-dev unicode-data nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev xz-utils gzip
 )
-# The web build: emscripten, node and npm, and tclsh for SQLite's single-file source, which
-# scripts/web-deps.sh builds beside the rest.
-web_packages=(emscripten nodejs tcl)
+# The web build: emscripten, node and npm, tclsh for SQLite's single-file source, which
+# scripts/web-deps.sh builds beside the rest, and brotli for the page's precompressed copies.
+web_packages=(emscripten nodejs tcl brotli)
 # A node of its own may bring its npm; Debian's npm is only for Debian's node.
 command -v npm >/dev/null || web_packages+=(npm)
 if [ "${1:-}" = "--web" ]; then

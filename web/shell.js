@@ -1,25 +1,62 @@
-// Column Hop's page: downloads the game with a loading bar, mounts the saves on IndexedDB,
-// starts the game on the canvas, and lends it the browser's pieces it needs (audio unlock, the
-// text field for the user name, the sync of the saves when the page is hidden).
+// Column Hop's page: downloads the game with a loading bar (the WebAssembly compiled while it
+// arrives), mounts the saves on IndexedDB, starts the game on the canvas, and lends it the
+// browser's pieces it needs: audio unlock, the text field for the user name, the sync of the
+// saves when the page is hidden, the screen kept awake during a run, full screen, the card that
+// asks for the phone upright, and the offline copy kept by the service worker (sw.js) with its
+// "update ready" note. The build writes this file into index.html beside the list of the
+// page's files (their content-hashed names and sizes).
 'use strict';
 
 (function () {
+  const page = JSON.parse(document.getElementById('page-files').textContent);
   const bar = document.getElementById('bar');
   const status = document.getElementById('status');
+  const bytesShown = document.getElementById('bytes');
   const loading = document.getElementById('loading');
   const canvas = document.getElementById('canvas');
   const entry = document.getElementById('entry');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const updateNote = document.getElementById('update');
   const started = performance.now();
+  const state = { runActive: false, failed: false, turned: false, firstFrame: false };
+  window.columnhop = { startedAt: started, version: page.version };
 
-  function fail(text) {
+  // The page's words in the game's two languages: the address's ?lang= or the browser's own
+  // until the game says which it shows.
+  const texts = {
+    en: {
+      loading: 'Loading…', starting: 'Starting…', of: 'of',
+      failed: 'The game could not be loaded', stopped: 'The game stopped',
+      update: 'Update ready – tap to restart', fullscreen: 'Full screen',
+      turn: 'Turn your phone upright', turnWhy: 'Column Hop plays in portrait.',
+    },
+    tr: {
+      loading: 'Yükleniyor…', starting: 'Başlıyor…', of: '/',
+      failed: 'Oyun yüklenemedi', stopped: 'Oyun durdu',
+      update: 'Güncelleme hazır – yeniden başlatmak için dokun', fullscreen: 'Tam ekran',
+      turn: 'Telefonunu dik tut', turnWhy: 'Column Hop dikey ekranda oynanır.',
+    },
+  };
+  let language = 'en';
+  function setLanguage(code) {
+    language = String(code || '').toLowerCase().startsWith('tr') ? 'tr' : 'en';
+    document.documentElement.lang = language;
+    for (const e of document.querySelectorAll('[data-text]')) e.textContent = texts[language][e.dataset.text];
+    for (const e of document.querySelectorAll('[data-label]')) e.setAttribute('aria-label', texts[language][e.dataset.label]);
+  }
+  const query = new URLSearchParams(location.search);
+  setLanguage(query.get('lang') || navigator.language);
+
+  function fail(what, detail) {
+    state.failed = true;
     loading.classList.add('failed');
-    status.textContent = text;
+    status.textContent = texts[language][what] + (detail ? ' (' + detail + ')' : '') + '.';
   }
 
   // The address's query is the command line: ?autoplay&seed=7 -> --autoplay --seed 7.
   function argumentsFromQuery() {
     const args = [];
-    for (const [name, value] of new URLSearchParams(location.search)) {
+    for (const [name, value] of query) {
       args.push('--' + name);
       if (value !== '') args.push(value);
     }
@@ -42,49 +79,67 @@
     }
   };
 
-  // Downloads one file with progress; `sizes` holds the files' sizes as they arrive (after the
-  // server's compression is undone), which the page's manifest lists.
-  async function download(name, sizes, progress) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-    const reader = response.body.getReader();
-    const chunks = [];
-    let got = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      got += value.length;
-      progress(name, got);
-    }
-    const out = new Uint8Array(got);
-    let at = 0;
-    for (const c of chunks) {
-      out.set(c, at);
-      at += c.length;
-    }
-    return out.buffer;
+  // The loading bar counts the bytes of the three game files as they arrive (as the browser
+  // hands them over, after the server's compression is undone).
+  const arrived = { script: 0, wasm: 0, data: 0 };
+  const total = page.script.size + page.wasm.size + page.data.size;
+  const megabytes = (n) => (n / 1e6).toFixed(1);
+  function showProgress() {
+    const sum = arrived.script + arrived.wasm + arrived.data;
+    bar.style.width = Math.min(100, (100 * sum) / total).toFixed(1) + '%';
+    bytesShown.textContent = megabytes(sum) + ' ' + texts[language].of + ' ' + megabytes(total) + ' MB';
   }
 
-  async function start() {
-    const manifest = await (await fetch('manifest.json', { cache: 'no-cache' })).json();
-    const total = Object.values(manifest.sizes).reduce((a, b) => a + b, 0);
-    const got = {};
-    const progress = (name, bytes) => {
-      got[name] = bytes;
-      const sum = Object.values(got).reduce((a, b) => a + b, 0);
-      bar.style.width = Math.min(100, (100 * sum) / total).toFixed(1) + '%';
-    };
-    const [wasm, data] = await Promise.all([
-      download('columnhop.wasm', manifest.sizes, progress),
-      download('columnhop.data', manifest.sizes, progress),
-    ]);
-    status.textContent = 'Starting…';
+  // The first visit keeps what it downloads for the service worker, which would otherwise fetch
+  // the same files again when it installs; a page the worker already serves has nothing to keep.
+  const keep = 'caches' in window && !(navigator.serviceWorker && navigator.serviceWorker.controller)
+    ? caches.open(page.cache).catch(() => null) : Promise.resolve(null);
 
+  async function download(kind) {
+    const file = page[kind];
+    const response = await fetch(file.name);
+    if (!response.ok) throw new Error(file.name + ': HTTP ' + response.status);
+    const copy = response.clone();
+    keep.then((cache) => cache && cache.put(file.name, copy)).catch(() => {});
+    const reader = response.body.getReader();
+    return new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        arrived[kind] += value.byteLength;
+        showProgress();
+        controller.enqueue(value);
+      },
+      cancel(reason) { return reader.cancel(reason); },
+    });
+  }
+
+  // All three at once: the WebAssembly compiles while it streams in; the game's script runs
+  // once the fonts' package is there (its loader asks for it as it starts).
+  const wasmModule = download('wasm').then((body) => {
+    const response = new Response(body, { headers: { 'Content-Type': 'application/wasm' } });
+    return WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  });
+  const scriptText = download('script').then((body) => new Response(body).text());
+  const dataBytes = download('data').then((body) => new Response(body).arrayBuffer());
+
+  async function start() {
+    const [script, data] = await Promise.all([scriptText, dataBytes]);
+    status.textContent = texts[language].starting;
     window.Module = {
       canvas,
       arguments: argumentsFromQuery(),
-      wasmBinary: wasm,
+      instantiateWasm(imports, receive) {
+        wasmModule
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => fail('failed', e.message));
+        return {};
+      },
       getPreloadedPackage: () => data,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
@@ -100,13 +155,18 @@
       }],
       onFirstFrame: () => {
         loading.remove();
+        state.firstFrame = true;
         // Milliseconds since the navigation started.
         window.columnhop.firstFrameMs = performance.now();
+        if (state.turned) Module._ch_web_hold(1);
+        showChrome();
+        // What can wait for the first frame: the offline copy.
+        setTimeout(registerWorker, 0);
       },
       onGameFinished: (code) => {
         window.columnhop.exitCode = code;
       },
-      onAbort: (what) => fail('The game stopped: ' + what),
+      onAbort: (what) => fail('stopped', what),
       // The most device pixels a CSS pixel gets (library.js), lowered by the game's measure of
       // the first seconds and kept for the next visits.
       chPixelCap: Number(localStorage.getItem('columnhop.pixelCap')) || 0,
@@ -129,14 +189,19 @@
         entry.focus();
         entry.setSelectionRange(text.length, text.length);
       },
+      // The language the game shows ("en", "tr").
+      chLanguage: (code) => setLanguage(code),
+      // A run began or ended (a run on the screen, not paused).
+      chRunActive: (on) => {
+        state.runActive = on;
+        keepAwake();
+        showChrome();
+      },
     };
-    const script = document.createElement('script');
-    script.src = 'columnhop.js';
-    script.onerror = () => fail('The game could not be loaded.');
-    document.body.appendChild(script);
+    const element = document.createElement('script');
+    element.textContent = script + '\n//# sourceURL=' + new URL(page.script.name, location.href).href;
+    document.body.appendChild(element);
   }
-
-  window.columnhop = { startedAt: started };
 
   // What the player types goes to the game as the difference to what the field held, so
   // corrections and deletions of the phone's keyboard arrive as backspaces and text.
@@ -174,5 +239,101 @@
   document.addEventListener('visibilitychange', () => { if (document.hidden) syncSaves(); });
   window.addEventListener('pagehide', syncSaves);
 
-  start().catch((e) => fail('The game could not be loaded (' + e.message + ').'));
+  // The screen stays on during a run. The browser lets the lock go whenever the page is hidden;
+  // it is asked for again when the page comes back.
+  let wakeLock = null;
+  let asking = false;
+  async function keepAwake() {
+    const wanted = () => state.runActive && !document.hidden;
+    if (asking) return;  // the pending answer is checked against what is wanted then
+    if (wanted() && !wakeLock && navigator.wakeLock) {
+      asking = true;
+      try {
+        const lock = await navigator.wakeLock.request('screen');
+        lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
+        wakeLock = lock;
+      } catch (e) {
+        /* refused (battery saver, no permission): the game goes on */
+      }
+      asking = false;
+    }
+    if (!wanted() && wakeLock) {
+      const lock = wakeLock;
+      wakeLock = null;
+      lock.release().catch(() => {});
+    }
+  }
+  document.addEventListener('visibilitychange', keepAwake);
+
+  // Full screen (and the portrait lock where the browser allows it, mostly in full screen on
+  // phones). The button shows in the menus, where a tap on it cannot cost a run.
+  const canFullscreen = document.fullscreenEnabled && !!document.documentElement.requestFullscreen;
+  const standalone = () => matchMedia('(display-mode: fullscreen)').matches;
+  function showChrome() {
+    fullscreenButton.hidden = !canFullscreen || !state.firstFrame || state.runActive ||
+                              !!document.fullscreenElement || standalone();
+    updateNote.hidden = !updateWaiting || state.runActive;
+  }
+  fullscreenButton.addEventListener('click', async () => {
+    try {
+      await document.documentElement.requestFullscreen({ navigationUI: 'hide' });
+      if (screen.orientation && screen.orientation.lock) await screen.orientation.lock('portrait');
+    } catch (e) {
+      /* refused, or no orientation lock here: full screen alone is fine */
+    }
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', showChrome);
+
+  // A phone held sideways gets a card asking for it upright, and the game is held beneath it as
+  // when the page loses the focus (a run counts 3-2-1 when it comes back). A desktop's wide
+  // window is not a turned phone: only a touch screen gets the card.
+  const touchScreen = matchMedia('(pointer: coarse)');
+  function checkTurned() {
+    const turned = touchScreen.matches && innerWidth > innerHeight && document.activeElement !== entry;
+    if (turned === state.turned) return;
+    state.turned = turned;
+    document.documentElement.classList.toggle('turned', turned);
+    if (window.Module && Module._ch_web_hold) Module._ch_web_hold(turned ? 1 : 0);
+  }
+  window.addEventListener('resize', checkTurned);
+  touchScreen.addEventListener('change', checkTurned);
+  checkTurned();
+
+  // The service worker keeps the page's files for the next visits, online or not. A new build
+  // found on a later visit installs beside the running one; the note offers to restart into it.
+  let updateWaiting = null;
+  function offerUpdate(worker) {
+    updateWaiting = worker;
+    showChrome();
+  }
+  updateNote.addEventListener('click', () => {
+    if (!updateWaiting) return;
+    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+    updateWaiting.postMessage('activate');
+  });
+  let lastUpdateCheck = 0;
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      window.columnhop.worker = registration;
+      if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(worker);
+        });
+      });
+      // A page left open for long asks for a new build when it comes back to the front.
+      document.addEventListener('visibilitychange', () => {
+        if (!document.hidden && Date.now() - lastUpdateCheck > 3600e3) {
+          lastUpdateCheck = Date.now();
+          registration.update().catch(() => {});
+        }
+      });
+      lastUpdateCheck = Date.now();
+    }).catch((e) => console.warn('Offline copy: the browser refused the service worker (' + e.message + ')'));
+  }
+
+  start().catch((e) => fail('failed', e.message));
 })();

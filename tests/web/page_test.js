@@ -48,7 +48,7 @@ async function main() {
     check(await page.$('#loading') === null, 'the loading bar is gone once the game draws');
     const load = await page.evaluate(() => {
       const entries = [...performance.getEntriesByType('resource'), ...performance.getEntriesByType('navigation')];
-      const wasm = entries.find((e) => e.name.endsWith('columnhop.wasm'));
+      const wasm = entries.find((e) => /\/columnhop\.[0-9a-f]{16}\.wasm$/.test(e.name));
       return { bytes: entries.reduce((a, e) => a + e.transferSize, 0),
                wasmSent: wasm.encodedBodySize, wasmSize: wasm.decodedBodySize };
     });

@@ -40,15 +40,20 @@ function startScoreServer(binary, dbPath, webRoot) {
   });
 }
 
-// Headless Chromium drawing WebGL2 with SwiftShader, a profile of its own (kept across reloads).
+// Chromium refuses to start as root with its sandbox on; anyone else keeps it.
+const rootOnly = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+
+// Headless Chromium drawing WebGL2 with SwiftShader, a profile of its own (kept across reloads),
+// and none of the browser's own traffic to the outside.
 async function launchBrowser(profileDir) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profileDir,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    args: [...rootOnly, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-           '--autoplay-policy=user-gesture-required'],
+           '--autoplay-policy=user-gesture-required', '--no-first-run', '--disable-sync',
+           '--disable-background-networking', '--disable-component-update'],
   });
 }
 

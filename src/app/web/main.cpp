@@ -17,6 +17,7 @@
 #include "app/Options.h"
 #include "app/QualityProbe.h"
 #include "app/ScenarioRunner.h"
+#include "app/web/PageSignals.h"
 #include "game/progression/StoreKeys.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr std::array<std::string_view, 15> kLinkFlags{
 // long as the page is open. Nothing else holds it.
 std::unique_ptr<ch::GameApp> app;
 std::unique_ptr<ch::QualityProbe> probe;
+std::unique_ptr<ch::PageSignals> signals;
 
 // Nobody has chosen the graphics on this browser yet: the first seconds of play pick them.
 // A session whose frames are not real time (the bot's fixed steps) measures nothing.
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ch::Engine& engine = app->engine();
+    signals = std::make_unique<ch::PageSignals>(engine);
+    engine.addOverlay(*signals);
     if (graphicsUnchosen(*options, engine.store())) {
         // The page keeps the pixel cap (the store holds the rest) and redraws at the new size.
         probe = std::make_unique<ch::QualityProbe>(

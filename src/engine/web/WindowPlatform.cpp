@@ -67,6 +67,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ch_web_text(const char* text) {
     }
 }
 
+/// The page covers the game (a phone held sideways) with 1 and shows it again with 0: the window
+/// holds the game as when it is hidden, and a run counts 3-2-1 when it comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void ch_web_hold(int covered) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = covered != 0 ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    SDL_PushEvent(&e);
+}
+
 /// 1 Backspace, 2 Enter, 3 Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void ch_web_key(int key) {
     SDL_Event e{};
