@@ -112,7 +112,7 @@ GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog
     bool& failed = refused != nullptr ? *refused : notTaken;
     failed = false;
     if (folder.empty()) {
-        return GameAssets::make(runAssetJobs);
+        return GameAssets::make(runAssetJobs, assetsCanWait());
     }
     const CacheFile file(folder / kFileName, key());
     CacheFile::Read read = file.read();

@@ -40,6 +40,10 @@ void runAssetJobs(std::span<const std::function<void()>> jobs) {
     }
 }
 
+bool assetsCanWait() {
+    return false;
+}
+
 bool runBeside(const std::function<void()>& elsewhere, const std::function<void()>& here) {
     std::thread other;
     try {

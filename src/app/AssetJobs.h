@@ -14,4 +14,9 @@ void runAssetJobs(std::span<const std::function<void()>> jobs);
 /// are done (true); false, having run neither, where there is one thread only (the page).
 bool runBeside(const std::function<void()>& elsewhere, const std::function<void()>& here);
 
+/// Whether a start that makes the assets (with no cache to keep them in) leaves what the first
+/// frame does not need for after it: in the page, whose one thread would otherwise make all of
+/// them before the first frame; not on the desktop, which makes them side by side and keeps them.
+bool assetsCanWait();
+
 }  // namespace ch

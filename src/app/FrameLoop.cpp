@@ -28,4 +28,8 @@ bool playerCanQuit() {
 
 void firstFrameShown() {}
 
+void afterFrameShown(std::function<void()> job) {
+    job();
+}
+
 }  // namespace ch

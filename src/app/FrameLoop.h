@@ -20,5 +20,8 @@ bool playerCanQuit();
 void firstFrameShown();
 /// Lets `seconds` of real time pass before the next frame, where the loop paces itself.
 void paceFrame(double seconds);
+/// Runs `job` once the frame just drawn is on the screen: at once on the desktop, whose swap
+/// has shown it; in the browser after the animation frame has returned, which shows it.
+void afterFrameShown(std::function<void()> job);
 
 }  // namespace ch

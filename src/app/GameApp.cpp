@@ -20,6 +20,7 @@
 #include "app/SystemLocale.h"
 #include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
+#include "engine/audio/SdlAudio.h"
 #include "engine/store/SaveWatch.h"
 #include "engine/window/SdlWindow.h"
 
@@ -95,7 +96,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (refused) {
         app->cacheFolder_.clear();
     }
-    app->catalog_ = std::make_unique<SceneCatalog>(made);
+    app->catalog_ = std::make_unique<SceneCatalog>(std::move(made));
     const SceneCatalog* catalog = app->catalog_.get();
     engineOptions.controlSound = catalog->assets().sound(GameAssets::Sound::Button);
     app->engine_ = std::make_unique<Engine>(
@@ -122,6 +123,13 @@ void GameApp::printStateHash() {
 }
 
 void GameApp::firstFrameDrawn() {
+    // What the first frame could do without (the page leaves it) is made once it is seen; the
+    // menu's music then starts.
+    afterFrameShown([this] {
+        if (catalog_->finishAssets() && audio_ != nullptr) {
+            audio_->refreshMusic();
+        }
+    });
     if (options_.stats && !firstFrameReported_) {
         firstFrameReported_ = true;
         const double ms =

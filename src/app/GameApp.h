@@ -48,8 +48,8 @@ class GameApp {
     AutoplayBot* bot() { return bot_.get(); }
     /// Runs the bot (and its menu tour) around one frame; false once it has nothing left to do.
     bool botFrame(const std::function<void()>& frame, const MenuTour::Shot& shot = {});
-    /// With --stats: one line for the first frame drawn (window mode calls it after its first
-    /// swap).
+    /// Window mode calls it after its first swap: the assets left for later are made once the
+    /// frame is on the screen, and with --stats one line tells when it was drawn.
     void firstFrameDrawn();
     /// Exit code of an autoplay session: 1 when the tour failed a step.
     int botExitCode() const { return tour_ && tour_->failed() ? 1 : 0; }

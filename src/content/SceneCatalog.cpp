@@ -1,5 +1,7 @@
 #include "content/SceneCatalog.h"
 
+#include <utility>
+
 #include "content/scenes/LeaderboardScene.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/MarketScene.h"
@@ -9,7 +11,20 @@
 
 namespace ch {
 
+bool SceneCatalog::finishAssets() const {
+    if (unmade_.empty()) {
+        return false;
+    }
+    for (const auto& job : std::exchange(unmade_, {})) {
+        job();
+    }
+    return true;
+}
+
 void SceneCatalog::build(int index, Scene& scene) const {
+    if (static_cast<SceneId>(index) != SceneId::MainMenu) {
+        finishAssets();
+    }
     switch (static_cast<SceneId>(index)) {
         case SceneId::MainMenu:
             buildMainMenuScene(scene, assets_);

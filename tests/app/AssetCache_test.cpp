@@ -5,13 +5,16 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "app/GameApp.h"
 #include "app/ServiceTable.h"
+#include "content/SceneCatalog.h"
 #include "engine/log/EngineLog.h"
 #include "store/StoreTestSupport.h"
+#include "support/TestWorld.h"
 
 namespace ch {
 namespace {
@@ -130,10 +133,18 @@ TEST(AssetCache, AnUnwritableFolderStillGivesTheAssetsAndOneLine) {
     EXPECT_NE(log.lines()[0].find("asset cache"), std::string::npos) << log.lines()[0];
 }
 
+// `made` with what it left for later made.
+GameAssets::Made finished(GameAssets::Made made) {
+    for (const auto& job : std::exchange(made.later, {})) {
+        job();
+    }
+    return made;
+}
+
 TEST(AssetCache, NoFolderMeansNoFile) {
     EngineLog log;
     Status found = Status::Hit;
-    expectSame(AssetCache::load({}, log, &found), fresh());
+    expectSame(finished(AssetCache::load({}, log, &found)), fresh());
     EXPECT_EQ(found, Status::Missing);
     EXPECT_TRUE(log.lines().empty());
 }
@@ -171,6 +182,47 @@ TEST(AssetCache, TheGameKeepsItBesideItsSaveAndStartsWhenItCannot) {
     EXPECT_TRUE(app->cacheFolder().empty()) << "nor are the glyphs tried there";
     EXPECT_EQ(app->run(), 0);
     EXPECT_GE(app->engine().gameFrames(), 5);
+}
+
+TEST(AssetCache, WhatTheMenuDoesNotShowWaitsAndIsTheSameOnceMade) {
+    GameAssets::Made made = GameAssets::make({}, true);
+    ASSERT_FALSE(made.later.empty());
+    // The ball and platform patterns and the crystal now; the trails and flags later (the flag
+    // trail and the plain ball and skin have no picture).
+    for (std::size_t i = 0; i < GameAssets::kMadeTextures; ++i) {
+        const bool none = i == 0 || i == 5 || i == 13;
+        ASSERT_EQ(made.textures[i] == nullptr, none) << i;
+        const bool now = i < 10 || i == 21;
+        if (!none) {
+            EXPECT_EQ(made.textures[i]->rgba.empty(), !now) << i;
+        }
+    }
+    // Of the sounds only the buttons' click: a browser lets no sound out before the first touch.
+    for (std::size_t i = 0; i < GameAssets::kMadeSounds; ++i) {
+        const bool now = i == static_cast<std::size_t>(GameAssets::Sound::Button);
+        EXPECT_EQ(made.sounds[i]->samples.empty(), !now) << i;
+    }
+    // Filled in place: what a scene took before holds the whole item after.
+    const auto music = made.sounds[static_cast<std::size_t>(GameAssets::Sound::MenuMusic)];
+    const auto flag = made.textures[15];
+    made = finished(std::move(made));
+    expectSame(made, fresh());
+    EXPECT_EQ(music, made.sounds[static_cast<std::size_t>(GameAssets::Sound::MenuMusic)]);
+    EXPECT_FALSE(music->samples.empty());
+    EXPECT_EQ(flag, made.textures[15]);
+    EXPECT_GT(flag->width, 0);
+}
+
+TEST(AssetCache, ASceneBesideTheMainMenuGetsTheAssetsFinishedFirst) {
+    const SceneCatalog catalog(GameAssets::make({}, true));
+    const std::shared_ptr<const TextureData> trail = catalog.assets().trailMaterial(1).texture;
+    test::TestWorld world([&](int index, Scene& scene) { catalog.build(index, scene); });
+    world.start(0);
+    world.frames(2);
+    EXPECT_TRUE(trail->rgba.empty()) << "the main menu shows no trail";
+    world.start(1);
+    EXPECT_FALSE(trail->rgba.empty());
+    EXPECT_FALSE(catalog.finishAssets()) << "nothing is left";
 }
 
 }  // namespace

@@ -13,4 +13,8 @@ bool runBeside(const std::function<void()>&, const std::function<void()>&) {
     return false;
 }
 
+bool assetsCanWait() {
+    return true;
+}
+
 }  // namespace ch

@@ -42,6 +42,17 @@ bool playerCanQuit() {
     return false;
 }
 
+void afterFrameShown(std::function<void()> job) {
+    // A task of its own after this animation frame: the browser shows the frame first.
+    emscripten_async_call(
+        [](void* arg) {
+            const std::unique_ptr<std::function<void()>> held(
+                static_cast<std::function<void()>*>(arg));
+            (*held)();
+        },
+        std::make_unique<std::function<void()>>(std::move(job)).release(), 0);
+}
+
 void firstFrameShown() {
     EM_ASM({
         if (Module.onFirstFrame)

@@ -17,35 +17,57 @@ int clampIndex(int n, int lo, int hi) {
 }
 }  // namespace
 
-GameAssets::Made GameAssets::make(const RunJobs& run) {
+GameAssets::Made GameAssets::make(const RunJobs& run, bool leaveForLater) {
     Made made;
     made.textures.resize(kMadeTextures);
     made.sounds.resize(kMadeSounds);
     std::vector<std::function<void()>> jobs;
-    auto texture = [&](std::size_t slot, auto paint) {
+    // What the main menu shows at its start is made now; the rest waits where it may.
+    auto texture = [&](std::size_t slot, auto paint, bool menuShows) {
+        if (leaveForLater && !menuShows) {
+            auto shell = std::make_shared<TextureData>();
+            made.textures[slot] = shell;
+            made.later.emplace_back([shell, paint] {
+                if (const auto painted = paint()) {
+                    *shell = *painted;
+                }
+            });
+            return;
+        }
         jobs.emplace_back([&made, slot, paint] { made.textures[slot] = paint(); });
     };
     auto sound = [&](Sound which, std::shared_ptr<const SoundClip> (*synthesise)()) {
-        jobs.emplace_back([&made, which, synthesise] {
-            made.sounds[static_cast<std::size_t>(which)] = synthesise();
-        });
+        const auto slot = static_cast<std::size_t>(which);
+        if (leaveForLater && which != Sound::Button) {
+            auto shell = std::make_shared<SoundClip>();
+            made.sounds[slot] = shell;
+            made.later.emplace_back([shell, synthesise] { *shell = *synthesise(); });
+            return;
+        }
+        jobs.emplace_back([&made, slot, synthesise] { made.sounds[slot] = synthesise(); });
     };
     // The longest first, so that side by side they end close together.
     sound(Sound::MenuMusic, &ProceduralSounds::menuMusic);
     sound(Sound::RunMusic, &ProceduralSounds::runMusic);
     for (int i = 1; i <= 6; ++i) {
-        texture(15 + static_cast<std::size_t>(i - 1), [i] { return ProceduralTextures::flag(i); });
+        texture(
+            15 + static_cast<std::size_t>(i - 1), [i] { return ProceduralTextures::flag(i); },
+            false);
     }
     for (int i = 1; i <= 5; ++i) {
         const auto n = static_cast<std::size_t>(i - 1);
-        texture(n, [i] { return ProceduralTextures::platformPattern(i); });
-        texture(5 + n, [i] { return ProceduralTextures::ballPattern(i); });
+        texture(
+            n, [i] { return ProceduralTextures::platformPattern(i); }, true);
+        texture(
+            5 + n, [i] { return ProceduralTextures::ballPattern(i); }, true);
         // The flag trail is drawn with a flag's picture, never a ribbon of its own.
         if (i != 4) {
-            texture(10 + n, [i] { return ProceduralTextures::trail(i); });
+            texture(
+                10 + n, [i] { return ProceduralTextures::trail(i); }, false);
         }
     }
-    texture(21, [] { return ProceduralIcons::crystal(); });
+    texture(
+        21, [] { return ProceduralIcons::crystal(); }, true);
     sound(Sound::Hop, &ProceduralSounds::hop);
     sound(Sound::Pickup, &ProceduralSounds::pickup);
     sound(Sound::Loss, &ProceduralSounds::loss);

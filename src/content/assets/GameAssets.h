@@ -36,14 +36,23 @@ class GameAssets {
     struct Made {
         std::vector<std::shared_ptr<const TextureData>> textures;
         std::vector<std::shared_ptr<const SoundClip>> sounds;
+        /// What make() left for later (see make): each job gives one item in place its pixels
+        /// or samples. Run each once, on the thread that uses the assets, while nothing reads
+        /// them, and before a scene other than the main menu is built.
+        std::vector<std::function<void()>> later;
     };
     static constexpr std::size_t kMadeTextures = 5 + 5 + 5 + 6 + 1;
     static constexpr std::size_t kMadeSounds = 9;
     /// Runs each of `jobs` once, one after another or side by side, and returns when all are done.
     using RunJobs = std::function<void(std::span<const std::function<void()>> jobs)>;
     /// Paints and synthesises everything, the same whichever way `run` runs the pieces (each
-    /// writes only its own item); without it they run one after another.
-    static Made make(const RunJobs& run = {});
+    /// writes only its own item); without it they run one after another. With `leaveForLater`
+    /// only what the main menu shows at its start is made now (the ball and platform patterns,
+    /// the crystal and the buttons' sound): the trails, the flags and the other sounds, the music
+    /// among them, are in place without pixels or samples, and `later` holds the jobs that give
+    /// them theirs. A clip without samples plays as silence; a texture without pixels must not
+    /// be drawn before its job has run.
+    static Made make(const RunJobs& run = {}, bool leaveForLater = false);
     /// Whether `made` has the shape make() gives (the count of each, a sound in every place).
     static bool fits(const Made& made);
 

@@ -47,6 +47,7 @@ void SdlAudio::start() {
     }
     rate_ = have.freq;
     channels_ = 2;
+    refreshMusic();
     SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -96,12 +97,19 @@ std::shared_ptr<const std::vector<float>> SdlAudio::converted(const SoundClip& c
 }
 
 void SdlAudio::playMusic(std::shared_ptr<const SoundClip> clip) {
+    music_ = clip;
     if (device_ == 0) {
         return;
     }
     auto samples = clip ? converted(*clip) : nullptr;
     std::lock_guard lock(mutex_);
     mixer_.playMusic(std::move(samples));
+}
+
+void SdlAudio::refreshMusic() {
+    if (music_) {
+        playMusic(music_);
+    }
 }
 
 void SdlAudio::setLevels(float effects, float music) {

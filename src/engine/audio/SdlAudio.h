@@ -26,7 +26,11 @@ class SdlAudio final : public AudioOut {
     /// Opens the default device; plays nothing before. Later calls do nothing.
     void start();
     void play(const SoundClip& clip, float volume) override;
+    /// Asked for before the device opened, the music starts when it opens.
     void playMusic(std::shared_ptr<const SoundClip> clip) override;
+    /// Plays the music asked for last again from what its clip holds now: a clip that got its
+    /// samples after it was asked for (the page makes its music after the first frame) starts.
+    void refreshMusic();
     void setLevels(float effects, float music) override;
     /// While the game is held (the window hidden or without the focus) the device is paused, so
     /// the music stops where it is and goes on from there.
@@ -55,6 +59,7 @@ class SdlAudio final : public AudioOut {
         std::shared_ptr<const std::vector<float>> samples;
     };
     std::unordered_map<const SoundClip*, Cached> clips_;
+    std::shared_ptr<const SoundClip> music_;  // the music asked for last
 };
 
 }  // namespace ch
