@@ -1,19 +1,168 @@
-// The page's figures in Debian's headless Chromium on SwiftShader: the download, the time from
-// navigation to the first drawn frame and to a menu that takes a tap, and the frames per second
-// of the menu and of a bot run at each graphics quality, at 540x960 and at 1080x1920.
-//   node web_bench.js PAGE_DIR COLUMNHOP_SCORES [SECONDS]
+// The page's figures in Debian's headless Chromium on SwiftShader, for one build of the page or
+// for two side by side (--baseline DIR):
+// - load: the first frame after the navigation on loopback, in a browser just started and in a
+//   running one (a new profile in each), on a 1.6 Mbps / 150 ms link (Chromium's network
+//   emulation), the bytes of the first visit (everything the server sent, counted by a proxy in
+//   front of it, the service worker's own downloads included), a second visit online (its first
+//   frame and the game files downloaded again) and one with the server gone;
+// - phone: the frames a second of a bot run at 390x844 at 3 device pixels a CSS pixel, at each
+//   graphics quality;
+// - sizes: the menu's and a bot run's frames a second at each quality at 540x960 and 1080x1920.
+//   node web_bench.js --page DIR [--baseline DIR] [--only load|phone|sizes] COLUMNHOP_SCORES [SECONDS]
 // (run by bench/web_bench.sh, which finds the builds and puppeteer-core).
 'use strict';
 
 const fs = require('node:fs');
+const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const t = require('../tests/web/support');
 
-const [pageDir, scoresBinary, secondsArg] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const option = (name) => {
+  const at = args.indexOf(name);
+  if (at < 0) return null;
+  const [, value] = args.splice(at, 2);
+  return value;
+};
+const pageDir = option('--page');
+const baselineDir = option('--baseline');
+const only = option('--only');
+const [scoresBinary, secondsArg] = args;
 const seconds = Number(secondsArg) || 5;
-const sizes = [[540, 960], [1080, 1920]];
 const qualities = ['Low', 'Medium', 'High', 'Ultra'];
+const rounds = 3;
+const slowLink = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+
+const median = (list) => {
+  const s = [...list].sort((a, b) => a - b);
+  return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN;
+};
+const ms = (v) => (Number.isFinite(v) ? Math.round(v) + ' ms' : 'none');
+
+// A proxy in front of the server that counts what the server sends and notes the paths asked
+// for; stop() shuts it and every connection, as a server gone away would.
+function countingProxy(target) {
+  const sockets = new Set();
+  const proxy = { bytes: 0, paths: [], url: '' };
+  const server = net.createServer((client) => {
+    const upstream = net.connect(Number(new URL(target).port), '127.0.0.1');
+    sockets.add(client);
+    sockets.add(upstream);
+    client.on('data', (d) => {
+      for (const m of d.toString('latin1').matchAll(/^(?:GET|POST|HEAD) (\S+) HTTP/gm)) proxy.paths.push(m[1]);
+      upstream.write(d);
+    });
+    upstream.on('data', (d) => {
+      proxy.bytes += d.length;
+      client.write(d);
+    });
+    const end = () => { client.destroy(); upstream.destroy(); sockets.delete(client); sockets.delete(upstream); };
+    client.on('error', end).on('close', end);
+    upstream.on('error', end).on('close', end);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    proxy.url = 'http://127.0.0.1:' + server.address().port;
+    proxy.stop = () => new Promise((r) => {
+      for (const s of sockets) s.destroy();
+      server.close(() => r());
+    });
+    resolve(proxy);
+  }));
+}
+
+async function firstFrame(page, ms = 60000) {
+  return t.waitFor('the first frame', () => page.evaluate(() => window.columnhop && window.columnhop.firstFrameMs), ms, 5);
+}
+
+async function phonePage(browserOrContext, width = 390, height = 844, scale = 3) {
+  const page = await browserOrContext.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  return page;
+}
+
+// Waits until the service worker of the page runs and keeps its copy, or `ms` for a page without.
+async function settled(page, ms = 5000) {
+  await page.evaluate((wait) => Promise.race([
+    navigator.serviceWorker ? navigator.serviceWorker.ready : null,
+    new Promise((r) => setTimeout(r, wait)),
+  ].filter(Boolean)), ms);
+  await new Promise((r) => setTimeout(r, 1000));
+}
+
+// A browser that has drawn with WebGL before, as a player's browser has.
+async function runningBrowser(work, name) {
+  const browser = await t.launchBrowser(path.join(work, name));
+  const page = await browser.newPage();
+  await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  });
+  await page.close();
+  return browser;
+}
+
+async function loadFigures(dir, work) {
+  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), dir);
+  const out = { cold: [], running: [], slow: [] };
+  try {
+    // A browser just started, a new profile: the first visit, then a second one online and
+    // one with the server gone.
+    for (let round = 0; round < rounds; round++) {
+      const proxy = await countingProxy(scores.url);
+      const browser = await t.launchBrowser(path.join(work, 'cold-' + round));
+      try {
+        const page = await phonePage(browser);
+        await page.goto(proxy.url + '/', { waitUntil: 'load' });
+        out.cold.push(await firstFrame(page));
+        if (round > 0) continue;
+        await settled(page);
+        out.firstVisitBytes = proxy.bytes;
+        await page.close();
+        const before = proxy.paths.length;
+        const bytesBefore = proxy.bytes;
+        const again = await phonePage(browser);
+        await again.goto(proxy.url + '/', { waitUntil: 'load' });
+        out.revisit = await firstFrame(again);
+        await new Promise((r) => setTimeout(r, 1000));
+        const fetched = proxy.paths.slice(before).filter((p) => /^\/columnhop\./.test(p));
+        out.revisitGameFiles = fetched.length;
+        out.revisitBytes = proxy.bytes - bytesBefore;
+        await again.close();
+        await proxy.stop();
+        const offline = await phonePage(browser);
+        await offline.goto(proxy.url + '/', { waitUntil: 'load', timeout: 15000 }).catch(() => {});
+        out.offline = await firstFrame(offline, 15000).catch(() => NaN);
+      } finally {
+        await browser.close();
+        await proxy.stop();
+      }
+    }
+    // A running browser, a new profile each time: on loopback and on the slow link.
+    const browser = await runningBrowser(work, 'running');
+    try {
+      for (const [list, link, count] of [[out.running, null, rounds], [out.slow, slowLink, 2]]) {
+        for (let round = 0; round < count; round++) {
+          const context = await browser.createBrowserContext();
+          const page = await phonePage(context);
+          if (link) await (await page.createCDPSession()).send('Network.emulateNetworkConditions', link);
+          await page.goto(scores.url + '/', { waitUntil: 'load', timeout: 120000 });
+          list.push(await firstFrame(page, 120000));
+          await context.close();
+        }
+      }
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    scores.stop();
+  }
+  return out;
+}
 
 // Game frames a second over `seconds` of wall time, from the engine's own frame count.
 async function fps(page) {
@@ -32,58 +181,84 @@ async function menuReady(page) {
   }, 120000, 20);
 }
 
-async function main() {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-bench-'));
-  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), pageDir);
-  const site = { url: scores.url + '/' };
+// The menu's and a bot run's frames a second at each quality; `menu` false skips the menu.
+async function qualityFigures(dir, work, width, height, scale, menu) {
+  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), dir);
+  const browser = await t.launchBrowser(path.join(work, 'fps-' + width + 'x' + scale));
+  const out = {};
   try {
-    for (const [w, h] of sizes) {
-      const browser = await t.launchBrowser(path.join(work, 'profile-' + w));
-      try {
-        const page = await t.openPage(browser, w, h);
-        await page.goto(site.url, { waitUntil: 'load' });
-        const first = await t.waitFor('the first frame', () => page.evaluate(() => window.columnhop.firstFrameMs), 120000, 10);
-        await menuReady(page);
-        const interactive = await page.evaluate(() => performance.now());
-        if (w === sizes[0][0]) {
-          const bytes = await page.evaluate(() => {
-            const out = {};
-            for (const e of performance.getEntriesByType('resource')) out[e.name.split('/').pop()] = e.transferSize;
-            out['index.html'] = performance.getEntriesByType('navigation')[0].transferSize;
-            return out;
-          });
-          const total = Object.values(bytes).reduce((a, b) => a + b, 0);
-          console.log('web bench: download ' + (total / 1e6).toFixed(2) + ' MB as served (gzip): ' +
-                      Object.entries(bytes).map(([k, v]) => k + ' ' + (v / 1e6).toFixed(2)).join(', '));
-        }
-        console.log(`web bench: ${w}x${h} first frame ${Math.round(first)} ms, menu takes a tap ` +
-                    `${Math.round(interactive)} ms after the navigation started`);
-        for (const quality of qualities) {
-          // Frames as fast as they come (no vertical sync), so the figure is what the machine can.
-          await t.scenario(page, [{ set: 'GraphicS', string: quality }, { set: 'vSyncS', string: 'Disabled' },
-                                  { load: 0 }]);
-          await menuReady(page);
-          const menu = await fps(page);
-          await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));  // the saves reach IndexedDB
-          await page.goto(site.url + '?autoplay&seed=7&runs=1&log', { waitUntil: 'load' });
-          await t.waitFor('the bot\'s run', async () => {
-            const s = await t.snapshot(page, []);
-            return s && s.scene === 1 && page.lines.some((l) => l.includes('Basladi'));
-          }, 120000, 100);
-          page.lines.length = 0;
-          const run = await fps(page);
-          const render = (await t.snapshot(page, [])).render;
-          console.log(`web bench: ${w}x${h} quality ${quality} (level ${render.quality}): ` +
-                      `menu ${menu.toFixed(1)} fps, bot run ${run.toFixed(1)} fps`);
-          await page.goto(site.url, { waitUntil: 'load' });
-          await menuReady(page);
-        }
-      } finally {
-        await browser.close();
+    const page = await phonePage(browser, width, height, scale);
+    await page.goto(scores.url + '/', { waitUntil: 'load' });
+    await menuReady(page);
+    for (const quality of qualities) {
+      // Frames as fast as they come (no vertical sync), so the figure is what the machine can.
+      await t.scenario(page, [{ set: 'GraphicS', string: quality }, { set: 'vSyncS', string: 'Disabled' },
+                              { load: 0 }]);
+      await menuReady(page);
+      const menuFps = menu ? await fps(page) : NaN;
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));  // the saves reach IndexedDB
+      await page.goto(scores.url + '/?autoplay&seed=7&runs=1&log', { waitUntil: 'load' });
+      await t.waitFor('the bot\'s run', async () => {
+        const s = await t.snapshot(page, []);
+        return s && s.scene === 1 && page.lines.some((l) => l.includes('Basladi'));
+      }, 120000, 100);
+      const run = await fps(page);
+      out[quality] = { menu: menuFps, run, level: (await t.snapshot(page, [])).render.quality };
+      await page.goto(scores.url + '/', { waitUntil: 'load' });
+      await menuReady(page);
+    }
+  } finally {
+    await browser.close();
+    scores.stop();
+  }
+  return out;
+}
+
+// One row a figure, a column a build.
+function table(title, rows, builds) {
+  console.log('web bench: ' + title);
+  const width = Math.max(...rows.map((r) => r[0].length));
+  console.log('web bench:   ' + ''.padEnd(width) + builds.map((b) => b.padStart(16)).join(''));
+  for (const [name, ...values] of rows) {
+    console.log('web bench:   ' + name.padEnd(width) + values.map((v) => String(v).padStart(16)).join(''));
+  }
+}
+
+async function main() {
+  const builds = [];
+  if (baselineDir) builds.push(['baseline', baselineDir]);
+  builds.push(['this build', pageDir]);
+  const names = builds.map(([n]) => n);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-bench-'));
+  try {
+    if (!only || only === 'load') {
+      const figures = [];
+      for (const [name, dir] of builds) figures.push(await loadFigures(dir, fs.mkdtempSync(path.join(work, 'load-'))));
+      const mb = (b) => (b / 1e6).toFixed(2) + ' MB';
+      table('first load and visits again (390x844 at 3x, median of ' + rounds + ' where several)', [
+        ['first frame, loopback, browser just started', ...figures.map((f) => ms(median(f.cold)))],
+        ['first frame, loopback, running browser', ...figures.map((f) => ms(median(f.running)))],
+        ['first frame, 1.6 Mbps / 150 ms link', ...figures.map((f) => ms(median(f.slow)))],
+        ['bytes of the first visit', ...figures.map((f) => mb(f.firstVisitBytes))],
+        ['second visit online: first frame', ...figures.map((f) => ms(f.revisit))],
+        ['second visit online: game files fetched', ...figures.map((f) => f.revisitGameFiles + ', ' + mb(f.revisitBytes))],
+        ['second visit, server gone: first frame', ...figures.map((f) => ms(f.offline))],
+      ], names);
+    }
+    if (!only || only === 'phone') {
+      const figures = [];
+      for (const [name, dir] of builds) figures.push(await qualityFigures(dir, fs.mkdtempSync(path.join(work, 'phone-')), 390, 844, 3, false));
+      table('bot run at 390x844 at 3x, frames a second', qualities.map((q) => [q, ...figures.map((f) => f[q].run.toFixed(1))]), names);
+    }
+    if (!only || only === 'sizes') {
+      for (const [w, h] of [[540, 960], [1080, 1920]]) {
+        const figures = [];
+        for (const [name, dir] of builds) figures.push(await qualityFigures(dir, fs.mkdtempSync(path.join(work, 'sizes-')), w, h, 1, true));
+        table(w + 'x' + h + ', frames a second, menu / bot run',
+              qualities.map((q) => [q, ...figures.map((f) => f[q].menu.toFixed(1) + ' / ' + f[q].run.toFixed(1))]), names);
       }
     }
   } finally {
-    scores.stop();
     fs.rmSync(work, { recursive: true, force: true });
   }
 }

@@ -165,6 +165,8 @@
       },
       onGameFinished: (code) => {
         window.columnhop.exitCode = code;
+        state.runActive = false;
+        keepAwake();
       },
       onAbort: (what) => fail('stopped', what),
       // The most device pixels a CSS pixel gets (library.js), lowered by the game's measure of
