@@ -106,60 +106,76 @@ async function runningBrowser(work, name) {
   return browser;
 }
 
-async function loadFigures(dir, work) {
-  const scores = await t.startScoreServer(scoresBinary, path.join(work, 'scores.db'), dir);
-  const out = { cold: [], running: [], slow: [] };
+// A first visit in a browser just started, with a new profile; with `again`, then a second visit
+// online and one with the server gone.
+async function firstVisit(scores, work, again) {
+  const out = {};
+  const proxy = await countingProxy(scores.url);
+  const browser = await t.launchBrowser(fs.mkdtempSync(path.join(work, 'cold-')));
   try {
-    // A browser just started, a new profile: the first visit, then a second one online and
-    // one with the server gone.
-    for (let round = 0; round < rounds; round++) {
-      const proxy = await countingProxy(scores.url);
-      const browser = await t.launchBrowser(path.join(work, 'cold-' + round));
-      try {
-        const page = await phonePage(browser);
-        await page.goto(proxy.url + '/', { waitUntil: 'load' });
-        out.cold.push(await firstFrame(page));
-        if (round > 0) continue;
-        await settled(page);
-        out.firstVisitBytes = proxy.bytes;
-        await page.close();
-        const before = proxy.paths.length;
-        const bytesBefore = proxy.bytes;
-        const again = await phonePage(browser);
-        await again.goto(proxy.url + '/', { waitUntil: 'load' });
-        out.revisit = await firstFrame(again);
-        await new Promise((r) => setTimeout(r, 1000));
-        const fetched = proxy.paths.slice(before).filter((p) => /^\/columnhop\./.test(p));
-        out.revisitGameFiles = fetched.length;
-        out.revisitBytes = proxy.bytes - bytesBefore;
-        await again.close();
-        await proxy.stop();
-        const offline = await phonePage(browser);
-        await offline.goto(proxy.url + '/', { waitUntil: 'load', timeout: 15000 }).catch(() => {});
-        out.offline = await firstFrame(offline, 15000).catch(() => NaN);
-      } finally {
-        await browser.close();
-        await proxy.stop();
-      }
+    const page = await phonePage(browser);
+    await page.goto(proxy.url + '/', { waitUntil: 'load' });
+    out.first = await firstFrame(page);
+    if (!again) return out;
+    await settled(page);
+    out.bytes = proxy.bytes;
+    await page.close();
+    const before = proxy.paths.length;
+    const bytesBefore = proxy.bytes;
+    const second = await phonePage(browser);
+    await second.goto(proxy.url + '/', { waitUntil: 'load' });
+    out.revisit = await firstFrame(second);
+    await new Promise((r) => setTimeout(r, 1000));
+    out.revisitGameFiles = proxy.paths.slice(before).filter((p) => /^\/columnhop\./.test(p)).length;
+    out.revisitBytes = proxy.bytes - bytesBefore;
+    await second.close();
+    await proxy.stop();
+    const offline = await phonePage(browser);
+    await offline.goto(proxy.url + '/', { waitUntil: 'load', timeout: 15000 }).catch(() => {});
+    out.offline = await firstFrame(offline, 15000).catch(() => NaN);
+  } finally {
+    await browser.close();
+    await proxy.stop();
+  }
+  return out;
+}
+
+// A first visit in a browser that runs already (a new profile of its own), on `link` or loopback.
+async function visitInRunningBrowser(browser, url, link, [width, height, scale] = [390, 844, 3]) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await phonePage(context, width, height, scale);
+    if (link) await (await page.createCDPSession()).send('Network.emulateNetworkConditions', link);
+    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    return await firstFrame(page, 120000);
+  } finally {
+    await context.close();
+  }
+}
+
+// The builds take turns in every round, so that what else the machine does falls on both.
+async function loadFigures(dirs, work) {
+  const servers = [];
+  const browsers = [];
+  const out = dirs.map(() => ({ cold: [], running: [], small: [], slow: [] }));
+  try {
+    for (const [i, dir] of dirs.entries()) {
+      servers.push(await t.startScoreServer(scoresBinary, path.join(work, 'scores-' + i + '.db'), dir));
+      browsers.push(await runningBrowser(work, 'running-' + i));
     }
-    // A running browser, a new profile each time: on loopback and on the slow link.
-    const browser = await runningBrowser(work, 'running');
-    try {
-      for (const [list, link, count] of [[out.running, null, rounds], [out.slow, slowLink, 2]]) {
-        for (let round = 0; round < count; round++) {
-          const context = await browser.createBrowserContext();
-          const page = await phonePage(context);
-          if (link) await (await page.createCDPSession()).send('Network.emulateNetworkConditions', link);
-          await page.goto(scores.url + '/', { waitUntil: 'load', timeout: 120000 });
-          list.push(await firstFrame(page, 120000));
-          await context.close();
-        }
+    for (let round = 0; round < rounds; round++) {
+      for (const [i] of dirs.entries()) {
+        const visit = await firstVisit(servers[i], work, round === 0);
+        out[i].cold.push(visit.first);
+        if (round === 0) Object.assign(out[i], visit);
+        out[i].running.push(await visitInRunningBrowser(browsers[i], servers[i].url + '/', null));
+        out[i].small.push(await visitInRunningBrowser(browsers[i], servers[i].url + '/', null, [540, 960, 1]));
+        if (round < 2) out[i].slow.push(await visitInRunningBrowser(browsers[i], servers[i].url + '/', slowLink));
       }
-    } finally {
-      await browser.close();
     }
   } finally {
-    scores.stop();
+    for (const b of browsers) await b.close();
+    for (const s of servers) s.stop();
   }
   return out;
 }
@@ -232,14 +248,14 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'columnhop-bench-'));
   try {
     if (!only || only === 'load') {
-      const figures = [];
-      for (const [name, dir] of builds) figures.push(await loadFigures(dir, fs.mkdtempSync(path.join(work, 'load-'))));
+      const figures = await loadFigures(builds.map(([, dir]) => dir), fs.mkdtempSync(path.join(work, 'load-')));
       const mb = (b) => (b / 1e6).toFixed(2) + ' MB';
-      table('first load and visits again (390x844 at 3x, median of ' + rounds + ' where several)', [
+      table('first load and visits again (390x844 at 3x unless said, median of ' + rounds + ' where several)', [
         ['first frame, loopback, browser just started', ...figures.map((f) => ms(median(f.cold)))],
         ['first frame, loopback, running browser', ...figures.map((f) => ms(median(f.running)))],
+        ['the same at 540x960 at 1x', ...figures.map((f) => ms(median(f.small)))],
         ['first frame, 1.6 Mbps / 150 ms link', ...figures.map((f) => ms(median(f.slow)))],
-        ['bytes of the first visit', ...figures.map((f) => mb(f.firstVisitBytes))],
+        ['bytes of the first visit', ...figures.map((f) => mb(f.bytes))],
         ['second visit online: first frame', ...figures.map((f) => ms(f.revisit))],
         ['second visit online: game files fetched', ...figures.map((f) => f.revisitGameFiles + ', ' + mb(f.revisitBytes))],
         ['second visit, server gone: first frame', ...figures.map((f) => ms(f.offline))],

@@ -1,5 +1,5 @@
 # The page in page/ of the build folder: columnhop.js and columnhop.wasm, the fonts packed into
-# columnhop.data, the app icons painted by the game's own art, and the page's own files from
+# columnhop.data (trimmed, below), the app icons painted by the game's own art, and the page's own files from
 # web/ (index.html with shell.js inside, the service worker sw.js, manifest.webmanifest), packed
 # by cmake/PackPage.cmake under content-hashed names with gzip and brotli copies beside them.
 # The link and the painter write into page-parts/ first.
@@ -7,6 +7,29 @@ set(page_dir ${CMAKE_BINARY_DIR}/page)
 set(parts_dir ${CMAKE_BINARY_DIR}/page-parts)
 set(dejavu /usr/share/fonts/truetype/dejavu)
 find_program(CH_BROTLI brotli REQUIRED)
+find_program(CH_PYFTSUBSET pyftsubset REQUIRED)
+
+# The page's fonts: DejaVu Sans as the desktop reads it, less what the first visit need not
+# download. The engine draws outlines unhinted and lays out without kerning, so the hinting and
+# the layout tables go with no change to a glyph; of the characters go the scripts and symbol
+# sets a user name hardly holds (N'Ko, Lao, Canadian syllabics, Ogham, Glagolitic, Coptic,
+# Tifinagh, Vai, the mathematical alphanumerics, dominoes and playing cards), which the page
+# shows as the font's stand-in. About a third of the fonts' download.
+set(font_dir ${CMAKE_BINARY_DIR}/page-fonts)
+set(kept_characters "U+0000-06FF,U+0750-077F,U+10A0-10FF,U+1D00-1DBF,U+1E00-1FFF,U+2000-2BFF,\
+U+2C60-2C7F,U+2DE0-2DFF,U+A640-A69F,U+A700-A7FF,U+FB00-FEFF,U+FFF0-FFFF,U+1F300-1F6FF")
+set(page_fonts "")
+foreach(face DejaVuSans DejaVuSans-Bold)
+  add_custom_command(OUTPUT ${font_dir}/${face}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+    COMMAND ${CH_PYFTSUBSET} ${dejavu}/${face}.ttf --unicodes=${kept_characters} --no-hinting
+            --layout-features= --drop-tables+=GSUB,GPOS,GDEF,kern,FFTM,MATH --name-IDs=*
+            --notdef-outline --output-file=${font_dir}/${face}.ttf
+    DEPENDS ${dejavu}/${face}.ttf
+    COMMENT "Trimming ${face} for the page" VERBATIM)
+  list(APPEND page_fonts ${font_dir}/${face}.ttf)
+endforeach()
+add_custom_target(page_fonts DEPENDS ${page_fonts})
 
 add_executable(columnhop ${CMAKE_CURRENT_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(columnhop PRIVATE ch_app)
@@ -17,9 +40,11 @@ target_link_options(columnhop PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_web_hold,_ch_store_synced,_ch_web_scenario
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
-  "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
-set_property(TARGET columnhop APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js)
+  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
+set_property(TARGET columnhop APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
+                                                          ${page_fonts})
+add_dependencies(columnhop page_fonts)
 
 # The icons' painter, run under node at build time: the game's procedural textures drawn into
 # the sizes the web app manifest lists.

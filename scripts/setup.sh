@@ -13,8 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev xz-utils gzip
 )
 # The web build: emscripten, node and npm, tclsh for SQLite's single-file source, which
-# scripts/web-deps.sh builds beside the rest, and brotli for the page's precompressed copies.
-web_packages=(emscripten nodejs tcl brotli)
+# scripts/web-deps.sh builds beside the rest, brotli for the page's precompressed copies and
+# fonttools to trim the page's fonts.
+web_packages=(emscripten nodejs tcl brotli fonttools)
 # A node of its own may bring its npm; Debian's npm is only for Debian's node.
 command -v npm >/dev/null || web_packages+=(npm)
 if [ "${1:-}" = "--web" ]; then

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    // stb's strongest setting: the icons are downloaded by every first visit.
+    stbi_write_png_compression_level = 9;
     for (const Icon& icon : kIcons) {
         const auto picture = ch::AppIcon::paint(icon.size, icon.shape);
         const std::string path = (folder / icon.file).string();
