@@ -21,6 +21,7 @@
 #include "../tests/net/RawSocketServer.h"
 #include "../tests/server/ServerTestSupport.h"
 #include "engine/net/CurlHttpClient.h"
+#include "server/NameRules.h"
 #include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/ScoreServer.h"
@@ -41,9 +42,11 @@ class NullLog final : public Log {
 
 // Fills a board with kNames rows, each under its own key, scores spread with many ties.
 void fill(server::ScoreBoard& board) {
+    const server::NameRules rules;
     for (int i = 0; i < kNames; ++i) {
         const std::string name = "user" + std::to_string(100000000 + i);
-        board.addScore(name, server::hashKey("bench-key-" + name), (i * 7919) % 50000);
+        board.addScore({name, rules.skeletonOf(name), server::hashKey("bench-key-" + name)},
+                       (i * 7919) % 50000, server::ClaimRules{}, 10);
     }
 }
 

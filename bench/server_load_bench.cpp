@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../tests/server/ServerTestSupport.h"
+#include "server/NameRules.h"
 #include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
@@ -173,9 +174,11 @@ class SlowClients {
 };
 
 void fill(server::ScoreBoard& board) {
+    const server::NameRules rules;
     for (int i = 0; i < kNames; ++i) {
         const std::string name = "user" + std::to_string(100000000 + i);
-        board.addScore(name, server::hashKey("bench-key-" + name), (i * 7919) % 50000);
+        board.addScore({name, rules.skeletonOf(name), server::hashKey("bench-key-" + name)},
+                       (i * 7919) % 50000, server::ClaimRules{}, 10);
     }
 }
 

@@ -109,6 +109,10 @@ void HttpConnection<Stream>::tick() {
         }
         watchSending();
     }
+    if (Clock::now() >= due_ && due_ != Clock::time_point{} && wait_ == Wait::Storage) {
+        due_ = {};
+        storageTooSlow();
+    }
     if (Clock::now() >= due_ && due_ != Clock::time_point{}) {
         if (wait_ == Wait::Request) {
             // The read in progress ends with an error, and the reader answers 408.
@@ -282,39 +286,60 @@ void HttpConnection<Stream>::onHead() {
 template <class Stream>
 void HttpConnection<Stream>::onBody() {
     bodyUnread_ = false;
-    // The storage's time is not the client's: the watchdog waits until the reply goes out.
-    due_ = {};
     answerForm();
 }
 
+// The storage has its own time: when it is up the client gets 503 and whatever the storage
+// answers later is dropped (a write may still be stored, which its retry cannot double).
 template <class Stream>
 void HttpConnection<Stream>::answerForm() {
     const bool close = !reader_.keepAlive();
+    const std::uint64_t asked = ++storageCalls_;
+    watch(Wait::Storage, std::chrono::seconds(core_.options().storageSeconds));
     const auto now = core_.answerForm(
-        reader_.body(), [self = this->shared_from_this(), close](LeaderboardReply answer) {
+        reader_.body(), clientAddress(peer_, core_.options().trustedProxy, reader_.head()),
+        [self = this->shared_from_this(), close, asked](LeaderboardReply answer) {
             // Back from the storage thread onto the connection's own I/O thread.
-            asio::post(self->stream_.get_executor(), [self, close, answer = std::move(answer)] {
-                self->reply(answer.status, answer.text, nullptr, close);
-            });
+            asio::post(self->stream_.get_executor(),
+                       [self, close, asked, answer = std::move(answer)] {
+                           if (self->wait_ == Wait::Storage && self->storageCalls_ == asked) {
+                               self->reply(answer, nullptr, close);
+                           }
+                       });
         });
     if (now) {
-        reply(now->status, now->text, nullptr, close);
+        reply(*now, nullptr, close);
     }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::storageTooSlow() {
+    ++storageCalls_;
+    core_.storageLate();
+    reply(LeaderboardReply{503, "the leaderboard is slow to answer; try again", 1}, nullptr,
+          !reader_.keepAlive());
 }
 
 template <class Stream>
 void HttpConnection<Stream>::reply(int status, std::string text, const Refusal* refusal,
                                    bool close) {
-    auto message =
-        std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+    reply(LeaderboardReply{status, std::move(text), status == 429 ? 1 : 0}, refusal, close);
+}
+
+template <class Stream>
+void HttpConnection<Stream>::reply(LeaderboardReply answer, const Refusal* refusal, bool close) {
+    auto message = std::make_shared<http::response<http::string_body>>(
+        static_cast<http::status>(answer.status), 11);
     message->set(http::field::content_type, kTextType);
+    // The text is the client's to read, never a page: names are whatever players typed.
+    message->set("X-Content-Type-Options", "nosniff");
     if (refusal) {
         for (const auto& [name, value] : refusal->headers) {
             message->set(name, value);
         }
     }
-    if (status == 429) {
-        message->set(http::field::retry_after, "1");
+    if (answer.retryAfter > 0) {
+        message->set(http::field::retry_after, std::to_string(answer.retryAfter));
     }
     if (const auto allowed = core_.allowedOrigin(origin_)) {
         message->set(http::field::access_control_allow_origin, *allowed);
@@ -322,7 +347,7 @@ void HttpConnection<Stream>::reply(int status, std::string text, const Refusal* 
             message->set(http::field::vary, "Origin");
         }
     }
-    message->body() = std::move(text);
+    message->body() = std::move(answer.text);
     message->keep_alive(!close);
     message->prepare_payload();
     send(std::move(message), close, std::chrono::seconds(core_.options().requestSeconds));
@@ -450,6 +475,7 @@ template <class Stream>
 void HttpConnection<Stream>::answerPreflight() {
     const bool close = !reader_.keepAlive() || bodyUnread_;
     auto message = std::make_shared<http::response<http::empty_body>>(http::status::no_content, 11);
+    message->set("X-Content-Type-Options", "nosniff");
     if (const auto allowed = core_.allowedOrigin(origin_)) {
         message->set(http::field::access_control_allow_origin, *allowed);
         message->set(http::field::access_control_allow_methods, "POST");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "server/Leaderboard.h"
 #include "server/RequestReader.h"
 #include "server/RequestRules.h"
 
@@ -60,6 +61,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
         Request,    ///< the rest of a request: 408, then the connection ends
         Reply,      ///< the client to take a reply: the connection ends
         FileReply,  ///< the client to take more of a file: too little ends the connection
+        Storage,    ///< the storage to answer: 503, and its late answer is dropped
         Linger,     ///< the client to go after the last reply: the connection ends
     };
 
@@ -83,11 +85,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     void onHead();
     void onBody();
     void answerForm();
+    void storageTooSlow();
     void serveFile();
     void watchSending();
     void sendFileChunk();
     void answerPreflight();
     void reply(int status, std::string text, const Refusal* refusal, bool close);
+    void reply(LeaderboardReply answer, const Refusal* refusal, bool close);
     template <class Message>
     void send(std::shared_ptr<Message> message, bool close, std::chrono::seconds limit);
     void onWritten(const boost::beast::error_code& error, bool close);
@@ -131,6 +135,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     std::unique_ptr<FileSend> file_;
     std::uint64_t ackedAtWindow_ = 0;
     bool throttled_ = false;
+    /// Counts the storage calls, so that an answer that comes too late is known and dropped.
+    std::uint64_t storageCalls_ = 0;
 };
 
 }  // namespace ch::server

@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <charconv>
 
 namespace ch::server {
@@ -13,35 +14,102 @@ namespace {
 // (below 2^53, so Lua's doubles hold it exactly).
 constexpr std::size_t kTagWidth = 15;
 
-// KEYS: ranking, holders, arrivals. ARGV: name, key hash, score.
+// Every script takes the same keys: KEYS[1] the ranking, KEYS[2] the holders (name to tag and
+// key hash), KEYS[3] the arrival counter (the version), KEYS[4] the skeletons (skeleton to
+// name), KEYS[5] when each name was last posted. A write that changes the table answers
+// {outcome, version, member, score, ...} with the best rows after it, so that the server's copy
+// of them needs no second round trip; one that changes nothing answers {outcome}.
+
+// ARGV: name, key hash, score, skeleton, may claim ("1"), now, reclaim after, rows.
 constexpr const char* kAddScript = R"lua(
-local held = redis.call('HGET', KEYS[2], ARGV[1])
+local name = ARGV[1]
+local skeleton = ARGV[4]
+local held = redis.call('HGET', KEYS[2], name)
+if not held and skeleton ~= '' then
+  local other = redis.call('HGET', KEYS[4], skeleton)
+  if other then
+    local otherHeld = redis.call('HGET', KEYS[2], other)
+    if otherHeld then name = other; held = otherHeld end
+  end
+end
 local score = tonumber(ARGV[3])
 if held then
-  if string.sub(held, 16) ~= ARGV[2] then return 'refused' end
-  local member = string.sub(held, 1, 15) .. ARGV[1]
+  local member = string.sub(held, 1, 15) .. name
   local stored = tonumber(redis.call('ZSCORE', KEYS[1], member))
-  if stored and stored >= score then return 'kept' end
-  redis.call('ZREM', KEYS[1], member)
+  if string.sub(held, 16) ~= ARGV[2] then
+    local posted = tonumber(redis.call('HGET', KEYS[5], name) or '0')
+    local after = tonumber(ARGV[7])
+    if not (after > 0 and stored == 0 and posted > 0 and tonumber(ARGV[6]) - posted >= after) then
+      if name == ARGV[1] then return {'refused'} end
+      return {'lookalike'}
+    end
+    if ARGV[5] ~= '1' then return {'quota'} end
+    redis.call('ZREM', KEYS[1], member)
+    redis.call('HDEL', KEYS[2], name)
+    redis.call('HDEL', KEYS[5], name)
+    held = false
+    name = ARGV[1]
+  elseif stored and stored >= score then
+    redis.call('HSET', KEYS[5], name, ARGV[6])
+    if skeleton ~= '' then redis.call('HSETNX', KEYS[4], skeleton, name) end
+    return {'kept'}
+  else
+    redis.call('ZREM', KEYS[1], member)
+  end
+elseif ARGV[5] ~= '1' then
+  return {'quota'}
 end
-local tag = string.format('%015d', 999999999999999 - redis.call('INCR', KEYS[3]))
-redis.call('ZADD', KEYS[1], score, tag .. ARGV[1])
-redis.call('HSET', KEYS[2], ARGV[1], tag .. ARGV[2])
-if held then return 'raised' end
-return 'added'
+local version = redis.call('INCR', KEYS[3])
+local tag = string.format('%015d', 999999999999999 - version)
+redis.call('ZADD', KEYS[1], score, tag .. name)
+redis.call('HSET', KEYS[2], name, tag .. ARGV[2])
+redis.call('HSET', KEYS[5], name, ARGV[6])
+if skeleton ~= '' then
+  if held then redis.call('HSETNX', KEYS[4], skeleton, name)
+  else redis.call('HSET', KEYS[4], skeleton, name) end
+end
+local answer = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[8]) - 1, 'WITHSCORES')
+table.insert(answer, 1, tostring(version))
+table.insert(answer, 1, held and 'raised' or 'added')
+return answer
 )lua";
 
-// KEYS: ranking, holders. ARGV: name, key hash.
+// ARGV: name, key hash, skeleton, rows.
 constexpr const char* kDeleteScript = R"lua(
-local held = redis.call('HGET', KEYS[2], ARGV[1])
-if not held then return 'missing' end
-if string.sub(held, 16) ~= ARGV[2] then return 'refused' end
-redis.call('ZREM', KEYS[1], string.sub(held, 1, 15) .. ARGV[1])
-redis.call('HDEL', KEYS[2], ARGV[1])
-return 'deleted'
+local name = ARGV[1]
+local held = redis.call('HGET', KEYS[2], name)
+if held and string.sub(held, 16) ~= ARGV[2] then return {'refused'} end
+if not held and ARGV[3] ~= '' then
+  local other = redis.call('HGET', KEYS[4], ARGV[3])
+  if other then
+    local otherHeld = redis.call('HGET', KEYS[2], other)
+    if otherHeld and string.sub(otherHeld, 16) == ARGV[2] then name = other; held = otherHeld end
+  end
+end
+if not held then return {'missing'} end
+redis.call('ZREM', KEYS[1], string.sub(held, 1, 15) .. name)
+redis.call('HDEL', KEYS[2], name)
+redis.call('HDEL', KEYS[5], name)
+if ARGV[3] ~= '' and redis.call('HGET', KEYS[4], ARGV[3]) == name then
+  redis.call('HDEL', KEYS[4], ARGV[3])
+end
+local version = redis.call('INCR', KEYS[3])
+local answer = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[4]) - 1, 'WITHSCORES')
+table.insert(answer, 1, tostring(version))
+table.insert(answer, 1, 'deleted')
+return answer
 )lua";
 
-constexpr timeval kTimeout{2, 0};
+// ARGV: rows. The version and the rows of one moment.
+constexpr const char* kTopScript = R"lua(
+local answer = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
+table.insert(answer, 1, tostring(redis.call('GET', KEYS[3]) or '0'))
+table.insert(answer, 1, 'top')
+return answer
+)lua";
+
+// Names taken from the holders at once while old rows get their skeletons.
+constexpr const char* kScanBatch = "500";
 
 }  // namespace
 
@@ -63,7 +131,10 @@ RedisScoreBoard::RedisScoreBoard(RedisOptions options)
     : options_(std::move(options)),
       ranking_("{" + options_.keyPrefix + "}:ranking"),
       holders_("{" + options_.keyPrefix + "}:holders"),
-      arrivals_("{" + options_.keyPrefix + "}:arrivals") {
+      arrivals_("{" + options_.keyPrefix + "}:arrivals"),
+      skeletons_("{" + options_.keyPrefix + "}:skeletons"),
+      posted_("{" + options_.keyPrefix + "}:posted"),
+      layout_("{" + options_.keyPrefix + "}:layout") {
     idle_.push_back(connect());
     const auto load = [&](const char* script) {
         Reply reply = command({"SCRIPT", "LOAD", script});
@@ -75,21 +146,25 @@ RedisScoreBoard::RedisScoreBoard(RedisOptions options)
     };
     addSha_ = load(kAddScript);
     deleteSha_ = load(kDeleteScript);
+    topSha_ = load(kTopScript);
 }
 
 RedisScoreBoard::~RedisScoreBoard() = default;
 
 RedisScoreBoard::Context RedisScoreBoard::connect() const {
     const std::string where = "Redis " + options_.endpoint.toString();
+    const auto ms = options_.timeout.count();
+    const timeval timeout{static_cast<time_t>(ms / 1000),
+                          static_cast<suseconds_t>(ms % 1000 * 1000)};
     Context context(
-        redisConnectWithTimeout(options_.endpoint.host.c_str(), options_.endpoint.port, kTimeout));
+        redisConnectWithTimeout(options_.endpoint.host.c_str(), options_.endpoint.port, timeout));
     if (!context) {
         throw StorageError(where + ": out of memory");
     }
     if (context->err) {
         throw StorageError("cannot reach " + where + ": " + context->errstr);
     }
-    redisSetTimeout(context.get(), kTimeout);
+    redisSetTimeout(context.get(), timeout);
     return context;
 }
 
@@ -128,78 +203,134 @@ RedisScoreBoard::Reply RedisScoreBoard::command(const std::vector<std::string_vi
             idle_.push_back(std::move(context));
             return reply;
         }
-        if (!reused || attempt > 0) {
-            throw StorageError("Redis " + options_.endpoint.toString() + ": " + context->errstr);
+        // A timeout is not a dead connection: trying again would only wait as long again.
+        const bool timedOut = context->err == REDIS_ERR_IO && errno == EAGAIN;
+        if (!reused || attempt > 0 || timedOut) {
+            throw StorageError("Redis " + options_.endpoint.toString() + ": " +
+                               (timedOut ? std::string("no answer in time") : context->errstr));
         }
     }
 }
 
-std::string RedisScoreBoard::runScript(const std::string& sha, const char* script,
-                                       std::vector<std::string_view> args) {
-    args.insert(args.begin(), {"EVALSHA", sha});
-    Reply reply = command(args);
+RedisScoreBoard::Reply RedisScoreBoard::runScript(const std::string& sha, const char* script,
+                                                  const std::vector<std::string_view>& args) {
+    std::vector<std::string_view> call = {"EVALSHA", sha,       "5",        ranking_,
+                                          holders_,  arrivals_, skeletons_, posted_};
+    call.insert(call.end(), args.begin(), args.end());
+    Reply reply = command(call);
     if (reply->type == REDIS_REPLY_ERROR && reply.text().starts_with("NOSCRIPT")) {
         // The server lost its script cache (restart, SCRIPT FLUSH); EVAL loads it again.
-        args[0] = "EVAL";
-        args[1] = script;
-        reply = command(args);
+        call[0] = "EVAL";
+        call[1] = script;
+        reply = command(call);
     }
-    if (reply->type != REDIS_REPLY_STRING && reply->type != REDIS_REPLY_STATUS) {
-        throw StorageError("Redis " + options_.endpoint.toString() +
-                           ": script failed: " + std::string(reply.text()));
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements == 0 ||
+        reply->element[0]->type != REDIS_REPLY_STRING) {
+        throw StorageError("Redis " + options_.endpoint.toString() + ": script failed: " +
+                           (reply->type == REDIS_REPLY_ERROR ? std::string(reply.text())
+                                                             : std::string("odd answer")));
     }
-    return std::string(reply.text());
+    return reply;
 }
 
-AddOutcome RedisScoreBoard::addScore(std::string_view name, std::string_view keyHash,
-                                     std::int64_t score) {
-    const std::string scoreText = std::to_string(score);
-    const std::string outcome = runScript(
-        addSha_, kAddScript, {"3", ranking_, holders_, arrivals_, name, keyHash, scoreText});
-    if (outcome == "added") {
-        return AddOutcome::Added;
+std::pair<std::string, std::optional<Standing>> RedisScoreBoard::readAnswer(
+    const Reply& reply) const {
+    const auto text = [](const redisReply* item) {
+        return std::string_view(item->str ? item->str : "", item->str ? item->len : 0);
+    };
+    std::pair<std::string, std::optional<Standing>> answer{std::string(text(reply->element[0])),
+                                                           std::nullopt};
+    if (reply->elements < 2) {
+        return answer;
     }
-    if (outcome == "raised") {
-        return AddOutcome::Raised;
-    }
-    if (outcome == "kept") {
-        return AddOutcome::Kept;
-    }
-    return AddOutcome::Refused;
-}
-
-DeleteOutcome RedisScoreBoard::deleteScore(std::string_view name, std::string_view keyHash) {
-    const std::string outcome =
-        runScript(deleteSha_, kDeleteScript, {"2", ranking_, holders_, name, keyHash});
-    if (outcome == "deleted") {
-        return DeleteOutcome::Deleted;
-    }
-    if (outcome == "missing") {
-        return DeleteOutcome::Missing;
-    }
-    return DeleteOutcome::Refused;
-}
-
-std::vector<ScoreRow> RedisScoreBoard::top(int count) {
-    const std::string last = std::to_string(count - 1);
-    Reply reply = command({"ZREVRANGE", ranking_, "0", last, "WITHSCORES"});
-    if (reply->type != REDIS_REPLY_ARRAY) {
-        throw StorageError("Redis " + options_.endpoint.toString() +
-                           ": cannot read the ranking: " + std::string(reply.text()));
-    }
-    std::vector<ScoreRow> rows;
-    for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
-        const redisReply* member = reply->element[i];
-        const redisReply* score = reply->element[i + 1];
-        const std::string_view memberText(member->str, member->len);
+    Standing standing;
+    const std::string_view version = text(reply->element[1]);
+    std::from_chars(version.data(), version.data() + version.size(), standing.version);
+    for (std::size_t i = 2; i + 1 < reply->elements; i += 2) {
+        const std::string_view member = text(reply->element[i]);
+        const std::string_view score = text(reply->element[i + 1]);
         double value = 0.0;
-        std::from_chars(score->str, score->str + score->len, value);
-        if (memberText.size() > kTagWidth) {
-            rows.push_back(
-                {std::string(memberText.substr(kTagWidth)), static_cast<std::int64_t>(value)});
+        std::from_chars(score.data(), score.data() + score.size(), value);
+        if (member.size() > kTagWidth) {
+            standing.rows.push_back(
+                {std::string(member.substr(kTagWidth)), static_cast<std::int64_t>(value)});
         }
     }
-    return rows;
+    answer.second = std::move(standing);
+    return answer;
+}
+
+WriteResult<AddOutcome> RedisScoreBoard::addScore(const NameClaim& claim, std::int64_t score,
+                                                  const ClaimRules& rules, int rows) {
+    const std::string scoreText = std::to_string(score);
+    const std::string now = std::to_string(rules.now);
+    const std::string after = std::to_string(rules.reclaimAfter);
+    const std::string count = std::to_string(rows);
+    auto [outcome, standing] =
+        readAnswer(runScript(addSha_, kAddScript,
+                             {claim.name, claim.keyHash, scoreText, claim.skeleton,
+                              rules.mayClaim ? "1" : "0", now, after, count}));
+    static const std::pair<std::string_view, AddOutcome> kOutcomes[] = {
+        {"added", AddOutcome::Added},     {"raised", AddOutcome::Raised},
+        {"kept", AddOutcome::Kept},       {"lookalike", AddOutcome::Lookalike},
+        {"quota", AddOutcome::OverQuota}, {"refused", AddOutcome::Refused}};
+    for (const auto& [said, meant] : kOutcomes) {
+        if (outcome == said) {
+            return {meant, std::move(standing)};
+        }
+    }
+    throw StorageError("Redis " + options_.endpoint.toString() + ": script said " + outcome);
+}
+
+WriteResult<DeleteOutcome> RedisScoreBoard::deleteScore(const NameClaim& claim, int rows) {
+    const std::string count = std::to_string(rows);
+    auto [outcome, standing] = readAnswer(
+        runScript(deleteSha_, kDeleteScript, {claim.name, claim.keyHash, claim.skeleton, count}));
+    if (outcome == "deleted") {
+        return {DeleteOutcome::Deleted, std::move(standing)};
+    }
+    if (outcome == "missing") {
+        return {DeleteOutcome::Missing, {}};
+    }
+    return {DeleteOutcome::Refused, {}};
+}
+
+Standing RedisScoreBoard::top(int count) {
+    auto [outcome, standing] = readAnswer(runScript(topSha_, kTopScript, {std::to_string(count)}));
+    if (!standing) {
+        throw StorageError("Redis " + options_.endpoint.toString() + ": cannot read the ranking");
+    }
+    return std::move(*standing);
+}
+
+void RedisScoreBoard::keyOldRows(const std::function<std::string(std::string_view)>& skeletonOf) {
+    Reply done = command({"GET", layout_});
+    if (done->type == REDIS_REPLY_STRING && done.text() == "2") {
+        return;
+    }
+    // Every name gets its skeleton and a time of its last post (now), unless a server of this
+    // version gave it one already; several servers doing it at once do the same.
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    std::string cursor = "0";
+    do {
+        Reply page = command({"HSCAN", holders_, cursor, "COUNT", kScanBatch});
+        if (page->type != REDIS_REPLY_ARRAY || page->elements != 2) {
+            throw StorageError("Redis " + options_.endpoint.toString() + ": cannot scan names");
+        }
+        cursor.assign(page->element[0]->str, page->element[0]->len);
+        const redisReply* names = page->element[1];
+        for (std::size_t i = 0; i + 1 < names->elements; i += 2) {
+            const std::string name(names->element[i]->str, names->element[i]->len);
+            const std::string skeleton = skeletonOf(name);
+            if (!skeleton.empty()) {
+                command({"HSETNX", skeletons_, skeleton, name});
+            }
+            command({"HSETNX", posted_, name, now});
+        }
+    } while (cursor != "0");
+    command({"SET", layout_, "2"});
 }
 
 std::string RedisScoreBoard::describe() const {

@@ -10,46 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/protocol/UserName.h"
-#include "platform/protocol/Utf8.h"
-
 namespace ch::server {
-
-namespace {
-
-struct CodeRange {
-    char32_t first;
-    char32_t last;
-};
-
-// Format characters, private use and unassigned code points, in rising order.
-constexpr CodeRange kRefused[] = {
-#include "RefusedCodePoints.inc"
-};
-
-// A code point that shows nothing, or nothing agreed on, and so could make one name pass for
-// another ("ali" + U+202E + "ce" beside "alice").
-bool isInvisibleOrUnassigned(char32_t cp) {
-    const auto after = std::upper_bound(std::begin(kRefused), std::end(kRefused), cp,
-                                        [](char32_t c, const CodeRange& r) { return c < r.first; });
-    return after != std::begin(kRefused) && cp <= std::prev(after)->last;
-}
-
-}  // namespace
-
-bool isValidUserName(std::string_view name) {
-    if (!protocol::isPlainUserName(name)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size();) {
-        char32_t cp = 0;
-        i += utf8::sequenceAt(name, i, cp);
-        if (isInvisibleOrUnassigned(cp)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::optional<std::int64_t> parseScore(std::string_view text) {
     double value = 0.0;

@@ -11,12 +11,6 @@
 
 namespace ch::server {
 
-/// A name that cannot break the comma-separated reply or a label, nor pass for another: 1 to 32
-/// bytes of valid UTF-8 with no "," and no control characters (C0, DEL, C1), no format
-/// characters (bidirectional controls, zero-width characters, the BOM), no private-use and no
-/// unassigned code points.
-bool isValidUserName(std::string_view name);
-
 /// The score as the game posts it, a float in the general number format ("57", "57.0",
 /// "1E+09"): it must be finite, whole and from 0 to protocol::kMaxScore. Anything else gives
 /// nothing.

@@ -54,6 +54,20 @@ struct ServerOptions {
     /// A client taking a file reply must take at least 1 KiB a second of it, judged over spans of
     /// this many seconds; a slower one is cut off.
     int sendWindowSeconds = 10;
+    /// Longest wait for the storage's answer (seconds): then the client gets 503 with
+    /// Retry-After, and a write may still be stored (a retry doubles nothing).
+    int storageSeconds = 2;
+    /// New names one client address may claim a day; 0 leaves it open.
+    int newNamesPerDay = 20;
+    /// New names one group of addresses (see the prefixes below) may claim a day; 0 leaves it
+    /// open.
+    int newNamesPerDayPerGroup = 200;
+    /// A name whose best score is 0 and that its holder has not posted for this long may be
+    /// claimed by another install (seconds); 0 never.
+    std::int64_t reclaimAfterSeconds = 30 * 24 * 3600;
+    /// The bits of an address that make its group: IPv4 /24 and IPv6 /48 by default.
+    int groupPrefixV4 = 24;
+    int groupPrefixV6 = 48;
     /// Start-up and failure lines; nothing is logged when empty. Called with whole lines, one
     /// call at a time.
     LogSink log;

@@ -10,6 +10,7 @@
 
 #include "server/Endpoint.h"
 #include "server/HttpConnection.h"
+#include "server/NameRules.h"
 #include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
@@ -25,6 +26,8 @@ namespace {
 // How long the listener rests after a failed accept (out of file descriptors, say) before it
 // tries again, so that it does not spin (milliseconds).
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+// Storage calls waiting for a storage thread at most; more are answered 503 at once.
+constexpr int kMaxQueuedCalls = 1024;
 // Bytes of a reply the kernel holds unsent for one connection (see TCP_NOTSENT_LOWAT).
 constexpr int kUnsentBytes = 128 * 1024;
 
@@ -65,7 +68,8 @@ void turnAway(tcp::socket& socket, int status, std::string_view reason) {
     const std::string text(reason);
     const std::string reply = "HTTP/1.1 " + std::to_string(status) +
                               (status == 429 ? " Too Many Requests" : " Service Unavailable") +
-                              "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                              "\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                              "X-Content-Type-Options: nosniff\r\nContent-Length: " +
                               std::to_string(text.size()) +
                               "\r\nConnection: close\r\nRetry-After: 1\r\n\r\n" + text;
     boost::system::error_code ignored;
@@ -82,6 +86,7 @@ ServerCore::ServerCore(const ServerOptions& options)
       log_(options.log),
       limiter_(options.rateLimit),
       fileBandwidth_(options.fileBytesPerSecond),
+      groups_(options.groupPrefixV4, options.groupPrefixV6),
       counter_(options.maxConnectionsPerAddress, options.maxConnections),
       policy_{!options.webRoot.empty(), !options.allowedOrigins.empty()} {
     if (!options.webRoot.empty()) {
@@ -135,6 +140,7 @@ std::optional<ServerOptions> settledOptions(const ServerOptions& options, std::s
     settled.requestSeconds = std::max(1, options.requestSeconds);
     settled.storageThreads = std::max(1, options.storageThreads);
     settled.sendWindowSeconds = std::max(1, options.sendWindowSeconds);
+    settled.storageSeconds = std::max(1, options.storageSeconds);
     return settled;
 }
 
@@ -161,17 +167,25 @@ bool ServerCore::openTls(std::string& why) {
 }
 
 bool ServerCore::openStorage(std::string& why) {
+    const std::chrono::seconds deadline(options_.storageSeconds);
     try {
+        names_ = std::make_unique<NameRules>();
         if (options_.redis) {
-            board_ = std::make_unique<RedisScoreBoard>(*options_.redis);
+            RedisOptions redis = *options_.redis;
+            redis.timeout = deadline;
+            board_ = std::make_unique<RedisScoreBoard>(redis);
         } else {
-            board_ = std::make_unique<SqliteScoreBoard>(options_.dbPath);
+            board_ = std::make_unique<SqliteScoreBoard>(options_.dbPath, deadline);
         }
-    } catch (const StorageError& failure) {
+        board_->keyOldRows([this](std::string_view name) { return names_->skeletonOf(name); });
+    } catch (const std::exception& failure) {
         why = failure.what();
         return false;
     }
-    leaderboard_ = std::make_unique<Leaderboard>(*board_, log_);
+    leaderboard_ = std::make_unique<Leaderboard>(
+        *board_, log_, *names_,
+        LeaderboardLimits{options_.newNamesPerDay, options_.newNamesPerDayPerGroup,
+                          options_.reclaimAfterSeconds});
     storage_ =
         std::make_unique<asio::thread_pool>(static_cast<std::size_t>(options_.storageThreads));
     return true;
@@ -315,21 +329,35 @@ Route ServerCore::route(const Header& head, const std::string& client) {
         return route;
     }
     if (!limiter_.allow(RateLimiter::clientKey(client), RateLimiter::Clock::now())) {
-        return Route{RouteKind::Refuse, Refusal{429, "too many requests", {}}, 0};
+        return Route{RouteKind::Refuse, Refusal{429, "too many requests", {{"Retry-After", "1"}}},
+                     0};
     }
     return route;
 }
 
 std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
+                                                       const std::string& client,
                                                        std::function<void(LeaderboardReply)> done) {
     auto form = parseFormBody(body);
     if (auto copy = leaderboard_->answerFromCopy(form)) {
         return copy;
     }
-    asio::post(*storage_, [this, form = std::move(form), done = std::move(done)] {
+    // A stalled storage must not gather an endless queue: past this many waiting calls the
+    // client is told at once to come back.
+    if (queued_.fetch_add(1) >= kMaxQueuedCalls) {
+        --queued_;
+        return LeaderboardReply{503, "the leaderboard is busy", 1};
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(options_.storageSeconds);
+    asio::post(*storage_, [this, form = std::move(form), keys = groups_.keysOf(client), deadline,
+                           done = std::move(done)] {
+        --queued_;
+        if (Clock::now() >= deadline) {
+            return;  // the client has had its 503 already; the call is not made
+        }
         LeaderboardReply answer;
         try {
-            answer = leaderboard_->handle(form);
+            answer = leaderboard_->handle(form, keys);
         } catch (const std::exception& failure) {
             log_.failure("request", std::string("score server: request failed: ") + failure.what());
             answer = {500, "internal error"};
@@ -337,6 +365,12 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
         done(std::move(answer));
     });
     return std::nullopt;
+}
+
+void ServerCore::storageLate() {
+    log_.failure("late storage", "score server: the storage did not answer within " +
+                                     std::to_string(options_.storageSeconds) +
+                                     " s; the client was told 503");
 }
 
 std::optional<std::string> ServerCore::allowedOrigin(std::string_view origin) const {

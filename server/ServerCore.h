@@ -7,6 +7,8 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http/message.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/AddressGroups.h"
 #include "server/ConnectionCounter.h"
 #include "server/Leaderboard.h"
 #include "server/RateLimiter.h"
@@ -24,12 +27,15 @@
 
 namespace ch::server {
 
+class NameRules;
+
 /// What the score server's connections share: the listener and its I/O threads, the storage
 /// and the threads that call it, the rate limit, the connection counts and the log. Owned by a
 /// ScoreServer; the connections (HttpConnection) call back into it.
 class ServerCore {
   public:
     using Header = boost::beast::http::request_header<>;
+    using Clock = std::chrono::steady_clock;
 
     /// Opens the storage and binds the address; serving starts with run().
     static std::unique_ptr<ServerCore> open(const ServerOptions& options, std::string& why);
@@ -52,10 +58,14 @@ class ServerCore {
     ConnectionCounter& counter() { return counter_; }
     /// Where a request goes, the rate limit of its client included.
     Route route(const Header& head, const std::string& client);
-    /// Answers a form body: at once when the copy of the best ten will do (then `done` is not
-    /// called), else later from a storage thread, which hands the answer to `done`.
-    std::optional<LeaderboardReply> answerForm(const std::string& body,
+    /// Answers a form body from `client` (its address): at once when the copy of the best ten
+    /// will do or the storage has too many calls waiting (then `done` is not called), else later
+    /// from a storage thread, which hands the answer to `done`. A call still waiting for a
+    /// storage thread when the storage's time is up is not made, and `done` is not called.
+    std::optional<LeaderboardReply> answerForm(const std::string& body, const std::string& client,
                                                std::function<void(LeaderboardReply)> done);
+    /// A connection gave up waiting for the storage (logged, counted when it repeats).
+    void storageLate();
     const StaticFiles* files() const { return files_ ? &*files_ : nullptr; }
     /// Each client's share of the upload of file replies, in bytes.
     RateLimiter& fileBandwidth() { return fileBandwidth_; }
@@ -73,10 +83,13 @@ class ServerCore {
 
     ServerOptions options_;
     ServerLog log_;
+    std::unique_ptr<NameRules> names_;
     std::unique_ptr<ScoreBoard> board_;
     std::unique_ptr<Leaderboard> leaderboard_;
+    std::atomic<int> queued_{0};
     RateLimiter limiter_;
     RateLimiter fileBandwidth_;
+    AddressGroups groups_;
     ConnectionCounter counter_;
     std::optional<StaticFiles> files_;
     RoutePolicy policy_{};

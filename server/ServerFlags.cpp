@@ -44,6 +44,17 @@ const NumberFlag kNumberFlags[] = {
      1000000, &ServerOptions::maxConnectionsPerAddress},
     {"--max-connections", "open connections in all (default 4096)", 1, 1000000,
      &ServerOptions::maxConnections},
+    {"--storage-timeout", "seconds a request waits for the storage before 503 (default 2)", 1, 60,
+     &ServerOptions::storageSeconds},
+    {"--new-names-per-day", "new names one client address may claim a day (default 20,\n0 = off)",
+     0, 1000000, &ServerOptions::newNamesPerDay},
+    {"--new-names-per-day-per-group",
+     "new names one group of addresses may claim a day\n(default 200, 0 = off)", 0, 1000000,
+     &ServerOptions::newNamesPerDayPerGroup},
+    {"--group-prefix-v4", "leading bits of an IPv4 address that make its group (default 24)", 0, 32,
+     &ServerOptions::groupPrefixV4},
+    {"--group-prefix-v6", "leading bits of an IPv6 address that make its group (default 48)", 0,
+     128, &ServerOptions::groupPrefixV6},
 };
 
 Problem readListen(Reading& reading, std::string_view value) {
@@ -83,6 +94,16 @@ Problem readFileRate(Reading& reading, std::string_view value) {
                std::string(value) + "\"";
     }
     reading.flags.options.fileBytesPerSecond = *rate * 1024.0 * 1024.0;
+    return std::nullopt;
+}
+
+Problem readReclaimDays(Reading& reading, std::string_view value) {
+    const auto days = wholeNumber(value, 0, 36500);
+    if (!days) {
+        return "--reclaim-days wants a whole number of days from 0 to 36500, not \"" +
+               std::string(value) + "\"";
+    }
+    reading.flags.options.reclaimAfterSeconds = std::int64_t{*days} * 24 * 3600;
     return std::nullopt;
 }
 
@@ -162,6 +183,10 @@ const ValueFlag kValueFlags[] = {
      "comma-separated origins whose pages may read the\nleaderboard (\"*\" for any)",
      readAllowOrigin},
     {"--web-root", "DIR", "serve the files of DIR to GET (the browser build)", readWebRoot},
+    {"--reclaim-days", "N",
+     "days after which a name never posted above 0 may be\nclaimed by another install "
+     "(default 30, 0 = never)",
+     readReclaimDays},
     {"--file-rate", "N",
      "MiB a second of file replies one client address may take\n(default 32, 0 = off)",
      readFileRate},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,20 +15,30 @@ namespace ch::server {
 /// many "GetScores" run side by side. Several processes may share the file.
 class SqliteScoreBoard final : public ScoreBoard {
   public:
-    /// Opens or creates the file; throws StorageError naming the file when it cannot.
-    explicit SqliteScoreBoard(const std::string& path);
+    /// Opens or creates the file, bringing a file of an earlier layout up to date; throws
+    /// StorageError naming the file when it cannot. A call waits at most `busyTimeout` for
+    /// another process's write lock.
+    explicit SqliteScoreBoard(const std::string& path,
+                              std::chrono::milliseconds busyTimeout = std::chrono::seconds(2));
     ~SqliteScoreBoard() override;
 
-    AddOutcome addScore(std::string_view name, std::string_view keyHash,
-                        std::int64_t score) override;
-    DeleteOutcome deleteScore(std::string_view name, std::string_view keyHash) override;
-    std::vector<ScoreRow> top(int count) override;
+    WriteResult<AddOutcome> addScore(const NameClaim& claim, std::int64_t score,
+                                     const ClaimRules& rules, int rows) override;
+    WriteResult<DeleteOutcome> deleteScore(const NameClaim& claim, int rows) override;
+    Standing top(int count) override;
+    void keyOldRows(const std::function<std::string(std::string_view)>& skeletonOf) override;
     std::string describe() const override;
 
   private:
     class Connection;
 
+    struct Row;
+    std::optional<Row> findRow(Connection& db, const NameClaim& claim);
+    std::vector<ScoreRow> readTop(Connection& db, int count);
+    std::uint64_t nextArrival(Connection& db);
+
     std::string path_;
+    std::chrono::milliseconds busyTimeout_;
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
     std::mutex readersMutex_;

@@ -44,10 +44,12 @@ bool localScoreServer(ServiceSetup& setup) {
     std::filesystem::create_directories(db.parent_path(), ignored);
     serverOptions.dbPath = db.string();
     // Only this game talks to it, over loopback: one I/O thread serves its few connections, and
-    // no rate limit (a fast headless run posts many runs a second).
+    // no rate limit (a fast headless run posts many runs a second) nor a day's share of names.
     serverOptions.threads = 1;
     serverOptions.storageThreads = 1;
     serverOptions.rateLimit = 0.0;
+    serverOptions.newNamesPerDay = 0;
+    serverOptions.newNamesPerDayPerGroup = 0;
     EngineLog& log = setup.log;
     serverOptions.log = [&log](std::string_view line) { log.write(line); };
     std::string why;

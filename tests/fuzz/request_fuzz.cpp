@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/protocol/LeaderboardProtocol.h"
+#include "server/NameRules.h"
 #include "server/RequestReader.h"
 #include "server/RequestRules.h"
 #include "server/ScoreRules.h"
@@ -18,11 +19,18 @@ namespace {
 namespace http = boost::beast::http;
 
 void checkForm(std::string_view body) {
+    static const ch::server::NameRules names;
     for (const auto& [name, value] : ch::server::parseFormBody(body)) {
         if (name.size() > body.size() || value.size() > body.size()) {
             std::abort();  // decoding only ever shrinks
         }
-        ch::server::isValidUserName(value);
+        const auto checked = names.check(value);
+        if (const auto* kept = std::get_if<ch::server::CheckedName>(&checked)) {
+            if (kept->name.empty() || kept->name.size() > ch::protocol::kMaxUserNameBytes ||
+                kept->skeleton.empty()) {
+                std::abort();  // a name is kept only within the limit, with its skeleton
+            }
+        }
         ch::server::parseScore(value);
         ch::server::isValidKey(value);
     }

@@ -5,79 +5,12 @@
 #include <string>
 
 #include "engine/net/FormEncoding.h"
+#include "server/AddressGroups.h"
 #include "server/Endpoint.h"
 #include "server/RateLimiter.h"
 
 namespace ch::server {
 namespace {
-
-TEST(ScoreRules, UserNames) {
-    const struct {
-        std::string name;
-        bool valid;
-    } cases[] = {
-        {"user123456789", true},
-        {"Çağrı Işıl İnönü", true},  // Turkish letters are two bytes each
-        {std::string(32, 'a'), true},
-        {std::string(33, 'a'), false},
-        {std::string(16, '\xC3'), false},  // lead bytes without follow-ups
-        {"", false},
-        {"a,b", false},
-        {"a\nb", false},
-        {"tab\there", false},
-        {std::string("nul\0x", 5), false},
-        {"del\x7F", false},
-        {"c1\xC2\x85", false},    // U+0085, a C1 control
-        {"over\xC0\xAF", false},  // overlong "/"
-        {"surrogate\xED\xA0\x80", false},
-        {"cut\xC4", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isValidUserName(c.name), c.valid) << '"' << c.name << '"';
-    }
-}
-
-// Characters that show nothing, or nothing agreed on, would let one row pass for another.
-TEST(ScoreRules, UserNamesThatCouldPassForAnother) {
-    const struct {
-        std::string name;
-        bool valid;
-    } cases[] = {
-        {"ali\u202E"
-         "ce",
-         false},  // right-to-left override
-        {"ali\u200B"
-         "ce",
-         false},  // zero-width space
-        {"ali\u200D"
-         "ce",
-         false},  // zero-width joiner
-        {"\u2066"
-         "alice",
-         false},  // left-to-right isolate
-        {"\uFEFF"
-         "alice",
-         false},                 // byte-order mark
-        {"alice\u00AD", false},  // soft hyphen
-        {"x\U000E0041", false},  // tag letter
-        {"x\uE000", false},      // private use
-        {"x\U000F0000", false},  // private use, plane 15
-        {"x\u0378", false},      // unassigned
-        {"x\uFFFF", false},      // noncharacter
-        {"x\U0010FFFF", false},  // the last code point, a noncharacter
-        // What the rules took before still goes.
-        {"alice", true},
-        {"e\u0301", true},             // a combining accent is a mark, not a format character
-        {"\u0639\u0644\u064A", true},  // Arabic
-        {"\u6F22\u5B57", true},        // CJK
-        {"\U0001F600 smile", true},    // an emoji
-        {"\u00A0nbsp", true},          // a no-break space is a space
-        {"\U00020000", true},          // in a range of the data file (CJK extension B)
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isValidUserName(c.name), c.valid) << '"' << c.name << '"';
-    }
-}
 
 TEST(ScoreRules, Scores) {
     const struct {
@@ -188,6 +121,39 @@ TEST(RateLimiter, BucketEmptiesAndRefills) {
     }
     EXPECT_EQ(RateLimiter::clientKey("2001:db8:1:2:3:4:5:6"), "2001:db8:1:2::/64");
     EXPECT_EQ(RateLimiter::clientKey("192.0.2.7"), "192.0.2.7");
+
+    // Bytes and names take several tokens at once, a part when that is all there is, and what
+    // was not used goes back.
+    RateLimiter bytes(1000.0, 4000.0);
+    EXPECT_EQ(bytes.take("10.0.0.1", 3000, t0), 3000u);
+    EXPECT_EQ(bytes.take("10.0.0.1", 3000, t0), 1000u);
+    EXPECT_EQ(bytes.take("10.0.0.1", 1, t0), 0u);
+    bytes.giveBack("10.0.0.1", 500);
+    EXPECT_EQ(bytes.take("10.0.0.1", 3000, t0 + 1s), 1500u);
+}
+
+TEST(AddressGroups, NeighboursShareAGroup) {
+    const AddressGroups groups;
+    const struct {
+        const char* address;
+        const char* key;
+        const char* group;
+    } cases[] = {
+        {"192.0.2.7", "192.0.2.7", "192.0.2.0/24"},
+        {"192.0.2.250", "192.0.2.250", "192.0.2.0/24"},
+        {"127.0.5.3", "127.0.5.3", "127.0.5.0/24"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64", "2001:db8:1::/48"},
+        {"2001:db8:1:ff00::1", "2001:db8:1:ff00::/64", "2001:db8:1::/48"},
+        {"::1", "::/64", "::/48"},
+    };
+    for (const auto& c : cases) {
+        const ClientKeys keys = groups.keysOf(c.address);
+        EXPECT_EQ(keys.address, c.key) << c.address;
+        EXPECT_EQ(keys.group, c.group) << c.address;
+    }
+    const AddressGroups wide(16, 32);
+    EXPECT_EQ(wide.keysOf("192.0.2.7").group, "192.0.0.0/16");
+    EXPECT_EQ(wide.keysOf("2001:db8:1:2::9").group, "2001:db8::/32");
 }
 
 }  // namespace

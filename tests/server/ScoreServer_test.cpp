@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -169,13 +170,146 @@ TEST_P(LeaderboardTest, ServersOnOneStorageShareTheTable) {
     ASSERT_EQ(poster_.add("ali", "10").status, 200);
     ASSERT_EQ(other.add("veli", "20", kKeyB).status, 200);
     EXPECT_EQ(other.add("ali", "99", kKeyB).status, 403) << "the claim holds on every server";
-    EXPECT_EQ(poster_.table(), "veli,20,ali,10");
+    // Each server answers from its copy of the best ten, which is read again once it is a
+    // second old: the other server's row shows by then (a bounded wait for a loaded machine).
+    std::string table = poster_.table();
+    for (int i = 0; i < 100 && table != "veli,20,ali,10"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        table = poster_.table();
+    }
+    EXPECT_EQ(table, "veli,20,ali,10");
     // And the table outlives the servers.
     server_.reset();
     second.reset();
     server_ = startServer();
     ASSERT_TRUE(server_);
     EXPECT_EQ((Poster{server_->port()}.table()), "veli,20,ali,10");
+}
+
+// A name is a person's: a lookalike or a blank-looking one cannot sit beside it, and its holder
+// reaches the row under any spelling that looks the same.
+TEST_P(LeaderboardTest, LookalikeAndBlankNamesAreRefused) {
+    ASSERT_EQ(poster_.add("alice", "10").body, "score added");
+    const struct {
+        std::string name;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"\u0430lice", 403, "name too like one held by another player"},  // a Cyrillic а
+        {"Alice", 403, "name too like one held by another player"},
+        {"\uFF41lice", 403, "name held by another player"},  // a fullwidth a: the same name
+        {"alice", 403, "name held by another player"},
+        {"alice ", 400, "user name must not begin or end with a blank"},
+        {" alice", 400, "user name must not begin or end with a blank"},
+        {"alice\u00A0", 400, "user name must not begin or end with a blank"},
+        {"\u3164", 400, "user name holds a character that shows nothing or is not assigned"},
+        {"\u115F", 400, "user name holds a character that shows nothing or is not assigned"},
+        {"   ", 400, "user name must show a letter, a digit or a sign"},
+        {"ali\u200Bce", 400, "user name holds a character that shows nothing or is not assigned"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = poster_.add(c.name, "99", kKeyB);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.body, c.said) << c.name;
+        EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff");
+    }
+    EXPECT_EQ(poster_.table(), "alice,10");
+    // The holder's own lookalike spelling is the same row, shown as it was claimed.
+    EXPECT_EQ(poster_.add("ALICE", "12").body, "score raised");
+    EXPECT_EQ(poster_.table(), "alice,12");
+    // Kept in its normal form: a ligature is two letters.
+    EXPECT_EQ(poster_.add("\uFB01sh", "3", kKeyB).body, "score added");
+    EXPECT_EQ(poster_.table(), "alice,12,fish,3");
+    EXPECT_EQ(poster_.remove("FISH", kKeyB).body, "name deleted");
+    EXPECT_EQ(poster_.remove("\u0430lice", kKeyB).body, "name not listed");
+    EXPECT_EQ(poster_.remove("Alice").body, "name deleted");
+    EXPECT_EQ(poster_.add("\u0430lice", "1", kKeyB).body, "score added");
+    EXPECT_EQ(poster_.table(), "\u0430lice,1");
+}
+
+// A retry of a write whose reply never came (a 503 after the storage's time ran out, a reset)
+// changes nothing the first one did.
+TEST_P(LeaderboardTest, ARetriedWriteChangesNothing) {
+    ASSERT_EQ(poster_.add("ali", "5").body, "score added");
+    EXPECT_EQ(poster_.add("ali", "5").body, "score kept: the stored one is as high");
+    ASSERT_EQ(poster_.add("veli", "5", kKeyB).status, 200);
+    EXPECT_EQ(poster_.add("ali", "5").status, 200);
+    EXPECT_EQ(poster_.table(), "ali,5,veli,5") << "a retry keeps its place among equals";
+    EXPECT_EQ(poster_.remove("ali").body, "name deleted");
+    EXPECT_EQ(poster_.remove("ali").body, "name not listed");
+    EXPECT_EQ(poster_.table(), "veli,5");
+}
+
+// A name whose best is 0 (made up at the first start and never played) is the holder's for a
+// while only; a name with a score is the holder's for good.
+TEST_P(LeaderboardTest, ANameNeverPostedAboveZeroCanBeReclaimed) {
+    server_.reset();
+    options_.reclaimAfterSeconds = 2;
+    server_ = startServer();
+    ASSERT_TRUE(server_);
+    poster_.port = server_->port();
+    const auto posted = std::chrono::steady_clock::now();
+    ASSERT_EQ(poster_.add("zed", "0").body, "score added");
+    ASSERT_EQ(poster_.add("ada", "4").body, "score added");
+    const int early = poster_.add("zed", "7", kKeyB).status;
+    if (std::chrono::steady_clock::now() - posted < std::chrono::milliseconds(1500)) {
+        EXPECT_EQ(early, 403);  // unless a stalled machine took the whole while already
+    }
+    std::this_thread::sleep_until(posted + std::chrono::milliseconds(2100));
+    EXPECT_EQ(poster_.add("ada", "9", kKeyB).status, 403);
+    EXPECT_EQ(poster_.add("zed", "7", kKeyB).body,
+              early == 200 ? "score kept: the stored one is as high" : "score added");
+    EXPECT_EQ(poster_.table(), "zed,7,ada,4");
+    EXPECT_EQ(poster_.add("zed", "8").status, 403) << "now the new holder's";
+}
+
+// One address, or one group of addresses, claims only so many new names a day; its own names it
+// may still raise, and other groups are not held up.
+TEST_P(LeaderboardTest, NewNamesAreLimitedPerAddressAndGroup) {
+    server_.reset();
+    options_.newNamesPerDay = 3;
+    options_.newNamesPerDayPerGroup = 5;
+    server_ = startServer();
+    ASSERT_TRUE(server_);
+    const int port = server_->port();
+    const auto add = [port](const std::string& from, const std::string& name,
+                            const std::string& score) {
+        return test::httpPostFrom(port, from,
+                                  encodeForm(std::vector<FormField>{{"action", "AddScore"},
+                                                                    {"username", name},
+                                                                    {"score", score},
+                                                                    {"key", kKeyA + from}}));
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(add("127.0.5.1", "a" + std::to_string(i), "1").status, 200) << i;
+    }
+    const Answer spent = add("127.0.5.1", "a3", "1");
+    EXPECT_EQ(spent.status, 429);
+    EXPECT_EQ(spent.body, "too many new names from your address today");
+    EXPECT_GT(std::stoi(spent.header("Retry-After")), 0);
+    EXPECT_EQ(add("127.0.5.1", "a0", "2").body, "score raised");  // not a new name
+    EXPECT_EQ(add("127.0.5.2", "b0", "1").status, 200);
+    EXPECT_EQ(add("127.0.5.3", "c0", "1").status, 200);
+    EXPECT_EQ(add("127.0.5.4", "d0", "1").status, 429) << "the group's five are spent";
+    EXPECT_EQ(add("127.0.6.1", "e0", "1").status, 200) << "another group";
+    // A refused name, or one already the poster's, costs nothing of the day's share.
+    EXPECT_EQ(add("127.0.7.1", "a0", "1").status, 403);
+    EXPECT_EQ(add("127.0.7.1", " padded", "1").status, 400);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(add("127.0.7.1", "f" + std::to_string(i), "1").status, 200) << i;
+    }
+    // A name given up makes room for another: changes of name cost nothing.
+    const auto remove = [port](const std::string& from, const std::string& name) {
+        return test::httpPostFrom(
+            port, from,
+            encodeForm(std::vector<FormField>{
+                {"action", "DeleteScore"}, {"username", name}, {"key", kKeyA + from}}));
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(remove("127.0.7.1", "f" + std::to_string(i)).body, "name deleted") << i;
+        EXPECT_EQ(add("127.0.7.1", "g" + std::to_string(i), "1").body, "score added") << i;
+    }
+    EXPECT_EQ(add("127.0.7.1", "h", "1").status, 429);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, LeaderboardTest, testing::Values(Backend::Sqlite, Backend::Redis),
@@ -423,14 +557,49 @@ TEST(ScoreServerRedis, LostStorageAnswers503AndIsLogged) {
     const Answer lost = poster.add("ali", "6");
     EXPECT_EQ(lost.status, 503);
     EXPECT_EQ(lost.body, "leaderboard unavailable");
+    EXPECT_EQ(lost.header("Retry-After"), "1");
     server->stop();
     ASSERT_EQ(lines.size(), 2u);  // serving, then the failure
-    EXPECT_TRUE(lines[1].starts_with("score server: cannot reach Redis 127.0.0.1:")) << lines[1];
+    EXPECT_TRUE(
+        lines[1].starts_with("score server: storage writes fail: cannot reach Redis 127.0.0.1:"))
+        << lines[1];
     EXPECT_EQ(lines[1].find(kKeyA), std::string::npos);
 
     // Without Redis there is no server to start.
     EXPECT_FALSE(ScoreServer::start(options, &error));
     EXPECT_NE(error.find("cannot reach Redis"), std::string::npos) << error;
+}
+
+// A file kept by an earlier version (no skeletons, no times of the last post) is brought up to
+// date when the server opens it: its rows stay, their holders keep them, and a lookalike of one
+// is refused like a lookalike of a new one.
+TEST_F(ScoreServerTest, AFileOfTheEarlierLayoutIsBroughtUpToDate) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.file("scores.db").c_str(), &db), SQLITE_OK);
+    const std::string holder = hashKey(kKeyA);
+    const std::string setUp =
+        "CREATE TABLE scores (name TEXT PRIMARY KEY, key_hash TEXT NOT NULL, score INTEGER NOT "
+        "NULL, arrival INTEGER NOT NULL);"
+        "CREATE INDEX scores_by_rank ON scores (score DESC, arrival ASC);"
+        "CREATE TABLE arrivals (id INTEGER PRIMARY KEY CHECK (id = 1), next INTEGER NOT NULL);"
+        "INSERT INTO arrivals VALUES (1, 2);"
+        "INSERT INTO scores VALUES ('alice', '" +
+        holder + "', 40, 1), ('zed', '" + holder + "', 0, 2);";
+    ASSERT_EQ(sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ServerOptions options;
+    options.reclaimAfterSeconds = 3600;
+    auto server = start(options);
+    ASSERT_TRUE(server);
+    const Poster poster{server->port()};
+    EXPECT_EQ(poster.table(), "alice,40,zed,0");
+    EXPECT_EQ(poster.add("\u0430lice", "50", kKeyB).body,
+              "name too like one held by another player");
+    EXPECT_EQ(poster.add("ALICE", "41").body, "score raised");
+    // An old name at 0 counts as posted when the file was brought up to date, not at 1970.
+    EXPECT_EQ(poster.add("zed", "1", kKeyB).status, 403);
+    EXPECT_EQ(poster.table(), "alice,41,zed,0");
 }
 
 TEST_F(ScoreServerTest, StoresOnlyTheHashOfAKey) {
@@ -454,6 +623,120 @@ TEST_F(ScoreServerTest, StoresOnlyTheHashOfAKey) {
 namespace ch::server {
 namespace {
 
+// A server on a Redis of its own, whose log lines are kept.
+class StorageFaultTest : public testing::Test {
+  protected:
+    std::unique_ptr<ScoreServer> start() {
+        EXPECT_TRUE(redis_.ready());
+        options_.rateLimit = 0;
+        options_.redis = RedisOptions{{"127.0.0.1", redis_.port()}, "faults"};
+        options_.log = [this](std::string_view line) {
+            std::lock_guard lock(linesMutex_);
+            lines_.emplace_back(line);
+        };
+        std::string error;
+        auto server = ScoreServer::start(options_, &error);
+        EXPECT_TRUE(server) << error;
+        return server;
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(linesMutex_);
+        return lines_;
+    }
+
+    test::RedisProcess redis_;
+    ServerOptions options_;
+    std::mutex linesMutex_;
+    std::vector<std::string> lines_;
+};
+
+// A Redis that stops answering (a stalled machine) costs a client the storage's time, not
+// more: 503 with Retry-After. The write may still be stored once Redis goes on, and its retry
+// then changes nothing.
+TEST_F(StorageFaultTest, AStalledStorageAnswers503InTime) {
+    options_.storageSeconds = 1;
+    auto server = start();
+    ASSERT_TRUE(server);
+    const Poster poster{server->port()};
+    ASSERT_EQ(poster.add("veli", "3").status, 200);
+    redis_.pause();
+    const auto asked = std::chrono::steady_clock::now();
+    const Answer stalled = poster.add("ali", "5");
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    redis_.resume();
+    EXPECT_EQ(stalled.status, 503);
+    EXPECT_EQ(stalled.header("Retry-After"), "1");
+    // The client's 5 s wait would have ended first on a storage with no time of its own.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    const Answer retried = poster.add("ali", "5");
+    EXPECT_EQ(retried.status, 200);
+    EXPECT_TRUE(retried.body == "score added" || retried.body.starts_with("score kept"))
+        << retried.body;
+    EXPECT_EQ(poster.table(), "ali,5,veli,3");
+    server->stop();
+    EXPECT_LE(lines().size(), 5u);  // serving, the stall and its end: no line per request
+}
+
+// A full storage (Redis at its memory limit, as a full disk for SQLite) fails every write while
+// reads still answer: one line when it starts and one when it ends, not two for each write.
+TEST_F(StorageFaultTest, AFullStorageIsOneLineNotOnePerWrite) {
+    auto server = start();
+    ASSERT_TRUE(server);
+    const Poster poster{server->port()};
+    ASSERT_EQ(poster.add("ali", "1").status, 200);
+    ASSERT_EQ(redis_.call({"CONFIG", "SET", "maxmemory", "1"}), "+OK\r\n");
+    // New rows are what a full Redis refuses (a raise first frees its old row's place).
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(poster.add("new" + std::to_string(i), "2").status, 503) << i;
+        EXPECT_EQ(poster.table(), "ali,1") << i;
+    }
+    ASSERT_EQ(redis_.call({"CONFIG", "SET", "maxmemory", "0"}), "+OK\r\n");
+    EXPECT_EQ(poster.add("new0", "2").status, 200);
+    server->stop();
+    const auto said = lines();
+    ASSERT_EQ(said.size(), 3u) << said.back();  // serving, the outage's start and its end
+    EXPECT_TRUE(said[1].starts_with("score server: storage writes fail: Redis")) << said[1];
+    EXPECT_NE(said[1].find("OOM"), std::string::npos) << said[1];
+    EXPECT_TRUE(said[2].starts_with("score server: storage writes answer again after 200 failed"))
+        << said[2];
+}
+
+// The copy of the best ten answers "GetScores" through writes that change nothing: refused
+// ones read no table again, as a storage's count of calls shows.
+TEST_F(StorageFaultTest, RefusedWritesLeaveTheCopyAlone) {
+    auto server = start();
+    ASSERT_TRUE(server);
+    const Poster poster{server->port()};
+    ASSERT_EQ(poster.add("ali", "10").status, 200);
+    // Every call of the server's is a script run by its hash.
+    const auto scripts = [&] {
+        const std::string stats = redis_.call({"INFO", "commandstats"});
+        const auto at = stats.find("cmdstat_evalsha:calls=");
+        return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 22));
+    };
+    const int before = scripts();
+    ASSERT_GT(before, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<FormField> refused[] = {
+        {{"action", "AddScore"}, {"username", " ali"}, {"score", "50"}, {"key", kKeyB}},
+        {{"action", "AddScore"}, {"username", "veli"}, {"score", "-1"}, {"key", kKeyB}},
+        {{"action", "AddScore"}, {"username", "veli"}, {"score", "5"}, {"key", "short"}},
+        {{"action", "DeleteScore"}, {"username", "a,b"}, {"key", kKeyB}},
+    };
+    for (int round = 0; round < 25; ++round) {
+        for (const auto& fields : refused) {
+            EXPECT_EQ(post(poster.port, fields).status, 400);
+            EXPECT_EQ(poster.table(), "ali,10");
+        }
+    }
+    // The copy is read again once a second at most (a bound that holds on a slow machine too);
+    // a copy dropped by every write would be a hundred reads.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    EXPECT_LE(scripts() - before, seconds + 2);
+}
+
 // After Redis restarts, every pooled connection is dead; the one retry of a request must go
 // out on a fresh connection, not on the next dead one, and the outage is never seen.
 TEST(ScoreServerRedis, ARestartCostsNoRequest) {
@@ -476,8 +759,9 @@ TEST(ScoreServerRedis, ARestartCostsNoRequest) {
     redis.reset();
     redis = std::make_unique<test::RedisProcess>(port);
     ASSERT_TRUE(redis->ready()) << "port " << port << " was taken meanwhile";
-    EXPECT_EQ(board.addScore("ali", hashKey(kKeyA), 5), AddOutcome::Added);
-    EXPECT_EQ(board.top(10), (std::vector<ScoreRow>{{"ali", 5}}));
+    EXPECT_EQ(board.addScore({"ali", "ali", hashKey(kKeyA)}, 5, ClaimRules{}, 10).outcome,
+              AddOutcome::Added);
+    EXPECT_EQ(board.top(10).rows, (std::vector<ScoreRow>{{"ali", 5}}));
 }
 
 }  // namespace

@@ -26,6 +26,19 @@ TEST(ServerFlags, ReadsEveryFlag) {
     EXPECT_EQ(options.rateLimit, 0.0);
     EXPECT_EQ(options.threads, 4);
 
+    const auto limits = parse({"--new-names-per-day", "5", "--new-names-per-day-per-group", "0",
+                               "--reclaim-days", "7", "--storage-timeout", "3", "--group-prefix-v4",
+                               "16", "--group-prefix-v6", "56", "--file-rate", "8"});
+    ASSERT_TRUE(std::holds_alternative<ServerFlags>(limits)) << std::get<std::string>(limits);
+    const ServerOptions& set = std::get<ServerFlags>(limits).options;
+    EXPECT_EQ(set.newNamesPerDay, 5);
+    EXPECT_EQ(set.newNamesPerDayPerGroup, 0);
+    EXPECT_EQ(set.reclaimAfterSeconds, 7 * 24 * 3600);
+    EXPECT_EQ(set.storageSeconds, 3);
+    EXPECT_EQ(set.groupPrefixV4, 16);
+    EXPECT_EQ(set.groupPrefixV6, 56);
+    EXPECT_EQ(set.fileBytesPerSecond, 8.0 * 1024 * 1024);
+
     const auto defaults = parse({});
     ASSERT_TRUE(std::holds_alternative<ServerFlags>(defaults));
     EXPECT_EQ(std::get<ServerFlags>(defaults).options.host, "127.0.0.1");
@@ -45,6 +58,9 @@ TEST(ServerFlags, NamesTheWrongFlag) {
         {{"--rate-limit", "-1"}, "--rate-limit wants a whole number"},
         {{"--rate-limit", "ten"}, "--rate-limit wants a whole number"},
         {{"--threads", "0"}, "--threads wants a whole number"},
+        {{"--group-prefix-v4", "33"}, "--group-prefix-v4 wants a whole number from 0 to 32"},
+        {{"--reclaim-days", "soon"}, "--reclaim-days wants a whole number of days"},
+        {{"--storage-timeout", "0"}, "--storage-timeout wants a whole number from 1 to 60"},
         {{"--cert", "c.pem"}, "--cert and --key go together"},
         {{"--db", "x.db", "--redis", "127.0.0.1:6379"}, "cannot go together"},
     };

@@ -42,16 +42,37 @@ TEST(ServerLog, RepeatedFailuresAreCounted) {
 TEST(ServerLog, AStorageOutageIsOneLineWhenItStartsAndOneWhenItEnds) {
     Lines out;
     const auto t0 = ServerLog::Clock::time_point{} + 100s;
-    out.log.storageAnswered(t0);
+    out.log.storageAnswered(StorageCall::Read, t0);
     for (int i = 0; i < 4664; ++i) {
-        out.log.storageFailed("cannot reach Redis 127.0.0.1:6379: Connection refused",
+        out.log.storageFailed(StorageCall::Read,
+                              "cannot reach Redis 127.0.0.1:6379: Connection refused",
                               t0 + i * 1ms);
     }
-    out.log.storageAnswered(t0 + 3s);
-    out.log.storageAnswered(t0 + 4s);
+    out.log.storageAnswered(StorageCall::Read, t0 + 4700ms);
+    out.log.storageAnswered(StorageCall::Read, t0 + 5s);
     const std::vector<std::string> expected = {
-        "score server: cannot reach Redis 127.0.0.1:6379: Connection refused",
-        "score server: the storage answers again after 4664 failed requests in 3 s",
+        "score server: storage reads fail: cannot reach Redis 127.0.0.1:6379: Connection refused",
+        "score server: storage reads answer again after 4664 failed in 5 s",
+    };
+    EXPECT_EQ(out.lines, expected);
+}
+
+// On a full disk every write fails and every read answers, thousands of times a second: still
+// one line when it starts, a count every few seconds that says reads answer, one when it ends.
+TEST(ServerLog, FailedWritesBesideAnsweredReadsAreOneOutage) {
+    Lines out;
+    const auto t0 = ServerLog::Clock::time_point{} + 100s;
+    for (int i = 0; i < 12000; ++i) {
+        out.log.storageFailed(StorageCall::Write, "SQLite scores.db: insert failed: disk full",
+                              t0 + i * 1ms);
+        out.log.storageAnswered(StorageCall::Read, t0 + i * 1ms);
+    }
+    out.log.storageAnswered(StorageCall::Write, t0 + 12s);
+    const std::vector<std::string> expected = {
+        "score server: storage writes fail: SQLite scores.db: insert failed: disk full",
+        "score server: 5000 more storage writes failed in the last 5 s; reads answer",
+        "score server: 5000 more storage writes failed in the last 5 s; reads answer",
+        "score server: storage writes answer again after 12000 failed in 12 s",
     };
     EXPECT_EQ(out.lines, expected);
 }

@@ -75,6 +75,25 @@ inline int connectLoopback(int port) {
     return fd;
 }
 
+/// A socket connected to 127.0.0.1:port from the loopback address `source` (any of
+/// 127.0.0.0/8, so tests can be many clients), or -1.
+inline int connectLoopbackFrom(int port, const std::string& source) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 /// Reads what the peer sends until it closes the connection, `stopAt` appears (when not empty),
 /// or `wait` passes. Gives what came.
 inline std::string readFor(int fd, std::chrono::milliseconds wait, std::string_view stopAt = {}) {
@@ -107,11 +126,9 @@ inline bool closedBy(int fd, std::chrono::milliseconds wait) {
     return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
 }
 
-/// Sends the bytes of a request as they are and reads everything that comes back until the
-/// server closes the connection (at most `wait`).
-inline std::string exchange(int port, const std::string& request,
-                            std::chrono::milliseconds wait = std::chrono::seconds(5)) {
-    const int fd = connectLoopback(port);
+/// Sends the bytes of a request on a connected socket (-1: none) as they are, reads everything
+/// that comes back until the server closes the connection (at most `wait`), and closes it.
+inline std::string exchangeOn(int fd, const std::string& request, std::chrono::milliseconds wait) {
     std::string answer;
     if (fd >= 0 && send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
                        static_cast<ssize_t>(request.size())) {
@@ -121,6 +138,18 @@ inline std::string exchange(int port, const std::string& request,
         close(fd);
     }
     return answer;
+}
+
+/// The same on a connection of its own.
+inline std::string exchange(int port, const std::string& request,
+                            std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    return exchangeOn(connectLoopback(port), request, wait);
+}
+
+/// The same from the loopback address `source`.
+inline std::string exchangeFrom(int port, const std::string& source, const std::string& request,
+                                std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    return exchangeOn(connectLoopbackFrom(port, source), request, wait);
 }
 
 /// One HTTP reply as read off the wire.
@@ -162,15 +191,26 @@ inline std::vector<HttpAnswer> parseAnswers(std::string_view raw) {
     return answers;
 }
 
+/// A POST of a form to the leaderboard.
+inline std::string formPost(const std::string& body,
+                            const std::string& type = "application/x-www-form-urlencoded",
+                            const std::string& path = "/LeaderBoard.php") {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
+}
+
 /// A POST of `body` on a connection of its own.
 inline HttpAnswer httpPost(int port, const std::string& body,
                            const std::string& type = "application/x-www-form-urlencoded",
                            const std::string& path = "/LeaderBoard.php") {
-    const std::string request = "POST " + path +
-                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
-                                "\r\nContent-Length: " + std::to_string(body.size()) +
-                                "\r\nConnection: close\r\n\r\n" + body;
-    const auto answers = parseAnswers(exchange(port, request));
+    const auto answers = parseAnswers(test::exchange(port, formPost(body, type, path)));
+    return answers.empty() ? HttpAnswer{} : answers.front();
+}
+
+/// The same from the loopback address `source`.
+inline HttpAnswer httpPostFrom(int port, const std::string& source, const std::string& body) {
+    const auto answers = parseAnswers(exchangeFrom(port, source, formPost(body)));
     return answers.empty() ? HttpAnswer{} : answers.front();
 }
 
@@ -207,6 +247,38 @@ class RedisProcess {
 
     bool ready() const { return ready_; }
     int port() const { return port_; }
+    /// Stops it where it is, as a stalled machine would, and lets it go on.
+    void pause() const { kill(pid_, SIGSTOP); }
+    void resume() const { kill(pid_, SIGCONT); }
+
+    /// One command, its answer as Redis sends it ("+OK\r\n", ":12\r\n", a bulk string whole).
+    std::string call(const std::vector<std::string>& args) const {
+        std::string request = "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& arg : args) {
+            request += "$" + std::to_string(arg.size()) + "\r\n" + arg + "\r\n";
+        }
+        const int sock = connectLoopback(port_);
+        std::string answer;
+        if (sock >= 0 && send(sock, request.data(), request.size(), MSG_NOSIGNAL) ==
+                             static_cast<ssize_t>(request.size())) {
+            answer = readFor(sock, std::chrono::seconds(5), "\r\n");
+            if (answer.starts_with('$')) {
+                const std::size_t whole =
+                    answer.find("\r\n") + 2 + std::stoul(answer.substr(1)) + 2;
+                while (answer.size() < whole) {
+                    const std::string more = readFor(sock, std::chrono::seconds(5), "\r\n");
+                    if (more.empty()) {
+                        break;
+                    }
+                    answer += more;
+                }
+            }
+        }
+        if (sock >= 0) {
+            close(sock);
+        }
+        return answer;
+    }
 
   private:
     bool launch() {
