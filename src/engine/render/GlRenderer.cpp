@@ -87,56 +87,73 @@ void GlRenderer::sceneChanged() {
     drawList_.clearTrails();
 }
 
+// A frame: the plan (where the scene goes), the bars, the interface worked out (its shade over
+// the whole canvas is laid on by the passes beneath it), the 3D view, the interface drawn on
+// top, and the frame's bookkeeping.
 void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     if (!ok_) {
         return;
     }
     ++presented_;
+    const float realSeconds =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - start_).count();
+    const FramePlan plan = planFrame();
+    clearBars(plan);
+    const UiRenderer::Cover cover = paintInterface(scene, overlays, realSeconds, plan.ready);
+    const ScreenShade shade = cover.draw >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
+                                                                  cover.color.b, cover.color.a)
+                                              : ScreenShade{};
+    drawScene(scene, plan, shade, realSeconds);
+    drawInterface(cover);
+    finishFrame();
+}
+
+GlRenderer::FramePlan GlRenderer::planFrame() {
+    FramePlan plan;
     box_ = Letterbox::fit(drawableWidth_, drawableHeight_);
-    const QualityPreset& q = QualityPreset::of(settings_.qualityLevel());
-    const bool bloom = q.bloomPasses > 0;
-    const bool bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
-    const int samples = settings_.msaaSamples();
+    plan.quality = &QualityPreset::of(settings_.qualityLevel());
+    const QualityPreset& q = *plan.quality;
+    plan.bloom = q.bloomPasses > 0;
+    plan.bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
+    plan.samples = settings_.msaaSamples();
     // Straight into the window when the scene needs no picture of its own: full resolution,
     // no bloom, and any samples resolvable in place (GLES resolves only to the same spot). With
     // the bloom, the scene pass writes its glow beside the picture (two targets), so the glow
     // needs no second pass over the scene; the picture is then composed into the window.
-    const bool direct =
-        windowHasDepth_ && q.renderScale >= 1.0f && !bloom && (samples == 0 || !bars);
-    bool ready = true;
-    if (!direct || samples > 0) {
-        const int w =
-            direct ? box_.width
-                   : std::max(1, static_cast<int>(static_cast<float>(box_.width) * q.renderScale));
-        const int h =
-            direct ? box_.height
-                   : std::max(1, static_cast<int>(static_cast<float>(box_.height) * q.renderScale));
-        ready = targets_.prepare(w, h, samples, bloom);
-        if (ready && targets_.samples() != samples && !targetsReported_) {
-            targetsReported_ = true;
-            log_.report("renderer: " + std::to_string(samples) +
-                        "x multisampling is not available here; using " +
-                        std::to_string(targets_.samples()));
-        }
+    plan.direct = windowHasDepth_ && q.renderScale >= 1.0f && !plan.bloom &&
+                  (plan.samples == 0 || !plan.bars);
+    if (plan.direct && plan.samples == 0) {
+        return plan;
     }
+    const auto scaled = [&](int size) {
+        return plan.direct
+                   ? size
+                   : std::max(1, static_cast<int>(static_cast<float>(size) * q.renderScale));
+    };
+    plan.ready =
+        targets_.prepare(scaled(box_.width), scaled(box_.height), plan.samples, plan.bloom);
+    if (plan.ready && targets_.samples() != plan.samples && !targetsReported_) {
+        targetsReported_ = true;
+        log_.report("renderer: " + std::to_string(plan.samples) +
+                    "x multisampling is not available here; using " +
+                    std::to_string(targets_.samples()));
+    }
+    return plan;
+}
 
-    const Time& time = scene.game().time();
-    const float realSeconds =
-        std::chrono::duration<float>(std::chrono::steady_clock::now() - start_).count();
-
+void GlRenderer::clearBars(const FramePlan& plan) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_SCISSOR_TEST);
-    if (bars || !ready) {
+    if (plan.bars || !plan.ready) {
         // The bars; the canvas itself is covered by the scene.
         glClearColor(0.008f, 0.008f, 0.02f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+}
 
-    // The interface is worked out before the scene is drawn: when it has a shade over the whole
-    // canvas, the pass that writes the picture lays the shade on (the scene's own shaders
-    // straight into the window, or the composing pass), and so do the interface's draws before
-    // it, rather than a screen of blended pixels.
+UiRenderer::Cover GlRenderer::paintInterface(EngineScene& scene, const OverlayDraw& overlays,
+                                             float realSeconds, bool ready) {
     const auto uiStart = std::chrono::steady_clock::now();
     batch_.setPixelScale(Vec2(static_cast<float>(box_.width) / kCanvasWidth,
                               static_cast<float>(box_.height) / kCanvasHeight));
@@ -144,19 +161,21 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     stats_.uiCpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart)
             .count();
-    const UiRenderer::Cover cover = ready ? UiRenderer::findCover(batch_) : UiRenderer::Cover{};
-    const ScreenShade shade = cover.draw >= 0 ? ScreenShade::over(cover.color.r, cover.color.g,
-                                                                  cover.color.b, cover.color.a)
-                                              : ScreenShade{};
+    stats_.uiVertices = static_cast<int>(batch_.vertices().size());
+    return ready ? UiRenderer::findCover(batch_) : UiRenderer::Cover{};
+}
 
+void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const ScreenShade& shade,
+                           float realSeconds) {
+    const QualityPreset& q = *plan.quality;
     const float aspect =
         static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
-    drawList_.build(scene, q, aspect, time.time(), particles_,
+    drawList_.build(scene, q, aspect, scene.game().time().time(), particles_,
                     static_cast<float>(box_.height) * q.renderScale);
     scene_->upload(drawList_);
-    scene_->setShade(direct ? shade : ScreenShade{});
-    if (direct) {
-        if (samples > 0 && ready && targets_.samples() > 0) {
+    scene_->setShade(plan.direct ? shade : ScreenShade{});
+    if (plan.direct) {
+        if (plan.samples > 0 && plan.ready && targets_.samples() > 0) {
             targets_.bindScene();
             scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
             targets_.resolveToWindow();
@@ -165,13 +184,13 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
             glViewport(box_.x, box_.bottom(), box_.width, box_.height);
             scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
         }
-    } else if (ready) {
+    } else if (plan.ready) {
         targets_.bindScene();
-        scene_->render(drawList_, q, bloom ? DrawOutput::ColorAndGlow : DrawOutput::Color,
+        scene_->render(drawList_, q, plan.bloom ? DrawOutput::ColorAndGlow : DrawOutput::Color,
                        realSeconds);
         targets_.resolve();
         unsigned int bloomTexture = 0;
-        if (bloom && targets_.bloomFramebuffer(0) != 0) {
+        if (plan.bloom && targets_.bloomFramebuffer(0) != 0) {
             post_->blur(targets_, q.bloomPasses);
             bloomTexture = targets_.bloomTexture(0);
         }
@@ -180,8 +199,9 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     const DrawList::Stats& listed = drawList_.stats();
     stats_.scene = {scene_->drawCalls(),  listed.instances,     listed.culled, listed.particles,
                     listed.trailVertices, listed.spriteScreens, listed.coarse};
+}
 
-    stats_.uiVertices = static_cast<int>(batch_.vertices().size());
+void GlRenderer::drawInterface(const UiRenderer::Cover& cover) {
     if (glyphCache_) {
         glyphCache_->frameDone();
     }
@@ -193,7 +213,9 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
     ui_->draw(batch_, box_, cover);
     stats_.uiDrawCalls = ui_->lastDrawCalls();
     glViewport(0, 0, drawableWidth_, drawableHeight_);
+}
 
+void GlRenderer::finishFrame() {
     if (const std::string failed = programs_.takeError(); !failed.empty()) {
         log_.report(failed);
     }

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/ProgramCache.h"
+#include "engine/render/QualityPreset.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SceneTargets.h"
 #include "engine/ui/FontAtlas.h"
@@ -77,6 +78,25 @@ class GlRenderer final : public Presenter, public EffectsOut {
     int sceneHeight() const { return targets_.height(); }
 
   private:
+    /// Where a frame's scene goes, decided once at its start.
+    struct FramePlan {
+        const QualityPreset* quality = nullptr;
+        bool bloom = false;
+        bool bars = false;    ///< the letterbox leaves bars in the window
+        int samples = 0;      ///< multisampling asked for
+        bool direct = false;  ///< the scene straight into the window
+        bool ready = true;    ///< the scene's targets, where it needs them, are there
+    };
+    FramePlan planFrame();
+    void clearBars(const FramePlan& plan) const;
+    /// Works the interface's triangles out; the shade over the whole canvas, if any.
+    UiRenderer::Cover paintInterface(EngineScene& scene, const OverlayDraw& overlays,
+                                     float realSeconds, bool ready);
+    void drawScene(EngineScene& scene, const FramePlan& plan, const ScreenShade& shade,
+                   float realSeconds);
+    void drawInterface(const UiRenderer::Cover& cover);
+    void finishFrame();
+
     const RenderSettings& settings_;
     EngineLog& log_;
     bool ok_ = false;
