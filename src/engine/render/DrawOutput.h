@@ -2,16 +2,16 @@
 
 namespace ch {
 
-/// What a scene pass writes: the picture, or the picture and its glow (two targets, for the
-/// bloom), so the glow needs no pass of its own.
-enum class DrawOutput { Color = 0, ColorAndGlow = 1 };
+/// What a scene pass writes: the picture, or only the glow (the bloom's small pass, which draws
+/// the same frame again at a fraction of the size with the glow in place of the colour).
+enum class DrawOutput { Color = 0, Glow = 1 };
 inline constexpr int kDrawOutputs = 2;
 
-/// The shader lines that make a program write `output` (location 0, and 1 for the glow); the
-/// scene passes' fragment shaders start with scene_outputs.glsl, which reads them.
+/// The shader lines that make a program write `output`; the scene passes' fragment shaders
+/// start with scene_outputs.glsl, which reads them.
 inline const char* outputDefines(DrawOutput output) {
     switch (output) {
-        case DrawOutput::ColorAndGlow:
+        case DrawOutput::Glow:
             return "#define GLOW 1\n";
         case DrawOutput::Color:
             break;

@@ -113,25 +113,24 @@ GlRenderer::FramePlan GlRenderer::planFrame() {
     box_ = Letterbox::fit(drawableWidth_, drawableHeight_);
     plan.quality = &QualityPreset::of(settings_.qualityLevel());
     const QualityPreset& q = *plan.quality;
-    plan.bloom = q.bloomPasses > 0;
     plan.bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
     plan.samples = settings_.msaaSamples();
-    // Straight into the window when the scene needs no picture of its own: full resolution,
-    // no bloom, and any samples resolvable in place (GLES resolves only to the same spot). With
-    // the bloom, the scene pass writes its glow beside the picture (two targets), so the glow
-    // needs no second pass over the scene; the picture is then composed into the window.
-    plan.direct = windowHasDepth_ && q.renderScale >= 1.0f && !plan.bloom &&
-                  (plan.samples == 0 || !plan.bars);
-    if (plan.direct && plan.samples == 0) {
-        return plan;
-    }
+    // Straight into the window when the scene needs no picture of its own: full resolution and
+    // any samples resolvable in place (GLES resolves only to the same spot). The bloom needs no
+    // picture either: its glow is drawn in a small pass of its own and laid over the window.
+    plan.direct = windowHasDepth_ && q.renderScale >= 1.0f && (plan.samples == 0 || !plan.bars);
     const auto scaled = [&](int size) {
         return plan.direct
                    ? size
                    : std::max(1, static_cast<int>(static_cast<float>(size) * q.renderScale));
     };
-    plan.ready =
-        targets_.prepare(scaled(box_.width), scaled(box_.height), plan.samples, plan.bloom);
+    if (q.bloomPasses > 0) {
+        plan.bloom = glow_.prepare(scaled(box_.width), scaled(box_.height));
+    }
+    if (plan.direct && plan.samples == 0) {
+        return plan;
+    }
+    plan.ready = targets_.prepare(scaled(box_.width), scaled(box_.height), plan.samples);
     if (plan.ready && targets_.samples() != plan.samples && !targetsReported_) {
         targetsReported_ = true;
         log_.report("renderer: " + std::to_string(plan.samples) +
@@ -173,32 +172,39 @@ void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const Scre
     drawList_.build(scene, q, aspect, scene.game().time().time(), particles_,
                     static_cast<float>(box_.height) * q.renderScale);
     scene_->upload(drawList_);
+    if (plan.bloom && plan.ready) {
+        // First, so the blur has what it reads ready by the time the picture is drawn.
+        drawGlow(q, realSeconds);
+    }
     scene_->setShade(plan.direct ? shade : ScreenShade{});
-    if (plan.direct) {
-        if (plan.samples > 0 && plan.ready && targets_.samples() > 0) {
-            targets_.bindScene();
-            scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
-            targets_.resolveToWindow();
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(box_.x, box_.bottom(), box_.width, box_.height);
-            scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
-        }
+    if (plan.direct && !(plan.samples > 0 && plan.ready && targets_.samples() > 0)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(box_.x, box_.bottom(), box_.width, box_.height);
+        scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
     } else if (plan.ready) {
         targets_.bindScene();
-        scene_->render(drawList_, q, plan.bloom ? DrawOutput::ColorAndGlow : DrawOutput::Color,
-                       realSeconds);
-        targets_.resolve();
-        unsigned int bloomTexture = 0;
-        if (plan.bloom && targets_.bloomFramebuffer(0) != 0) {
-            post_->blur(targets_, q.bloomPasses);
-            bloomTexture = targets_.bloomTexture(0);
+        scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
+        if (plan.direct) {
+            targets_.resolveToWindow();
+        } else {
+            targets_.resolve();
+            post_->compose(targets_, box_, shade);
         }
-        post_->compose(targets_, bloomTexture, q.bloomStrength, box_, shade);
+    }
+    if (plan.bloom && plan.ready) {
+        post_->addBloom(glow_, q.bloomStrength, box_, shade);
     }
     const DrawList::Stats& listed = drawList_.stats();
     stats_.scene = {scene_->drawCalls(),  listed.instances,     listed.culled, listed.particles,
                     listed.trailVertices, listed.spriteScreens, listed.coarse};
+}
+
+void GlRenderer::drawGlow(const QualityPreset& q, float realSeconds) {
+    glow_.bindGlow();
+    scene_->setShade(ScreenShade{});
+    scene_->render(drawList_, q, DrawOutput::Glow, realSeconds,
+                   static_cast<float>(GlowTargets::kGlowDivisor));
+    post_->blur(glow_, q.bloomPasses);
 }
 
 void GlRenderer::drawInterface(const UiRenderer::Cover& cover) {

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/GlowTargets.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
@@ -24,13 +25,13 @@
 
 namespace ch {
 
-/// The game's OpenGL renderer: each presented frame draws the 3D view at the quality level's
-/// resolution into offscreen buffers (multisampled when asked) with its glow beside it, shrinks
-/// and blurs the glow into the bloom, composes both into the canvas's letterbox of the window and
-/// draws the user interface and the overlays on top at the window's own resolution. At full
-/// resolution without bloom the view is drawn straight into the window (multisampled buffers
-/// resolved into it), which saves a full-screen pass where pixels are dear (software
-/// rendering). Quality,
+/// The game's OpenGL renderer: each presented frame draws the 3D view into the canvas's
+/// letterbox of the window, straight in at full resolution (multisampled buffers resolved into
+/// it), or at the quality level's lower resolution into an offscreen picture that is scaled up;
+/// with a bloom, the frame's glow is drawn first in a small pass of its own, blurred, and laid
+/// over the picture only where it glows; then the user interface and the overlays go on top at
+/// the window's own resolution. No full-screen pass is spent where pixels are dear (software
+/// rendering) unless the picture needs it. Quality,
 /// multisampling and the sky are read from the render settings every frame, so a change shows in
 /// the next frame. Played particle effects land here and move on as the engine advances the
 /// frame. Needs a current OpenGL 3.3 context for its whole life.
@@ -81,7 +82,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     /// Where a frame's scene goes, decided once at its start.
     struct FramePlan {
         const QualityPreset* quality = nullptr;
-        bool bloom = false;
+        bool bloom = false;   ///< the glow's targets are there, for a level with a bloom
         bool bars = false;    ///< the letterbox leaves bars in the window
         int samples = 0;      ///< multisampling asked for
         bool direct = false;  ///< the scene straight into the window
@@ -94,6 +95,9 @@ class GlRenderer final : public Presenter, public EffectsOut {
                                      float realSeconds, bool ready);
     void drawScene(EngineScene& scene, const FramePlan& plan, const ScreenShade& shade,
                    float realSeconds);
+    /// The bloom's glow: the frame drawn again small with the glow in place of the colour, then
+    /// blurred.
+    void drawGlow(const QualityPreset& q, float realSeconds);
     void drawInterface(const UiRenderer::Cover& cover);
     void finishFrame();
 
@@ -106,6 +110,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     GpuCache cache_;
     ProgramCache programs_;
     SceneTargets targets_;
+    GlowTargets glow_;
     ParticleSystem particles_;
     DrawList drawList_;
     std::unique_ptr<SceneRenderer> scene_;

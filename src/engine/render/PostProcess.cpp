@@ -6,20 +6,15 @@
 #include <cmath>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlowTargets.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/SceneTargets.h"
 
 namespace ch {
 
 namespace {
-// The passes' programs, by ProgramCache kind.
-struct Pass {
-    ProgramCache::Kind kind;
-    const char* fragmentFile;
-};
-constexpr Pass kPasses[] = {{ProgramCache::Kind::BloomDown, "bloom_down.frag"},
-                            {ProgramCache::Kind::BloomBlur, "bloom_blur.frag"}};
-enum PassIndex { kDown = 0, kBlur = 1 };
+// The bloom's light below which a square of it is left out: under half a level of 255.
+constexpr float kBloomThreshold = 0.5f / 255.0f;
 }  // namespace
 
 PostProcess::PostProcess(ProgramCache& programs) : programs_(programs) {
@@ -32,59 +27,43 @@ PostProcess::PostProcess(ProgramCache& programs) : programs_(programs) {
     ok_ = true;
 }
 
-GlProgram* PostProcess::composeProgram(std::uint32_t variant) {
-    return programs_.get(ProgramCache::Kind::Compose, variant, {"fullscreen.vert", "compose.frag"},
-                         [variant] {
-                             std::string defines;
-                             if ((variant & 1u) != 0) {
-                                 defines += "#define BLOOM 1\n";
-                             }
-                             return defines;
-                         });
-}
-
-GlProgram* PostProcess::program(int kind) {
-    const Pass& p = kPasses[kind];
-    return programs_.get(p.kind, 0, {"fullscreen.vert", p.fragmentFile});
-}
-
-void PostProcess::compileAll() {
-    for (int i = 0; i < 2; ++i) {
-        program(i);
-    }
-    for (std::uint32_t v = 0; v < 2; ++v) {
-        composeProgram(v);
-    }
-}
-
 PostProcess::~PostProcess() {
     glDeleteSamplers(1, &nearest_);
     glDeleteVertexArrays(1, &vao_);
 }
 
-void PostProcess::blur(const SceneTargets& t, int passes) {
-    GlProgram* down = program(kDown);
-    GlProgram* blur = program(kBlur);
-    if (!ok_ || t.bloomFramebuffer(0) == 0 || down == nullptr || blur == nullptr) {
+GlProgram* PostProcess::blurProgram() {
+    return programs_.get(ProgramCache::Kind::BloomBlur, 0, {"fullscreen.vert", "bloom_blur.frag"});
+}
+
+GlProgram* PostProcess::addProgram() {
+    return programs_.get(ProgramCache::Kind::BloomAdd, 0, {"bloom_add.vert", "bloom_add.frag"});
+}
+
+GlProgram* PostProcess::composeProgram() {
+    return programs_.get(ProgramCache::Kind::Compose, 0, {"fullscreen.vert", "compose.frag"});
+}
+
+void PostProcess::compileAll() {
+    blurProgram();
+    addProgram();
+    composeProgram();
+}
+
+void PostProcess::blur(const GlowTargets& t, int passes) {
+    GlProgram* blur = blurProgram();
+    if (!ok_ || t.bloomFramebuffer(0) == 0 || blur == nullptr) {
         return;
     }
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
-    down->use();
-    glUniform1i(down->uniform("uSource"), 0);
-    // Full size to an eighth in one draw (another target costs more than the taps).
-    glViewport(0, 0, t.bloomWidth(0), t.bloomHeight(0));
-    glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
-    glUniform2f(down->uniform("uTexel"), 1.0f / static_cast<float>(t.width()),
-                1.0f / static_cast<float>(t.height()));
-    glBindTexture(GL_TEXTURE_2D, t.glowTexture());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
     blur->use();
     glUniform1i(blur->uniform("uSource"), 0);
-    const float sx = 1.0f / static_cast<float>(t.bloomWidth(0));
-    const float sy = 1.0f / static_cast<float>(t.bloomHeight(0));
+    glViewport(0, 0, t.bloomWidth(), t.bloomHeight());
+    const float sx = 1.0f / static_cast<float>(t.bloomWidth());
+    const float sy = 1.0f / static_cast<float>(t.bloomHeight());
     // The quality level's passes reach further each (half an eighth's texel per step, then one,
     // then one and a half, as far as a blur at a quarter). Blurs one after another add their
     // spreads' squares, so one pass whose step is the root of their sum spreads the glow as
@@ -96,8 +75,10 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
         reachSquared += reach * reach;
     }
     const float reach = std::sqrt(reachSquared);
+    // Across, from the quarter-size glow: each eighth's texel centre lies between two rows of
+    // the quarter's, so its bilinear taps take both rows' mean and the pass shrinks as it blurs.
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));
-    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(0));
+    glBindTexture(GL_TEXTURE_2D, t.glowTexture());
     glUniform2f(blur->uniform("uStep"), sx * reach, 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(0));
@@ -107,10 +88,45 @@ void PostProcess::blur(const SceneTargets& t, int passes) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float strength,
-                          const Letterbox& box, const ScreenShade& shade) {
+void PostProcess::addBloom(const GlowTargets& t, float strength, const Letterbox& box,
+                           const ScreenShade& shade) {
+    GlProgram* p = addProgram();
+    if (!ok_ || p == nullptr || t.bloomTexture(0) == 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(box.x, box.bottom(), box.width, box.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Screen: picture + bloom x (1 - picture). Over a picture that a shade has had laid on
+    // (c' = c x keep + add), the bloom beneath the shade is the bloom x (keep + add) plus
+    // c' x (1 - bloom), which the blend's constant colour gives.
+    glEnable(GL_BLEND);
+    glBlendColor(shade.keep + shade.add.x, shade.keep + shade.add.y, shade.keep + shade.add.z,
+                 1.0f);
+    glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_ZERO, GL_ONE);
+    glBindVertexArray(vao_);
+    p->use();
+    const int across = (box.width + kTilePixels - 1) / kTilePixels;
+    const int down = (box.height + kTilePixels - 1) / kTilePixels;
+    glUniform1i(p->uniform("uBloom"), 0);
+    glUniform2f(p->uniform("uTiles"), static_cast<float>(across), static_cast<float>(down));
+    glUniform2f(p->uniform("uTileUv"),
+                static_cast<float>(kTilePixels) / static_cast<float>(std::max(box.width, 1)),
+                static_cast<float>(kTilePixels) / static_cast<float>(std::max(box.height, 1)));
+    glUniform1f(p->uniform("uStrength"), strength);
+    glUniform1f(p->uniform("uThreshold"), kBloomThreshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.bloomTexture(0));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, across * down);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void PostProcess::compose(const SceneTargets& t, const Letterbox& box, const ScreenShade& shade) {
     const bool sameSize = t.width() == box.width && t.height() == box.height;
-    GlProgram* p = composeProgram(bloom != 0 ? 1u : 0u);
+    GlProgram* p = composeProgram();
     if (!ok_ || p == nullptr) {
         return;
     }
@@ -121,11 +137,7 @@ void PostProcess::compose(const SceneTargets& t, unsigned int bloom, float stren
     glBindVertexArray(vao_);
     p->use();
     glUniform1i(p->uniform("uScene"), 0);
-    glUniform1i(p->uniform("uBloom"), 1);
-    glUniform1f(p->uniform("uBloomStrength"), strength);
     shade.apply(*p);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloom);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.colorTexture());
     if (sameSize) {

@@ -10,12 +10,14 @@
 namespace ch {
 
 class GlProgram;
+class GlowTargets;
 class ProgramCache;
 class SceneTargets;
 
-/// From the drawn scene to the window: shrinks and blurs the scene's glow into a bloom and
-/// composes scene and bloom into the canvas's letterbox of the default framebuffer (scaling the
-/// scene up when it was drawn at a lower resolution). Needs a current context.
+/// From the drawn scene to the window: blurs the glow pass's picture into a bloom, lays the
+/// bloom over the picture in the window where it glows, and composes a scene picture drawn
+/// offscreen into the canvas's letterbox of the default framebuffer (scaling it up when it was
+/// drawn at a lower resolution). Needs a current context.
 class PostProcess {
   public:
     explicit PostProcess(ProgramCache& programs);
@@ -24,22 +26,31 @@ class PostProcess {
     PostProcess& operator=(const PostProcess&) = delete;
 
     bool ok() const { return ok_; }
-    /// Shrinks the glow of `targets` to an eighth of its size and blurs it there as far as
-    /// `passes` passes, each reaching further, would (in one pass across and one down); the
-    /// result is targets.bloomTexture(0).
-    void blur(const SceneTargets& targets, int passes);
-    /// Draws the scene picture of `targets` into framebuffer 0 at `box` (pixels of the
-    /// drawable), with `bloom` (a texture, 0 for none) screened over it at `strength`, and
-    /// `shade` laid over both.
-    void compose(const SceneTargets& targets, unsigned int bloom, float strength,
-                 const Letterbox& box, const ScreenShade& shade = {});
+    /// Shrinks the glow of `targets` to an eighth of the scene's size and blurs it there as far
+    /// as `passes` passes, each reaching further, would (in one pass across, which also shrinks,
+    /// and one down); the result is targets.bloomTexture(0).
+    void blur(const GlowTargets& targets, int passes);
+    /// Screens the blurred glow of `targets` at `strength` over the picture in framebuffer 0 at
+    /// `box` (pixels of the drawable), in squares of kTilePixels, leaving out the squares where
+    /// it is dark; `shade` is the shade the picture beneath has had laid on, which the bloom
+    /// takes as if it came before it.
+    void addBloom(const GlowTargets& targets, float strength, const Letterbox& box,
+                  const ScreenShade& shade = {});
+    /// Draws the scene picture of `targets` into framebuffer 0 at `box`, with `shade` laid over
+    /// it.
+    void compose(const SceneTargets& targets, const Letterbox& box, const ScreenShade& shade = {});
 
     /// Compiles every program the passes may ask for.
     void compileAll();
 
+    /// The bloom's squares, in the window's pixels: llvmpipe's own tile, so a square it covers is
+    /// shaded whole, and few enough squares that their setup costs little.
+    static constexpr int kTilePixels = 64;
+
   private:
-    GlProgram* program(int kind);
-    GlProgram* composeProgram(std::uint32_t variant);
+    GlProgram* blurProgram();
+    GlProgram* addProgram();
+    GlProgram* composeProgram();
 
     ProgramCache& programs_;
     unsigned int vao_ = 0;

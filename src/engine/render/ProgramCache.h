@@ -25,7 +25,7 @@ class ProgramCache {
         SkyDome,
         SkyStars,
         SkyGrid,
-        BloomDown,
+        BloomAdd,
         BloomBlur,
         Compose,
         Ui,

@@ -104,24 +104,21 @@ void SceneRenderer::upload(const DrawList& list) {
 }
 
 void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, DrawOutput output,
-                           float realSeconds) {
+                           float realSeconds, float pixelScale) {
     if (!ok_) {
         return;
     }
     const DrawList::View& view = list.view();
     // The clear paints the sky below the dome's lowest ring, where it is the ground's colour
-    // (SkyRenderer::kDomeBottom); the dome covers every other pixel the meshes leave. A glow
-    // target starts dark.
+    // (SkyRenderer::kDomeBottom); the dome covers every other pixel the meshes leave. The glow
+    // starts dark.
     const Color& ground = view.sky->ground;
-    const float clearColor[4] = {ground.r * shade_.keep + shade_.add.x,
-                                 ground.g * shade_.keep + shade_.add.y,
-                                 ground.b * shade_.keep + shade_.add.z, 1.0f};
-    const float dark[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const bool glow = output == DrawOutput::Glow;
+    const float clearColor[4] = {glow ? 0.0f : ground.r * shade_.keep + shade_.add.x,
+                                 glow ? 0.0f : ground.g * shade_.keep + shade_.add.y,
+                                 glow ? 0.0f : ground.b * shade_.keep + shade_.add.z, 1.0f};
     glDepthMask(GL_TRUE);
     glClearBufferfv(GL_COLOR, 0, clearColor);
-    if (output == DrawOutput::ColorAndGlow) {
-        glClearBufferfv(GL_COLOR, 1, dark);
-    }
     glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
@@ -133,14 +130,17 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     // left-handed world that is clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    drawBatches(list, list.opaque(), quality.detailedShading, output);
+    // The glow is the same with the light worked out per vertex or per pixel (the emission and
+    // its fog), so the glow pass takes the cheaper programs.
+    const bool detailed = quality.detailedShading && !glow;
+    drawBatches(list, list.opaque(), detailed, output);
     // Then the sky where they left the far plane free.
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    sky_->draw(
-        *view.sky,
-        {view.skyRotationProjection, view.viewProjection, view.eye, viewport[2], viewport[3]},
-        quality, output, realSeconds);
+    sky_->draw(*view.sky,
+               {view.skyRotationProjection, view.viewProjection, view.eye, viewport[2], viewport[3],
+                pixelScale},
+               quality, output, realSeconds);
     drawCalls_ += sky_->drawCalls();
     glEnable(GL_CULL_FACE);
 
@@ -151,7 +151,7 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     drawTrails(list, output);
     if (!list.transparent().empty()) {
         glEnable(GL_CULL_FACE);
-        drawBatches(list, list.transparent(), quality.detailedShading, output);
+        drawBatches(list, list.transparent(), detailed, output);
     }
     drawParticles(list, output);
 

@@ -17,8 +17,8 @@ class SkyRenderer;
 
 /// Draws a DrawList's 3D view into the bound framebuffer: the sky, the meshes (instanced by
 /// batch, opaque first, then the see-through ones back to front), the trails and the
-/// particles. A frame is uploaded once and may be drawn more than once (the picture and a glow
-/// pass). Needs a current context.
+/// particles. A frame is uploaded once and may be drawn more than once (a glow pass and the
+/// picture). Needs a current context.
 class SceneRenderer {
   public:
     /// Makes the buffers; programs come from `programs` as frames need them.
@@ -32,9 +32,10 @@ class SceneRenderer {
     /// Hands the frame's instances, ribbons and sprites to the GPU.
     void upload(const DrawList& list);
     /// Draws the uploaded frame of `list` into the bound framebuffer and viewport; may run more
-    /// than once a frame (the picture, then a small glow pass).
+    /// than once a frame (a small glow pass, then the picture). `pixelScale`: the picture's
+    /// pixels one pixel of this pass stands for (the glow pass draws at a fraction of the size).
     void render(const DrawList& list, const QualityPreset& quality, DrawOutput output,
-                float realSeconds);
+                float realSeconds, float pixelScale = 1.0f);
     /// The shade the passes lay over the picture they draw (ScreenShade; none by default).
     void setShade(const ScreenShade& shade);
     /// Draw calls since the last upload().

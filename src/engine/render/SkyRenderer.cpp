@@ -250,7 +250,7 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     const int starCount = static_cast<int>(
         std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * std::clamp(quality.starShare, 0.0f, 1.0f) *
                     static_cast<float>(kStars)));
-    GlProgram* starProgram = starCount > 0 ? stars(output) : nullptr;
+    GlProgram* starProgram = starCount > 0 && output != DrawOutput::Glow ? stars(output) : nullptr;
     if (starProgram != nullptr) {
         GlProgram& s = *starProgram;
         s.use();
@@ -278,7 +278,8 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     glUniform3f(g.uniform("uOrigin"), origin.x, origin.y, origin.z);
     glUniform3f(g.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
     setColor(g, "uGlowColor", sky.glow);
-    glUniform1f(g.uniform("uStrength"), quality.detailedShading ? 1.0f : 0.7f);
+    glUniform1f(g.uniform("uStrength"),
+                (quality.detailedShading ? 1.0f : 0.7f) / std::max(view.pixelScale, 1.0f));
     shade_.apply(g);
     glBindVertexArray(gridVao_);
     if (quality.fineFloor) {

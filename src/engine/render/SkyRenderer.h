@@ -34,9 +34,15 @@ class SkyRenderer {
         Vec3 eye{0.0f};
         int viewportWidth = 1;  ///< pixels
         int viewportHeight = 1;
+        /// The picture's pixels one pixel of the target stands for: the floor's lines are a
+        /// pixel wide whatever the target, so a glow pass at a fraction of the size dims them by
+        /// as much to add the light of a line one picture pixel wide.
+        float pixelScale = 1.0f;
     };
     /// Draws the sky wherever nothing stands in front yet (it lies on the far plane and is
-    /// depth-tested, not depth-written), so it comes after the opaque geometry.
+    /// depth-tested, not depth-written), so it comes after the opaque geometry. The glow pass
+    /// leaves the stars out: points of a few pixels, whose share of a blurred glow is too faint
+    /// to see, and thousands of triangles to set up.
     /// The lowest ring of the dome, in degrees of elevation: below it the sky is `ground`, and
     /// the scene's pass clears to that colour before drawing.
     static constexpr float kDomeBottom = -18.0f;

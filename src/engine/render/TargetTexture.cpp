@@ -17,4 +17,16 @@ unsigned int makeTargetTexture(int width, int height, int filter) {
     return t;
 }
 
+unsigned int makeRenderbuffer(int samples, unsigned int format, int width, int height) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 0) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    }
+    return rb;
+}
+
 }  // namespace ch

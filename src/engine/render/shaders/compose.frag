@@ -1,4 +1,4 @@
-// The scene picture into the window's letterbox, the bloom screened over it (BLOOM). When the
+// The scene picture into the window's letterbox, scaled up when it was drawn smaller. When the
 // picture has the letterbox's own size, PostProcess reads it through a nearest sampler: each
 // pixel centre lands on its own texel's centre and takes it as it is, which a software
 // rasteriser reads in about half the time of a texelFetch (its general fetch) or of a filtered
@@ -6,18 +6,9 @@
 // of its own.
 in vec2 vUv;
 uniform sampler2D uScene;
-#ifdef BLOOM
-uniform sampler2D uBloom;
-uniform float uBloomStrength;
-#endif
 uniform vec4 uShade;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec3 c = texture(uScene, vUv).rgb;
-#ifdef BLOOM
-    vec3 b = texture(uBloom, vUv).rgb * uBloomStrength;
-    // Screen blend: glow lifts dark parts more than bright ones and never clips hard.
-    c = 1.0 - (1.0 - c) * (1.0 - b);
-#endif
     oColor = vec4(c * uShade.a + uShade.rgb, 1.0);
 }
