@@ -8,8 +8,9 @@
 # played by the bot, the main menu and the market, at "Low" (quality 1) and "Ultra" (5), at
 # 540x960 and 1080x1920; glxgears at the same size is an extra column. Rounds are interleaved
 # (every size and build once a round), and each figure is the median over the rounds with the
-# lowest and the highest. Beside the wall-clock ratio, "cpu" is the process's processor time a
-# frame over the floor's, which other programs on a shared machine move less.
+# lowest and the highest. Beside the wall-clock ratio, "cpu ms" is the process's processor time
+# a frame, which other programs on a shared machine move less (the floor's own is mostly spent
+# in the X server, which copies the swapped picture, so it is no yardstick for it).
 # Nothing here fails on a slow machine: it prints figures.
 # Usage: bench/render_fps.sh [ROUNDS]   (default 3)
 #   RENDER_FPS_SIZES="540x960 1080x1920" picks the sizes; RENDER_FPS_FILTER a benchmark regex;
@@ -52,7 +53,7 @@ if [ "${1:-}" != "--inside" ]; then
     echo
     echo "== $rounds round(s), LP_NUM_THREADS=$LP_NUM_THREADS: median (lowest-highest) over the rounds"
     echo "   x floor: the frame time over the floor's frame time in the same round (wall clock);"
-    echo "   cpu: the same for the process's processor time a frame"
+    echo "   cpu ms: the process's processor time a frame"
     awk '
         function stats(list, fmt,   a, m, i, j, t, med) {
             m = split(list, a, " ")
@@ -61,7 +62,8 @@ if [ "${1:-}" != "--inside" ]; then
             med = m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
             return sprintf(fmt " (" fmt "-" fmt ")", med, a[1], a[m])
         }
-        $3 == "floor" { floorFps[$1 " " $2] = $4; floorCpu[$1 " " $2] = $5; if (!($2 in seen)) { seen[$2] = 1; sizes[++ns] = $2 } }
+        $3 == "floor" && $4 > 0 { floorFps[$1 " " $2] = $4 }
+        $3 == "floor" { if (!($2 in seen)) { seen[$2] = 1; sizes[++ns] = $2 } }
         $3 == "glxgears" { gears[$1 " " $2] = $4 }
         $3 == "scene" { rows[++nr] = $0 }
         END {
@@ -73,7 +75,7 @@ if [ "${1:-}" != "--inside" ]; then
                 fps[key] = fps[key] " " f[7]
                 rk = f[1] " " f[2]
                 if (floorFps[rk] > 0) ratio[key] = ratio[key] " " floorFps[rk] / f[7]
-                if (floorCpu[rk] > 0) cpu[key] = cpu[key] " " f[8] / floorCpu[rk]
+                cpu[key] = cpu[key] " " f[8]
             }
             for (k in gears) {
                 split(k, p, " ")
@@ -90,7 +92,7 @@ if [ "${1:-}" != "--inside" ]; then
                     split(order[i], p, " ")
                     if (p[1] != size) continue
                     printf "  %-22s %-26s %-26s %s\n", p[2] " " p[4] " (" p[3] ")", stats(fps[order[i]], "%.0f") " fps",
-                        stats(ratio[order[i]], "%.2f") " x floor", stats(cpu[order[i]], "%.2f") " cpu"
+                        stats(ratio[order[i]], "%.2f") " x floor", stats(cpu[order[i]], "%.2f") " cpu ms"
                 }
             }
         }' "$out"
@@ -133,10 +135,11 @@ scenes() {
         printf "scene %s %s %s %s %s\n" "$build" "$scene" "$q" "$fps" "$cpu"
     done
 }
-read -r f1 c1 <<<"$(floor)"
+read -r f1 _ <<<"$(floor)"
 echo "glxgears $(gears)"
 for build in $order; do
     if [ "$build" = before ]; then scenes before "$before"; else scenes after ./build/release; fi
 done
-read -r f2 c2 <<<"$(floor)"
-awk -v a="$f1" -v b="$f2" -v c="$c1" -v d="$c2" 'BEGIN { printf "floor %.1f %.4f\n", (a + b) / 2, (c + d) / 2 }'
+read -r f2 _ <<<"$(floor)"
+# The mean of the two, or the one that ran when the other could not.
+awk -v a="${f1:-0}" -v b="${f2:-0}" 'BEGIN { n = (a > 0) + (b > 0); printf "floor %.1f\n", n ? (a + b) / n : 0 }'
