@@ -4,16 +4,9 @@
 # libbullet is compiled by its own flags and calls glibc's sinf, so a run would not play the
 # same on the desktop as in the browser.
 
-# Builds the prefix when the cache has none for this recipe yet (a minute, once a machine), and
-# links it from the build folder as deps/.
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/native-deps.sh
-                OUTPUT_VARIABLE CH_DEPS_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE deps_result)
-if(NOT deps_result EQUAL 0 OR NOT EXISTS "${CH_DEPS_PREFIX}/.complete")
-  message(FATAL_ERROR "scripts/native-deps.sh could not build the native libraries")
-endif()
-file(CREATE_LINK ${CH_DEPS_PREFIX} ${CMAKE_BINARY_DIR}/deps SYMBOLIC)
-set(CH_DEPS ${CMAKE_BINARY_DIR}/deps)
+# Builds the prefix when the cache has none for this recipe yet (seconds, once a machine).
+include(${CMAKE_CURRENT_LIST_DIR}/DepsPrefix.cmake)
+ch_deps_prefix(native-deps.sh)
 
 add_library(Bullet::Bullet INTERFACE IMPORTED GLOBAL)
 set_target_properties(Bullet::Bullet PROPERTIES

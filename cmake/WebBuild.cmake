@@ -2,17 +2,9 @@
 # from Debian's sources and keeps in the user's cache; this file makes them the same targets the
 # native build finds on the system, so the layers link the same way in both builds.
 
-# Builds the prefix when the cache has none for this recipe yet (a few minutes, once a machine),
-# and links it from the build folder as deps/.
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-deps.sh
-                OUTPUT_VARIABLE CH_WEB_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE deps_result)
-if(NOT deps_result EQUAL 0 OR NOT EXISTS "${CH_WEB_DEPS}/.complete")
-  message(FATAL_ERROR "scripts/web-deps.sh could not build the web libraries")
-endif()
-file(CREATE_LINK ${CH_WEB_DEPS} ${CMAKE_BINARY_DIR}/deps SYMBOLIC)
-set(CH_DEPS_PREFIX ${CH_WEB_DEPS})
-set(CH_DEPS ${CMAKE_BINARY_DIR}/deps)
+# Builds the prefix when the cache has none for this recipe yet (a few minutes, once a machine).
+include(${CMAKE_CURRENT_LIST_DIR}/DepsPrefix.cmake)
+ch_deps_prefix(web-deps.sh)
 set(deps ${CH_DEPS})
 
 # Exceptions as WebAssembly's own (smaller and faster than the JavaScript ones); the prefix is
@@ -27,10 +19,10 @@ add_compile_options(${CH_WEB_FLAGS}
   -Wno-infinite-recursion
   # EM_ASM's arguments are $0, $1...
   -Wno-dollar-in-identifier-extension)
-# Every program of the build links the browser's parts the engine uses (fetch, WebGL2, IDBFS),
-# whether it runs in the page or under node.
-add_link_options(${CH_WEB_FLAGS} -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sMIN_WEBGL_VERSION=2
-                 -sMAX_WEBGL_VERSION=2 -lidbfs.js)
+# Every program of the build links the browser's parts the engine uses (WebGL2, IDBFS), whether
+# it runs in the page or under node, and what node needs to run it (cmake/node.pre.js).
+add_link_options(${CH_WEB_FLAGS} -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2
+                 -sMAX_WEBGL_VERSION=2 -lidbfs.js "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node.pre.js")
 # This emscripten's libc++ has C++20 coroutines only under std::experimental; a header of ours
 # puts them where the standard has them.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
@@ -63,6 +55,6 @@ ch_web_library(GTest::gmock INCLUDE ${deps}/include LIBS ${deps}/lib/libgmock.a)
 # resolver) is not part of it.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# Node runs the unit tests; its own fetch clashes with emscripten's output.
+# Node runs the unit tests.
 find_program(CH_NODE node REQUIRED)
-set(CH_NODE_COMMAND ${CH_NODE} --no-experimental-fetch)
+set(CH_NODE_COMMAND ${CH_NODE})

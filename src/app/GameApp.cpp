@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <istream>
 #include <memory>
 #include <string_view>
 
@@ -17,6 +17,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
 #include "app/StateHash.h"
+#include "app/StreamedFile.h"
 #include "app/SystemLocale.h"
 #include "app/WindowRunner.h"
 #include "engine/ads/LocalAdService.h"
@@ -279,12 +280,14 @@ int GameApp::runHeadless() {
 }
 
 int GameApp::runScenario() {
-    std::ifstream in(options_.scenarioPath);
-    if (!in) {
+    // A file, or a pipe or a FIFO whose lines are run as they come.
+    StreamedFile file(options_.scenarioPath);
+    if (!file.isOpen()) {
         std::fprintf(stderr, "columnhop: cannot read the scenario \"%s\"\n",
                      options_.scenarioPath.c_str());
         return 2;
     }
+    std::istream in(&file);
     ScenarioRunner runner(*engine_, std::cout);
     std::string error;
     if (!runner.run(in, error)) {

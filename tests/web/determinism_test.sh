@@ -33,7 +33,7 @@ while read -r seed args; do
   number=$((number + 1))
   session=(--headless --autoplay --seed "$seed" --state-hash $args)
   "$native" "${session[@]}" --store "$work/native-$number.db" >"$work/native-$number.txt" 2>/dev/null
-  "$node" --no-experimental-fetch "$wasm" "${session[@]}" --store "$work/web-$number.db" >"$work/web-$number.txt" 2>/dev/null
+  "$node" "$wasm" "${session[@]}" --store "$work/web-$number.db" >"$work/web-$number.txt" 2>/dev/null
   if ! grep -q '^state hash ' "$work/native-$number.txt"; then
     echo "seed $seed ($args): the native run printed no state hash"; status=1; continue
   fi

@@ -1,10 +1,9 @@
 #include "engine/web/FetchHttpClient.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
 #include "engine/EngineAccess.h"
 #include "engine/net/FormEncoding.h"
@@ -12,9 +11,182 @@
 namespace ch {
 
 namespace {
+// How a transfer ended, as the JavaScript side tells it.
+enum class Outcome { Done = 0, NoConnection = 1, TimedOut = 2, OverCap = 3, Cancelled = 4 };
+
+// The JavaScript side, set up once on Module.chHttp. One routine makes a transfer: a POST of the
+// form with fetch, aborted at the deadline, its reply read piece by piece and aborted once past
+// the cap. The page runs it on its own thread, whose event loop runs between animation frames.
+// Under node it runs in a worker thread: the game's loop never returns to node's event loop
+// while it plays, so the worker makes the transfers and the frames take the finished ones
+// from a message port without waiting (receiveMessageOnPort). The worker is started without
+// the main thread's flags, so it has fetch however node was started.
+// clang-format off
+EM_JS(void, ch_http_set_up, (), {
+    if (Module.chHttp) {
+        return;
+    }
+    const transfer = function(request, finish) {
+        const controller = new AbortController();
+        let outcome = 0;
+        let status = 0;
+        const stop = function(why) {
+            if (outcome === 0) {
+                outcome = why;
+            }
+            controller.abort();
+        };
+        const timer = setTimeout(function() { stop(2); }, request.timeoutMs);
+        const read = async function() {
+            const response = await fetch(request.url, {
+                method: 'POST',
+                headers: {'Content-Type': 'application/x-www-form-urlencoded'},
+                body: request.body,
+                signal: controller.signal,
+                credentials: 'same-origin',
+                cache: 'no-store'
+            });
+            status = response.status;
+            if (Number(response.headers.get('Content-Length') || 0) > request.maxBytes) {
+                stop(3);
+                return null;
+            }
+            const parts = [];
+            let total = 0;
+            if (response.body) {
+                const reader = response.body.getReader();
+                for (;;) {
+                    const part = await reader.read();
+                    if (part.done) {
+                        break;
+                    }
+                    total += part.value.length;
+                    if (total > request.maxBytes) {
+                        stop(3);
+                        return null;
+                    }
+                    parts.push(part.value);
+                }
+            }
+            const bytes = new Uint8Array(total);
+            let at = 0;
+            for (const part of parts) {
+                bytes.set(part, at);
+                at += part.length;
+            }
+            return bytes;
+        };
+        read().then(
+            function(bytes) {
+                clearTimeout(timer);
+                finish({status: status, outcome: outcome, bytes: outcome === 0 ? bytes : null});
+            },
+            function() {
+                clearTimeout(timer);
+                finish({status: status, outcome: outcome || 1, bytes: null});
+            });
+        return {abort: function() { stop(4); }};
+    };
+
+    const http = {transfers: new Map(), next: 1};
+    const onNode = typeof process == 'object' && typeof process.versions == 'object' &&
+                   !!process.versions.node;
+    if (!onNode) {
+        http.send = function(id, request) {
+            const t = http.transfers.get(id);
+            t.handle = transfer(request, function(result) { t.result = result; });
+        };
+        http.abort = function(id) {
+            const t = http.transfers.get(id);
+            if (t && t.handle) {
+                t.handle.abort();
+            }
+        };
+        http.poll = function() {};
+    } else {
+        const threads = require('worker_threads');
+        const channel = new threads.MessageChannel();
+        const worker = new threads.Worker(
+            'const transfer = ' + transfer.toString() + ';' +
+            'const port = require("worker_threads").workerData.port;' +
+            'const running = new Map();' +
+            'port.on("message", function(m) {' +
+            '  if (m.abort) { const h = running.get(m.abort); if (h) h.abort(); return; }' +
+            '  running.set(m.id, transfer(m, function(result) {' +
+            '    running.delete(m.id);' +
+            '    result.id = m.id;' +
+            '    port.postMessage(result, result.bytes ? [result.bytes.buffer] : []);' +
+            '  }));' +
+            '});',
+            {eval: true, execArgv: [], workerData: {port: channel.port2},
+             transferList: [channel.port2]});
+        worker.unref();
+        http.send = function(id, request) {
+            channel.port1.postMessage(Object.assign({id: id}, request), [request.body.buffer]);
+        };
+        http.abort = function(id) { channel.port1.postMessage({abort: id}); };
+        http.poll = function() {
+            for (;;) {
+                const m = threads.receiveMessageOnPort(channel.port1);
+                if (!m) {
+                    break;
+                }
+                const t = http.transfers.get(m.message.id);
+                if (t) {
+                    t.result = m.message;
+                }
+            }
+        };
+    }
+    Module.chHttp = http;
+});
+
+// Starts a transfer; its number for the calls below.
+EM_JS(int, ch_http_start, (const char* url, const char* body, int bodyLength, int timeoutMs,
+                           int maxBytes), {
+    const http = Module.chHttp;
+    const id = http.next++;
+    http.transfers.set(id, {result: null});
+    http.send(id, {url: UTF8ToString(url), body: HEAPU8.slice(body, body + bodyLength),
+                   timeoutMs: timeoutMs, maxBytes: maxBytes});
+    return id;
+});
+
+EM_JS(void, ch_http_poll, (), {
+    Module.chHttp.poll();
+});
+
+// 1 once the transfer has ended, with its status, how it ended and its reply's length written.
+EM_JS(int, ch_http_ended, (int id, int* status, int* outcome, int* length), {
+    const t = Module.chHttp.transfers.get(id);
+    if (!t || !t.result) {
+        return 0;
+    }
+    HEAP32[status >> 2] = t.result.status;
+    HEAP32[outcome >> 2] = t.result.outcome;
+    HEAP32[length >> 2] = t.result.bytes ? t.result.bytes.length : 0;
+    return 1;
+});
+
+// Copies an ended transfer's reply to `out` (its length as ch_http_ended gave it) and forgets it.
+EM_JS(void, ch_http_take, (int id, char* out), {
+    const http = Module.chHttp;
+    const t = http.transfers.get(id);
+    if (t && t.result && t.result.bytes) {
+        HEAPU8.set(t.result.bytes, out);
+    }
+    http.transfers.delete(id);
+});
+
+// Stops a transfer and forgets it.
+EM_JS(void, ch_http_abort, (int id), {
+    const http = Module.chHttp;
+    http.abort(id);
+    http.transfers.delete(id);
+});
+
 // The origin ("https://host:port") of an absolute or page-relative URL, by the browser's own
 // URL parser, or "" when it cannot read it.
-// clang-format off
 EM_JS(char*, ch_url_origin, (const char* url), {
     try {
         const base = typeof location !== "undefined" ? location.href : undefined;
@@ -36,54 +208,34 @@ std::string originOf(const std::string& url) {
     }
     std::string origin(raw);
     std::free(raw);
-    return origin;
+    // An opaque origin ("null": a data: or file: URL) is no server.
+    return origin == "null" ? std::string() : origin;
 }
 }  // namespace
 
 struct FetchHttpClient::Transfer {
-    enum class State { Queued, Running, Finished };
-    FetchHttpClient* client = nullptr;
-    emscripten_fetch_t* fetch = nullptr;
+    enum class State { Queued, Running };
+    int id = 0;  // the JavaScript side's number while running
     std::shared_ptr<HttpReply> reply = std::make_shared<HttpReply>();
     std::string url;
     std::string origin;
     std::string body;
     State state = State::Queued;
-    double startedMs = 0.0;  // emscripten_get_now(), milliseconds
+    // How it ended.
     long status = 0;
+    Outcome outcome = Outcome::Done;
     std::string received;
-    bool failed = false;
-    bool overCap = false;
-
-    // The browser's callbacks come between frames; they only note what happened, and poll()
-    // hands it to the game.
-    static void onSuccess(emscripten_fetch_t* fetch) { finished(fetch, false); }
-    static void onError(emscripten_fetch_t* fetch) { finished(fetch, true); }
-    static void onProgress(emscripten_fetch_t* fetch) {
-        auto& t = *static_cast<Transfer*>(fetch->userData);
-        const std::size_t cap = t.client->options_.maxReplyBytes;
-        if (fetch->totalBytes > cap || fetch->dataOffset + fetch->numBytes > cap) {
-            t.overCap = true;
-        }
-    }
-    static void finished(emscripten_fetch_t* fetch, bool failed) {
-        auto& t = *static_cast<Transfer*>(fetch->userData);
-        t.status = fetch->status;
-        t.failed = failed;
-        if (fetch->data != nullptr && fetch->numBytes > 0) {
-            t.received.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-        }
-        t.state = State::Finished;
-    }
 };
 
 FetchHttpClient::FetchHttpClient(Log& log, HttpClientOptions options)
-    : log_(log), options_(std::move(options)) {}
+    : log_(log), options_(std::move(options)) {
+    ch_http_set_up();
+}
 
 FetchHttpClient::~FetchHttpClient() {
     for (auto& transfer : transfers_) {
-        if (transfer->fetch != nullptr) {
-            emscripten_fetch_close(transfer->fetch);
+        if (transfer->state == Transfer::State::Running) {
+            ch_http_abort(transfer->id);
         }
         EngineAccess::finish(*transfer->reply, 0, "", "cancelled");
     }
@@ -92,7 +244,6 @@ FetchHttpClient::~FetchHttpClient() {
 std::shared_ptr<const HttpReply> FetchHttpClient::postForm(const std::string& url,
                                                            const std::vector<FormField>& fields) {
     auto transfer = std::make_unique<Transfer>();
-    transfer->client = this;
     transfer->url = url;
     transfer->origin = originOf(url);
     transfer->body = encodeForm(fields);
@@ -119,46 +270,32 @@ std::size_t FetchHttpClient::runningTo(const std::string& origin) const {
 }
 
 void FetchHttpClient::start(Transfer& t) {
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "POST");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    static const char* const headers[] = {"Content-Type", "application/x-www-form-urlencoded",
-                                          nullptr};
-    attr.requestHeaders = headers;
-    attr.requestData = t.body.data();
-    attr.requestDataSize = t.body.size();
-    attr.timeoutMSecs = static_cast<unsigned>(options_.totalTimeoutMs);
-    attr.userData = &t;
-    attr.onsuccess = &Transfer::onSuccess;
-    attr.onerror = &Transfer::onError;
-    attr.onprogress = &Transfer::onProgress;
     t.state = Transfer::State::Running;
-    t.startedMs = emscripten_get_now();
-    t.fetch = emscripten_fetch(&attr, t.url.c_str());
-    if (t.fetch == nullptr) {
-        t.failed = true;
-        t.state = Transfer::State::Finished;
-    }
+    t.id = ch_http_start(t.url.c_str(), t.body.data(), static_cast<int>(t.body.size()),
+                         static_cast<int>(options_.totalTimeoutMs),
+                         static_cast<int>(options_.maxReplyBytes));
 }
 
 void FetchHttpClient::poll() {
-    // A reply over the cap is cut off as soon as the browser says how large it is.
-    for (auto& t : transfers_) {
-        if (t->state == Transfer::State::Running && t->overCap) {
-            emscripten_fetch_close(t->fetch);
-            t->fetch = nullptr;
-            t->failed = true;
-            t->received.clear();
-            t->state = Transfer::State::Finished;
-        }
-    }
+    ch_http_poll();
     // Completions in the order the requests were made.
     for (std::size_t i = 0; i < transfers_.size();) {
-        if (transfers_[i]->state != Transfer::State::Finished) {
+        Transfer& t = *transfers_[i];
+        if (t.state != Transfer::State::Running) {
             ++i;
             continue;
         }
+        int status = 0;
+        int outcome = 0;
+        int length = 0;
+        if (ch_http_ended(t.id, &status, &outcome, &length) == 0) {
+            ++i;
+            continue;
+        }
+        t.status = status;
+        t.outcome = static_cast<Outcome>(outcome);
+        t.received.assign(static_cast<std::size_t>(length), '\0');
+        ch_http_take(t.id, t.received.data());
         std::unique_ptr<Transfer> done = std::move(transfers_[i]);
         transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
         complete(*done);
@@ -172,23 +309,25 @@ void FetchHttpClient::poll() {
 }
 
 void FetchHttpClient::complete(Transfer& t) {
-    if (t.fetch != nullptr) {
-        emscripten_fetch_close(t.fetch);
-        t.fetch = nullptr;
-    }
     std::string error;
-    if (t.overCap || t.received.size() > options_.maxReplyBytes) {
-        error = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
-        t.received.clear();
-    } else if (t.failed && t.status == 0) {
-        const double elapsedMs = emscripten_get_now() - t.startedMs;
-        error = elapsedMs >= static_cast<double>(options_.totalTimeoutMs)
-                    ? "timed out after " + std::to_string(options_.totalTimeoutMs) + " ms"
-                    : "no connection to the server";
-    } else if (t.status >= 400) {
-        error = "HTTP status " + std::to_string(t.status);
-    } else if (t.failed) {
-        error = "transfer failed";
+    switch (t.outcome) {
+        case Outcome::OverCap:
+            error = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
+            break;
+        case Outcome::TimedOut:
+            error = "timed out after " + std::to_string(options_.totalTimeoutMs) + " ms";
+            break;
+        case Outcome::NoConnection:
+            error = t.status == 0 ? "no connection to the server" : "transfer failed";
+            break;
+        case Outcome::Cancelled:
+            error = "cancelled";
+            break;
+        case Outcome::Done:
+            if (t.status >= 400) {
+                error = "HTTP status " + std::to_string(t.status);
+            }
+            break;
     }
     if (!error.empty()) {
         log_.write(options_.logName + ": " + error + " (" + loggableUrl(t.url) + ")");

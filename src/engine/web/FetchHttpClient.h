@@ -11,15 +11,18 @@
 
 namespace ch {
 
-/// The web client of the page, on the browser's own transfers (emscripten_fetch). postForm()
-/// starts the request (or queues it while the server already has maxConnectionsPerHost of
-/// ours); the browser runs it and poll(), once a frame, completes the finished ones, so a reply
+/// The web client of the web build, on fetch: the page's own, and under node node's, run in a
+/// worker thread of its own, so that a headless session or a scenario, whose frames never hand
+/// control back to node's event loop, still gets its replies as the desktop's threads give them.
+/// postForm() starts the request (or queues it while the server already has
+/// maxConnectionsPerHost of ours); poll(), once a frame, completes the finished ones, so a reply
 /// reaches the game only during the engine's frame, as with the desktop's client.
 ///
-/// The same limits as the desktop: the whole transfer may take totalTimeoutMs (the browser has
-/// no separate connection timeout; the total covers it), a reply past maxReplyBytes is aborted
-/// as failed, an HTTP error status is a failure. A failure writes one line to the log naming the
-/// reason and the URL; the body sent is never logged. The browser checks certificates itself.
+/// The same limits as the desktop: the whole transfer may take totalTimeoutMs (fetch has no
+/// separate connection timeout; the total covers it), a reply past maxReplyBytes is aborted as
+/// failed as soon as its length or its bytes pass the cap, an HTTP error status is a failure. A
+/// failure writes one line to the log naming the reason and the URL; the body sent is never
+/// logged. The browser, and node, check certificates themselves.
 class FetchHttpClient final : public HttpClient {
   public:
     /// `log` must outlive the client.
