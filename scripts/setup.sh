@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libfreetype-dev fonts-dejavu-core
-  libsqlite3-dev libcurl4-openssl-dev libssl-dev ca-certificates libhiredis-dev
+  libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libssl-dev ca-certificates libhiredis-dev
   libboost1.81-dev libicu-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev xz-utils gzip
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build (SDL2, Bullet, FreeType, SQLite and GoogleTest) with
+# Builds the libraries of the web build (SDL2, Bullet, FreeType, SQLite, zlib and GoogleTest) with
 # emscripten, from Debian's own sources at the versions the native build links, and unpacks the
 # sources of libm/ beside them, into a prefix kept in the user's cache:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/columnhop/web-deps-<hash of this recipe and the versions>
@@ -26,6 +26,7 @@ declare -A sources=(
   [bullet]="$(deps_installed_version libbullet-dev)"
   [freetype]="$(deps_installed_version libfreetype-dev)"
   [sqlite3]="$(deps_installed_version libsqlite3-dev)"
+  [zlib]="$(deps_installed_version zlib1g-dev)"
   [musl]="$(deps_candidate_version musl)"
 )
 
@@ -61,8 +62,19 @@ emcc $flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_SECURE_D
 emar rcs "$stage/lib/libsqlite3.a" sqlite3.o
 cp "$sqlite_dir/sqlite3.h" "$stage/include/"
 
+echo "web deps: zlib"
+zlib_dir="$(echo zlib-*/)"
+for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+  emcc $flags -c "$zlib_dir/$c.c" -o "zlib-$c.o"
+done
+emar rcs "$stage/lib/libz.a" zlib-*.o
+cp "$zlib_dir/zlib.h" "$zlib_dir/zconf.h" "$stage/include/"
+
 echo "web deps: FreeType"
-emcmake_build "$(echo freetype-*/)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON \
+# Against the zlib above (as Debian's is built against Debian's): left to itself it compiles a
+# copy of its own whose symbols would meet zlib's in the programs.
+emcmake_build "$(echo freetype-*/)" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$stage/include" \
+  -DZLIB_LIBRARY="$stage/lib/libz.a" -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 # Bullet (and the maths of libm/) by the same rules as the game; the other libraries do no

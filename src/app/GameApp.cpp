@@ -16,7 +16,6 @@
 #include "app/ProcessFigures.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
-#include "app/StateHash.h"
 #include "app/StreamedFile.h"
 #include "app/SystemLocale.h"
 #include "app/WindowRunner.h"
@@ -24,6 +23,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/store/SaveWatch.h"
 #include "engine/window/SdlWindow.h"
+#include "replay/StateHash.h"
 
 namespace ch {
 
