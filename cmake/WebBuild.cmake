@@ -38,7 +38,8 @@ endfunction()
 ch_web_library(SDL2::SDL2 INCLUDE ${deps}/include/SDL2 ${deps}/include LIBS ${deps}/lib/libSDL2.a)
 ch_web_library(Bullet::Bullet INCLUDE ${deps}/include/bullet
   LIBS ${deps}/lib/libBulletDynamics.a ${deps}/lib/libBulletCollision.a ${deps}/lib/libLinearMath.a)
-ch_web_library(Freetype::Freetype INCLUDE ${deps}/include/freetype2 LIBS ${deps}/lib/libfreetype.a)
+ch_web_library(Freetype::Freetype INCLUDE ${deps}/include/freetype2
+  LIBS ${deps}/lib/libfreetype.a ${deps}/lib/libz.a)
 ch_web_library(SQLite::SQLite3 INCLUDE ${deps}/include LIBS ${deps}/lib/libsqlite3.a)
 ch_web_library(ZLIB::ZLIB INCLUDE ${deps}/include LIBS ${deps}/lib/libz.a)
 # Header-only libraries: Debian's own headers, which hold nothing of the machine they were

@@ -77,6 +77,9 @@ bool Engine::startScene(int index) {
 
 void Engine::installScene(int index) {
     const auto began = std::chrono::steady_clock::now();
+    if (scene_ && tap_ != nullptr) {
+        tap_->sceneEnding(scene_->index());
+    }
     if (presenter_ != nullptr) {
         presenter_->sceneChanged();
     }
@@ -92,6 +95,9 @@ void Engine::installScene(int index) {
     scene_->addListener(*physicsWorld_);
     scene_->addListener(ui_);
     render_.setSky(nullptr);
+    if (tap_ != nullptr) {
+        tap_->sceneBuilding(index);
+    }
     if (builder_) {
         builder_(index, *scene_);
     }
@@ -104,6 +110,9 @@ void Engine::installScene(int index) {
 }
 
 void Engine::holdBegan() {
+    if (tap_ != nullptr) {
+        tap_->hold(true);
+    }
     // Beneath a video the video has the game; it goes on as it was.
     if (pausesWhenHeld_ && !covered()) {
         pause_.holdBegan();
@@ -111,10 +120,16 @@ void Engine::holdBegan() {
 }
 
 void Engine::holdEnded() {
+    if (tap_ != nullptr) {
+        tap_->hold(false);
+    }
     pause_.holdEnded();
 }
 
 void Engine::back() {
+    if (tap_ != nullptr) {
+        tap_->back();
+    }
     if (pause_.covering()) {
         pause_.back();
     } else if (!covered()) {
@@ -138,6 +153,9 @@ bool Engine::covered() const {
 void Engine::frame(float realSeconds) {
     if (!scene_) {
         return;
+    }
+    if (tap_ != nullptr) {
+        tap_->frame(realSeconds);
     }
     // The events pushed until now are this frame's; those pushed from here on the next one's.
     frameEvents_.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Overlay.h"
+#include "engine/SimulationTap.h"
 #include "engine/log/EngineLog.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineScene.h"
@@ -122,7 +123,19 @@ class Engine final : public Game {
     int pendingScene() const { return pendingScene_; }
 
     /// Pointer events for the next frame (canvas units).
-    void pushPointer(const PointerEvent& event) { pointerEvents_.push_back(event); }
+    void pushPointer(const PointerEvent& event) {
+        if (tap_ != nullptr) {
+            tap_->pointer(event);
+        }
+        pointerEvents_.push_back(event);
+    }
+    /// Hears what enters the simulation and the scenes' beginnings and ends (none: nobody). The
+    /// tap must outlive the engine or be taken away first.
+    void setTap(SimulationTap* tap) {
+        tap_ = tap;
+        ui_.setTap(tap);
+    }
+    SimulationTap* tap() const { return tap_; }
     UiSystem& ui() { return ui_; }
     Input& inputState() { return input_; }
     EngineScene& currentScene() { return *scene_; }
@@ -181,6 +194,7 @@ class Engine final : public Game {
     std::vector<ContactPair> frameContacts_;
     std::vector<Behaviour*> contactListeners_;
     Presenter* presenter_ = nullptr;
+    SimulationTap* tap_ = nullptr;
     float physicsAccumulator_ = 0.0f;
     double lastSceneChangeSeconds_ = 0.0;
     FrameBreakdown breakdown_;

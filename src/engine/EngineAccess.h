@@ -5,6 +5,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/HttpClient.h"
+#include "platform/Input.h"
 #include "platform/RigidBody.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -25,6 +26,21 @@ class EngineAccess {
 
     static void beginFrame(Time& time, float realSeconds) { time.beginFrame(realSeconds); }
     static void resetSceneClock(Time& time) { time.resetSceneClock(); }
+    static void restoreClock(Time& time, std::int64_t frameCount, float timeScale, float deltaTime,
+                             float unscaledDeltaTime) {
+        time.restore(frameCount, timeScale, deltaTime, unscaledDeltaTime);
+    }
+
+    static const std::vector<Touch>& carriedTouches(const Input& input) {
+        return input.carriedTouches();
+    }
+    static const std::vector<PointerEvent>& heldEvents(const Input& input) {
+        return input.heldEvents();
+    }
+    static void restoreInput(Input& input, std::vector<Touch> touches,
+                             std::vector<PointerEvent> held) {
+        input.restore(std::move(touches), std::move(held));
+    }
 
     static bool takeVelocityChange(RigidBody& body) { return body.takeVelocityChange(); }
     static void syncVelocity(RigidBody& body, Vec3 v) { body.syncVelocity(v); }

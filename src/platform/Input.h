@@ -57,6 +57,15 @@ class Input {
     void clear();
 
   private:
+    friend class EngineAccess;
+    // What one frame leaves to the next: the fingers still down and the events held back.
+    const std::vector<Touch>& carriedTouches() const { return touches_; }
+    const std::vector<PointerEvent>& heldEvents() const { return deferred_; }
+    void restore(std::vector<Touch> touches, std::vector<PointerEvent> held) {
+        touches_ = std::move(touches);
+        deferred_ = std::move(held);
+    }
+
     std::vector<Touch> touches_;
     // Events that take effect in the next frame (a lift of a finger that came down in this one).
     std::vector<PointerEvent> deferred_;

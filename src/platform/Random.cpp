@@ -24,6 +24,12 @@ void Random::seed(std::uint64_t s) {
     }
 }
 
+void Random::setState(const State& state) {
+    if (state != State{}) {
+        state_ = state;
+    }
+}
+
 // xoshiro256**: small, fast and the same on every platform, unlike the standard distributions.
 std::uint64_t Random::next() {
     const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;

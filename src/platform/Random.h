@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ch {
@@ -15,9 +16,16 @@ class Random {
     /// Uniform float in [0, 1).
     float unit();
 
+    /// The whole state of the sequence: the generator given it back draws what this one would
+    /// have drawn next (a replay's course goes on from it). Never all zeros.
+    using State = std::array<std::uint64_t, 4>;
+    const State& state() const { return state_; }
+    /// Takes `state` on, unless it is all zeros (a state the sequence never has).
+    void setState(const State& state);
+
   private:
     std::uint64_t next();
-    std::uint64_t state_[4];
+    State state_;
 };
 
 }  // namespace ch

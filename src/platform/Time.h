@@ -33,6 +33,14 @@ class Time {
         ++frameCount_;
     }
     void resetSceneClock() { time_ = 0.0f; }
+    // A replay's: the clock as the recorded run found it.
+    void restore(std::int64_t frameCount, float timeScale, float deltaTime,
+                 float unscaledDeltaTime) {
+        frameCount_ = frameCount;
+        setTimeScale(timeScale);
+        deltaTime_ = deltaTime;
+        unscaledDeltaTime_ = unscaledDeltaTime;
+    }
 
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

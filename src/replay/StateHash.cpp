@@ -31,7 +31,7 @@ std::uint64_t stateHash(Engine& engine) {
     h.number(static_cast<std::int64_t>(engine.sceneIndex()));
     h.number(engine.time().timeScale());
     for (const auto& entry : engine.store().entries()) {
-        if (entry.key == kInstallKey.name) {
+        if (entry.key == kInstallKey.name || entry.key == kBestRunReplay.name) {
             continue;
         }
         h.text(entry.key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/SimulationTap.h"
 #include "engine/scene/EngineScene.h"
 #include "engine/ui/UiTree.h"
 #include "platform/AudioOut.h"
@@ -22,21 +23,39 @@ bool UiSystem::reachable(const Widget& widget) {
 }
 
 void UiSystem::press(Button& button) {
+    if (tap_ != nullptr) {
+        tap_->press(button);
+    }
     queue_.emplace_back(Press{&button});
 }
 void UiSystem::choose(Dropdown& dropdown, int index) {
+    if (tap_ != nullptr) {
+        tap_->choose(dropdown, index);
+    }
     queue_.emplace_back(Choose{&dropdown, index});
 }
 void UiSystem::slide(Slider& slider, float value) {
+    if (tap_ != nullptr) {
+        tap_->slide(slider, value);
+    }
     queue_.emplace_back(Slide{&slider, value});
 }
 void UiSystem::type(TextEntry& entry, std::string utf8) {
+    if (tap_ != nullptr) {
+        tap_->type(entry, utf8);
+    }
     queue_.emplace_back(Type{&entry, std::move(utf8)});
 }
 void UiSystem::textInput(std::string utf8) {
+    if (tap_ != nullptr) {
+        tap_->text(utf8);
+    }
     queue_.emplace_back(TextIn{std::move(utf8)});
 }
 void UiSystem::key(Key key) {
+    if (tap_ != nullptr && key != Key::Back) {
+        tap_->key(key == Key::Enter);
+    }
     queue_.emplace_back(KeyIn{key});
 }
 

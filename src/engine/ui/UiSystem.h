@@ -11,6 +11,7 @@
 namespace ch {
 
 class EngineScene;
+class SimulationTap;
 class Widget;
 class Button;
 class Slider;
@@ -32,7 +33,10 @@ class UiSystem final : public SceneListener {
     void type(TextEntry& entry, std::string utf8);
     /// Text typed on the keyboard, for the focused entry.
     void textInput(std::string utf8);
+    /// Key::Back is the engine's (Engine::back, which the tap hears as the back key).
     void key(Key key);
+    /// Hears the operations above as they are asked for (none: nobody).
+    void setTap(SimulationTap* tap) { tap_ = tap; }
 
     void process(const EngineScene& scene, const std::vector<PointerEvent>& events);
     /// Forgets captures, focus and queued operations (the scene is ending).
@@ -93,6 +97,7 @@ class UiSystem final : public SceneListener {
     std::vector<Dropdown*> open_;
     TextEntry* focused_ = nullptr;
     const EngineScene* scene_ = nullptr;  // the scene being processed, for its sounds
+    SimulationTap* tap_ = nullptr;
 };
 
 }  // namespace ch

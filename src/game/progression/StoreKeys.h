@@ -86,6 +86,11 @@ inline constexpr FloatKey kMusicAttenuation{"MusicAttenuation"};
 /// the drag) is shown while 0, so once per install. Not among kAllKeys, the game's state of play.
 inline constexpr IntKey kDragHintDone{"DragHintDone"};
 
+/// The best run's replay (the replay file in base64url), kept beside "CurrentHighScore" when a run
+/// raises it. Not among kAllKeys, and no part of a run's recorded start or of the state hash: a
+/// replay does not hold the one before it.
+inline constexpr StringKey kBestRunReplay{"BestRunReplay"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "app/AutoplayBot.h"
+#include "app/RecordedAds.h"
+#include "app/RunRecorder.h"
+#include "engine/Engine.h"
+#include "engine/ads/LocalAdService.h"
+#include "engine/net/OfflineHttpClient.h"
+#include "engine/store/MemoryStore.h"
+#include "game/progression/StoreKeys.h"
+#include "platform/SceneObject.h"
+#include "replay/ReplayCodec.h"
+#include "replay/ReplayVerifier.h"
+#include "replay/SimulationStamp.h"
+#include "support/SharedCatalog.h"
+
+namespace ch {
+namespace {
+
+// The game as GameApp puts it together, headless, with the recorder on and the bot playing:
+// the real scenes, the ad service behind the recorder's wrapper, an offline web client.
+class BotSession {
+  public:
+    struct Run {
+        RunReplay replay;
+        RunOutcome outcome;
+        std::uint64_t stateHash = 0;
+    };
+
+    BotSession(AutoplayBot::Settings settings, AdOutcome ads, std::uint64_t seed) {
+        LocalAdSettings adSettings;
+        adSettings.automatic = ads;
+        auto service = std::make_unique<LocalAdService>(adSettings);
+        LocalAdService& overlay = *service;
+        auto recorded = std::make_unique<RecordedAds>(std::move(service));
+        RecordedAds* ads_ = recorded.get();
+        EngineServices services;
+        services.store = std::make_unique<MemoryStore>();
+        services.http = std::make_unique<OfflineHttpClient>();
+        services.ads = std::move(recorded);
+        EngineOptions options;
+        options.seed = seed;
+        options.config.adUnitId = "test-unit";
+        const SceneCatalog& catalog = test::sharedCatalog();
+        engine_ = std::make_unique<Engine>(
+            std::move(services), [&catalog](int i, Scene& s) { catalog.build(i, s); }, log_,
+            options);
+        engine_->addOverlay(overlay);
+        recorder_ = std::make_unique<RunRecorder>(*engine_, ads_);
+        recorder_->onRunFinished = [this](const RunRecorder::Finished& f) {
+            runs.push_back({f.replay, f.outcome, f.stateHash});
+        };
+        settings.seed = seed;
+        bot_ = std::make_unique<AutoplayBot>(*engine_, settings, out_);
+        engine_->startScene(0);
+    }
+
+    /// Plays until the bot is done; each frame's real seconds come from `seconds`.
+    template <class Seconds>
+    void play(Seconds seconds, long maxFrames = 200000) {
+        for (long i = 0; i < maxFrames && !bot_->finished(); ++i) {
+            bot_->beforeFrame();
+            engine_->frame(seconds());
+            bot_->afterFrame();
+        }
+        ASSERT_TRUE(bot_->finished()) << out_.str();
+    }
+
+    Engine& engine() { return *engine_; }
+    RunRecorder& recorder() { return *recorder_; }
+    const AutoplayBot& bot() const { return *bot_; }
+
+    std::vector<Run> runs;
+
+  private:
+    EngineLog log_;
+    std::ostringstream out_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<AutoplayBot> bot_;
+};
+
+AutoplayBot::Settings twoShortRuns(AutoplayBot::AdChoice ads) {
+    AutoplayBot::Settings settings;
+    settings.runs = 2;
+    settings.mistakes = 0.25;
+    settings.ads = ads;
+    return settings;
+}
+
+std::vector<std::uint8_t> fileOf(const RunReplay& replay) {
+    std::string error;
+    auto file = ReplayCodec::encode(replay, error);
+    EXPECT_FALSE(file.empty()) << error;
+    return file;
+}
+
+TEST(RecordAndVerify, EveryRunOfTheBotVerifiesToItsScoreAndHash) {
+    // Steady frames with the second chance watched; random frames with the offer skipped.
+    struct Case {
+        const char* what;
+        AutoplayBot::AdChoice bot;
+        AdOutcome ads;
+        bool randomFrames;
+    };
+    const Case cases[] = {
+        {"steady frames, a video watched", AutoplayBot::AdChoice::Watch, AdOutcome::Watch, false},
+        {"random frames, a video closed", AutoplayBot::AdChoice::Watch, AdOutcome::Close, true},
+        {"random frames, the offer skipped", AutoplayBot::AdChoice::Skip, AdOutcome::Watch, true},
+    };
+    const ReplayVerifier verifier(test::sharedCatalog());
+    for (const Case& c : cases) {
+        BotSession s(twoShortRuns(c.bot), c.ads, 7);
+        std::mt19937 dice(11);
+        std::uniform_real_distribution<float> spread(1.0f / 240.0f, 1.0f / 15.0f);
+        s.play([&] { return c.randomFrames ? spread(dice) : 1.0f / 60.0f; });
+        ASSERT_EQ(s.runs.size(), 2u) << c.what;
+        for (std::size_t i = 0; i < s.runs.size(); ++i) {
+            const BotSession::Run& run = s.runs[i];
+            EXPECT_EQ(run.outcome.score, s.bot().runs()[i].score) << c.what;
+            EXPECT_TRUE(run.outcome.lost) << c.what;
+            EXPECT_EQ(run.replay.stamp, simulationStamp());
+            const Verdict v = verifier.verify(fileOf(run.replay));
+            ASSERT_TRUE(v.ok) << c.what << ": " << v.refusal;
+            EXPECT_EQ(v.ending.score, run.outcome.score) << c.what << ", run " << i + 1;
+            EXPECT_TRUE(v.ending.lost) << c.what;
+            EXPECT_EQ(v.ending.stateHash, run.stateHash) << c.what << ", run " << i + 1;
+            EXPECT_EQ(v.ending.frames, run.replay.frames.size());
+            EXPECT_EQ(v.course, ReplayStart::Course::GeneratorState);
+        }
+    }
+}
+
+TEST(RecordAndVerify, ARunTakenAtItsLossVerifiesToTheScorePostedThen) {
+    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 3);
+    std::vector<std::uint8_t> atLoss;
+    float scoreAtLoss = -1.0f;
+    s.play([&] {
+        // The first frame in which the run is lost: what a post sent then carries.
+        if (atLoss.empty() && s.recorder().recording()) {
+            const RunOutcome now = RunOutcome::of(s.engine());
+            if (now.lost) {
+                std::string error;
+                atLoss = s.recorder().currentFile(error);
+                scoreAtLoss = now.score;
+            }
+        }
+        return 1.0f / 60.0f;
+    });
+    ASSERT_FALSE(atLoss.empty());
+    const Verdict v = ReplayVerifier(test::sharedCatalog()).verify(atLoss);
+    ASSERT_TRUE(v.ok) << v.refusal;
+    EXPECT_EQ(v.ending.score, scoreAtLoss);
+    EXPECT_TRUE(v.ending.lost);
+    EXPECT_EQ(v.ending.score, s.runs.front().outcome.score);
+}
+
+// The course as the run scene laid it: every platform's place and turn.
+std::vector<Vec3> courseOf(Engine& engine) {
+    std::vector<Vec3> course;
+    for (const SceneObject* o : engine.scene().objects()) {
+        if (o->compareTag("ground")) {
+            course.push_back(o->position());
+            course.push_back(glm::eulerAngles(o->rotation()));
+        }
+    }
+    return course;
+}
+
+TEST(RecordAndVerify, ATicketsSeedLaysTheCourseAndIsWhatTheReplayStartsFrom) {
+    // The course of the first run of a session, with or without a ticket's seed.
+    auto firstCourse = [](std::optional<std::uint64_t> ticket, std::uint64_t sessionSeed) {
+        BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, sessionSeed);
+        s.recorder().seedNextRun(ticket);
+        std::vector<Vec3> course;
+        s.play([&] {
+            if (course.empty() && s.engine().sceneIndex() == 1) {
+                course = courseOf(s.engine());
+            }
+            return 1.0f / 60.0f;
+        });
+        EXPECT_EQ(s.runs.size(), 2u);
+        return std::make_pair(course, s.runs);
+    };
+    const auto [ticketed, runs] = firstCourse(99, 1);
+    EXPECT_EQ(firstCourse(99, 2).first, ticketed) << "the ticket's course, whatever the session";
+    EXPECT_NE(firstCourse(std::nullopt, 1).first, firstCourse(std::nullopt, 2).first)
+        << "without a ticket the session's generator lays it";
+    ASSERT_FALSE(ticketed.empty());
+
+    EXPECT_EQ(runs[0].replay.start.course, ReplayStart::Course::Seed);
+    EXPECT_EQ(runs[0].replay.start.seed, 99u);
+    const Verdict v = ReplayVerifier(test::sharedCatalog()).verify(fileOf(runs[0].replay));
+    ASSERT_TRUE(v.ok) << v.refusal;
+    EXPECT_EQ(v.seed, 99u);
+    EXPECT_EQ(v.ending.stateHash, runs[0].stateHash);
+    // A ticket is one run's: the next one goes on from the session's generator.
+    EXPECT_EQ(runs[1].replay.start.course, ReplayStart::Course::GeneratorState);
+}
+
+TEST(RecordAndVerify, RefusesReplaysNoRealRunGives) {
+    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Watch), AdOutcome::Watch, 5);
+    s.play([] { return 1.0f / 60.0f; });
+    ASSERT_FALSE(s.runs.empty());
+    const RunReplay& honest = s.runs.front().replay;
+    const ReplayVerifier verifier(test::sharedCatalog());
+    struct Case {
+        const char* what;
+        void (*forge)(RunReplay&);
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"another build's stamp", [](RunReplay& r) { r.stamp[0] ^= 1; }, "another build"},
+        {"frames faster than any display",
+         [](RunReplay& r) {
+             for (ReplayFrame& f : r.frames) {
+                 f.seconds = 1.0f / 1000.0f;
+             }
+         },
+         "frame seconds"},
+        {"a frame slower than a tenth of a second",
+         [](RunReplay& r) { r.frames[5].seconds = 0.2f; }, "frame seconds"},
+        {"an upgrade level the shop never sells",
+         [](RunReplay& r) {
+             r.start.store.push_back({"Currentx2Speed", std::int32_t{9}});
+         },
+         "Currentx2Speed"},
+        {"a reward no video paid",
+         [](RunReplay& r) {
+             r.outcomes.insert(r.outcomes.begin(), {0, ReplayOutcome::AdEvent::UserEarnedReward});
+             ++r.frames[1].outcomes;
+         },
+         "does not fit"},
+        {"a press of a button the run lacks",
+         [](RunReplay& r) {
+             ReplayInput press;
+             press.kind = ReplayInput::Kind::Press;
+             press.name = "freeCrystals";
+             r.inputs.insert(r.inputs.begin(), press);
+             ++r.frames[0].inputs;
+         },
+         "does not fit"},
+    };
+    for (const Case& c : cases) {
+        RunReplay forged = honest;
+        c.forge(forged);
+        std::sort(forged.start.store.begin(), forged.start.store.end(),
+                  [](const auto& a, const auto& b) { return a.key < b.key; });
+        const Verdict v = verifier.verify(forged);
+        EXPECT_FALSE(v.ok) << c.what;
+        EXPECT_NE(v.refusal.find(c.refusal), std::string::npos) << c.what << ": " << v.refusal;
+    }
+}
+
+}  // namespace
+}  // namespace ch
