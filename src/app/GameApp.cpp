@@ -14,6 +14,8 @@
 #include "app/FrameLoop.h"
 #include "app/FrameTimes.h"
 #include "app/ProcessFigures.h"
+#include "app/RecordedAds.h"
+#include "app/RunRecorder.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
 #include "app/StreamedFile.h"
@@ -46,6 +48,7 @@ GameApp::~GameApp() {
     window_.reset();
     openedWindow_.reset();
     bot_.reset();
+    recorder_.reset();
     // The web client closes its connections first, so a local server stops at once.
     engine_.reset();
     held_.clear();
@@ -66,6 +69,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     // The ad service is the engine's overlay too (it draws its videos and hands its events over
     // in its update).
     auto& adService = static_cast<LocalAdService&>(*setup.services.ads);
+    // Every event an ad hands the game is recorded with the run it reaches.
+    auto recordedAds = std::make_unique<RecordedAds>(std::move(setup.services.ads));
+    RecordedAds* ads = recordedAds.get();
+    setup.services.ads = std::move(recordedAds);
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl = setup.endpoint;
@@ -105,6 +112,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         [catalog](int index, Scene& scene) { catalog->build(index, scene); }, app->log_,
         engineOptions);
     app->engine_->addOverlay(adService);
+    app->recorder_ = std::make_unique<RunRecorder>(*app->engine_, ads);
     // Writes the store's file did not take are tried again on later frames, with a notice.
     if (setup.storeFile != nullptr) {
         app->saveWatch_ = std::make_unique<SaveWatch>(*setup.storeFile, app->engine_->language());

@@ -19,6 +19,7 @@
 namespace ch {
 
 class EffectsRelay;
+class RunRecorder;
 class SaveWatch;
 class SdlAudio;
 class SdlWindow;
@@ -40,6 +41,7 @@ class GameApp {
     int run(std::function<void(int exitCode)> finished = {});
 
     Engine& engine() { return *engine_; }
+    RunRecorder& recorder() { return *recorder_; }
     EngineLog& log() { return log_; }
     const SceneCatalog& catalog() const { return *catalog_; }
     const Options& options() const { return options_; }
@@ -83,6 +85,8 @@ class GameApp {
     std::filesystem::path cacheFolder_;
     std::unique_ptr<SceneCatalog> catalog_;
     std::unique_ptr<Engine> engine_;
+    /// Records every run (the engine's tap); goes before the engine.
+    std::unique_ptr<RunRecorder> recorder_;
     /// Retries the store's failed writes and shows the notice while they wait (an overlay of the
     /// engine; it refers to the engine's store, so the engine goes first).
     std::unique_ptr<SaveWatch> saveWatch_;

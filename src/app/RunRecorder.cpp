@@ -10,6 +10,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
+#include "replay/Base64Url.h"
 #include "replay/ReplayCodec.h"
 #include "replay/SimulationStamp.h"
 #include "replay/StateHash.h"
@@ -113,8 +114,20 @@ void RunRecorder::sceneEnding(int index) {
         return;
     }
     const Finished finished{replay_, RunOutcome::of(engine_), stateHash(engine_), bestBefore_};
-    if (onRunFinished && broken_.empty() && !replay_.frames.empty()) {
-        onRunFinished(finished);
+    if (broken_.empty() && !replay_.frames.empty()) {
+        // A run that raised the best score leaves its replay beside it.
+        if (finished.outcome.score > bestBefore_) {
+            std::string error;
+            const std::vector<std::uint8_t> file = ReplayCodec::encode(replay_, error);
+            if (!file.empty()) {
+                write(engine_.store(), kBestRunReplay, Base64Url::encode(file));
+            } else {
+                engine_.engineLog().write("replay: the best run is not kept (" + error + ")");
+            }
+        }
+        if (onRunFinished) {
+            onRunFinished(finished);
+        }
     }
     recording_ = false;
 }

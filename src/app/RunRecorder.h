@@ -18,7 +18,8 @@ class RecordedAds;
 /// Records every run the engine plays, at the simulation's input boundary: what the run scene
 /// started from (ReplayStart), then every frame's seconds with the inputs handed over before it
 /// and the ad events delivered during it, until the run scene ends (through any resume). It is
-/// the engine's tap (SimulationTap) and the listener of the game's ads (RecordedAds).
+/// the engine's tap (SimulationTap) and the listener of the game's ads (RecordedAds). A run that
+/// ends above the best score it started with leaves its replay in the store ("BestRunReplay").
 class RunRecorder final : public SimulationTap {
   public:
     /// A run whose scene has ended: its replay, how it ended and its state hash then.

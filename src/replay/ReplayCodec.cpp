@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Utf8.h"
+#include "platform/protocol/Utf8.h"
 #include "replay/Deflate.h"
 
 namespace ch {

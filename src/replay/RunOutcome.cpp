@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/run/Player.h"
+#include "game/run/RunView.h"
 #include "platform/SceneObject.h"
 
 namespace ch {
@@ -12,7 +13,8 @@ RunOutcome RunOutcome::of(Engine& engine) {
     if (player == nullptr) {
         return {};
     }
-    return {true, player->takeScore, player->runLost()};
+    const RunView run(*player);
+    return {true, run.takeScore(), isLost(run.phase())};
 }
 
 }  // namespace ch

@@ -14,6 +14,7 @@
 #include "engine/store/MemoryStore.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/SceneObject.h"
+#include "replay/Base64Url.h"
 #include "replay/ReplayCodec.h"
 #include "replay/ReplayVerifier.h"
 #include "replay/SimulationStamp.h"
@@ -133,6 +134,22 @@ TEST(RecordAndVerify, EveryRunOfTheBotVerifiesToItsScoreAndHash) {
             EXPECT_EQ(v.ending.frames, run.replay.frames.size());
             EXPECT_EQ(v.course, ReplayStart::Course::GeneratorState);
         }
+    }
+}
+
+TEST(RecordAndVerify, TheBestRunsReplayIsKeptBesideTheBestScore) {
+    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 9);
+    s.play([] { return 1.0f / 60.0f; });
+    const std::string kept = read(s.engine().store(), kBestRunReplay);
+    const auto file = Base64Url::decode(kept, ReplayLimits{}.fileBytes);
+    ASSERT_TRUE(file) << kept.size();
+    const Verdict v = ReplayVerifier(test::sharedCatalog()).verify(*file);
+    ASSERT_TRUE(v.ok) << v.refusal;
+    EXPECT_EQ(v.ending.score, read(s.engine().store(), kCurrentHighScore));
+    // Not a replay inside a replay: the next run's start leaves it out.
+    ASSERT_EQ(s.runs.size(), 2u);
+    for (const Store::Entry& e : s.runs[1].replay.start.store) {
+        EXPECT_NE(e.key, kBestRunReplay.name);
     }
 }
 
