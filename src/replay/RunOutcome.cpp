@@ -1,6 +1,7 @@
 #include "replay/RunOutcome.h"
 
 #include "engine/Engine.h"
+#include "game/SceneNames.h"
 #include "game/run/Player.h"
 #include "game/run/RunView.h"
 #include "platform/SceneObject.h"
@@ -8,7 +9,7 @@
 namespace ch {
 
 RunOutcome RunOutcome::of(Engine& engine) {
-    SceneObject* ball = engine.scene().find("Balls");
+    SceneObject* ball = engine.scene().find(names::kBall);
     const Player* player = ball != nullptr ? ball->get<Player>() : nullptr;
     if (player == nullptr) {
         return {};

@@ -11,7 +11,7 @@ struct RunOutcome {
     float score = 0.0f;
     bool lost = false;
 
-    /// The run of `engine`'s loaded scene (its ball controller, "Balls").
+    /// The run of `engine`'s loaded scene (its ball controller, names::kBall).
     static RunOutcome of(Engine& engine);
 };
 
