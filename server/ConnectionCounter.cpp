@@ -2,33 +2,65 @@
 
 namespace ch::server {
 
-ConnectionCounter::ConnectionCounter(int perAddress, int total)
-    : perAddress_(perAddress), total_(total) {}
+namespace {
 
-ConnectionCounter::Verdict ConnectionCounter::open(const std::string& client, bool exempt) {
-    std::lock_guard lock(mutex_);
-    if (total_ > 0 && open_ >= total_) {
-        return Verdict::ServerFull;
+// Gives one back under `key`, forgetting the key at 0 so the tables hold only who is here.
+void giveBack(std::unordered_map<std::string, int>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    if (found != counts.end() && --found->second <= 0) {
+        counts.erase(found);
     }
-    if (!exempt) {
-        int& mine = byClient_[client];
-        if (perAddress_ > 0 && mine >= perAddress_) {
-            return Verdict::AddressFull;
-        }
-        ++mine;
-    }
-    ++open_;
-    return Verdict::Open;
 }
 
-void ConnectionCounter::close(const std::string& client, bool exempt) {
+bool over(int limit, int count) {
+    return limit > 0 && count >= limit;
+}
+
+}  // namespace
+
+ConnectionCounter::ConnectionCounter(const Limits& limits) : limits_(limits) {}
+
+ConnectionCounter::Admission ConnectionCounter::open(const ClientKeys& client, bool exempt,
+                                                     bool handshake) {
+    std::lock_guard lock(mutex_);
+    if (!exempt) {
+        const auto address = byAddress_.find(client.address);
+        if (address != byAddress_.end() && over(limits_.perAddress, address->second)) {
+            return {Verdict::AddressFull, open_, handshakes_};
+        }
+        const auto group = byGroup_.find(client.group);
+        if (group != byGroup_.end() && over(limits_.perGroup, group->second)) {
+            return {Verdict::GroupFull, open_, handshakes_};
+        }
+        if (handshake) {
+            const auto shaking = handshakesByGroup_.find(client.group);
+            if (shaking != handshakesByGroup_.end() &&
+                over(limits_.handshakesPerGroup, shaking->second)) {
+                return {Verdict::GroupHandshakesFull, open_, handshakes_};
+            }
+            ++handshakesByGroup_[client.group];
+        }
+        ++byAddress_[client.address];
+        ++byGroup_[client.group];
+    }
+    handshakes_ += handshake ? 1 : 0;
+    return {Verdict::Open, ++open_, handshakes_};
+}
+
+void ConnectionCounter::close(const ClientKeys& client, bool exempt) {
     std::lock_guard lock(mutex_);
     --open_;
     if (!exempt) {
-        const auto found = byClient_.find(client);
-        if (found != byClient_.end() && --found->second <= 0) {
-            byClient_.erase(found);
-        }
+        giveBack(byAddress_, client.address);
+        giveBack(byGroup_, client.group);
+    }
+}
+
+void ConnectionCounter::handshakeEnded(const ClientKeys& client, bool exempt) {
+    std::lock_guard lock(mutex_);
+    --handshakes_;
+    if (!exempt) {
+        giveBack(handshakesByGroup_, client.group);
     }
 }
 

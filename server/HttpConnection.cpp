@@ -42,41 +42,76 @@ constexpr std::uint64_t kMinSendRate = 1024;
 
 template <class Stream>
 HttpConnection<Stream>::HttpConnection(Stream stream, ServerCore& core, std::string peer,
-                                       std::string counted, bool exempt)
+                                       std::unique_ptr<ConnectionSlot> slot,
+                                       WaitingConnections& waiting)
     : stream_(std::move(stream)),
       core_(core),
       peer_(std::move(peer)),
-      counted_(std::move(counted)),
-      exempt_(exempt),
+      slot_(std::move(slot)),
+      waiting_(waiting),
       buffer_(kBufferBytes),
       reader_(ScoreServer::kMaxHeadBytes),
       watchdog_(stream_.get_executor()) {}
 
 template <class Stream>
 HttpConnection<Stream>::~HttpConnection() {
-    core_.counter().close(counted_, exempt_);
+    waiting_.leave(place_);
 }
 
 template <class Stream>
 asio::ip::tcp::socket& HttpConnection<Stream>::socket() {
-    return beast::get_lowest_layer(stream_);
+    if constexpr (kTls) {
+        return stream_.next_layer();
+    } else {
+        return stream_;
+    }
 }
 
 template <class Stream>
 void HttpConnection<Stream>::run() {
     tick();
     if constexpr (kTls) {
-        watch(Wait::Handshake, std::chrono::seconds(core_.options().requestSeconds));
-        stream_.async_handshake(asio::ssl::stream_base::server,
-                                [self = this->shared_from_this()](const beast::error_code& error) {
-                                    if (error) {
-                                        self->end();
-                                        return;
-                                    }
-                                    self->awaitRequest();
-                                });
+        shakeHands();
     } else {
         awaitRequest();
+    }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::evict() {
+    asio::post(stream_.get_executor(), [self = this->shared_from_this()] { self->end(); });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::startWaiting(WaitingConnections::Kind kind) {
+    waiting_.join(place_, kind, this->weak_from_this(), *slot_, socket().native_handle(),
+                  Clock::now());
+}
+
+template <class Stream>
+bool HttpConnection<Stream>::stopWaiting() {
+    if (!waiting_.leave(place_)) {
+        end();  // closed to make room; the evict() on its way finds it ended
+        return false;
+    }
+    return true;
+}
+
+template <class Stream>
+void HttpConnection<Stream>::shakeHands() {
+    if constexpr (kTls) {
+        startWaiting(WaitingConnections::Kind::Handshake);
+        watch(Wait::Handshake, std::chrono::seconds(core_.options().handshakeSeconds));
+        stream_.async_handshake([self = this->shared_from_this()](const beast::error_code& error) {
+            self->slot_->handshakeEnded();
+            if (error) {
+                self->end();
+                return;
+            }
+            if (self->stopWaiting()) {
+                self->awaitRequest();
+            }
+        });
     }
 }
 
@@ -93,11 +128,18 @@ void HttpConnection<Stream>::tick() {
     if (ended_) {
         return;
     }
+    const auto now = Clock::now();
     if (throttled_) {
         throttled_ = false;
         sendFileChunk();
     }
-    if (Clock::now() >= due_ && due_ != Clock::time_point{} && wait_ == Wait::FileReply) {
+    if (wait_ == Wait::Idle && buffer_.size() == 0 && buffer_.capacity() > 0) {
+        buffer_.shrink_to_fit();  // an idle connection keeps no buffer
+    }
+    const bool expired = due_ != Clock::time_point{} && now >= due_;
+    const bool headLate = wait_ == Wait::Request && !reader_.headDone() &&
+                          headDue_ != Clock::time_point{} && now >= headDue_;
+    if (expired && wait_ == Wait::FileReply) {
         const auto acked = bytesAcknowledged(socket().native_handle());
         const auto window = static_cast<std::uint64_t>(core_.options().sendWindowSeconds);
         if (acked && *acked - ackedAtWindow_ < kMinSendRate * window) {
@@ -108,22 +150,18 @@ void HttpConnection<Stream>::tick() {
             return;
         }
         watchSending();
-    }
-    if (Clock::now() >= due_ && due_ != Clock::time_point{} && wait_ == Wait::Storage) {
+    } else if (expired && wait_ == Wait::Storage) {
         due_ = {};
         storageTooSlow();
-    }
-    if (Clock::now() >= due_ && due_ != Clock::time_point{}) {
-        if (wait_ == Wait::Request) {
-            // The read in progress ends with an error, and the reader answers 408.
-            timedOut_ = true;
-            beast::error_code ignored;
-            socket().cancel(ignored);
-            due_ = {};
-        } else {
-            end();
-            return;
-        }
+    } else if ((expired || headLate) && wait_ == Wait::Request) {
+        // The read in progress ends with an error, and the reader answers 408; again on every
+        // tick until it does, in case the read had not reached the socket yet.
+        timedOut_ = true;
+        beast::error_code ignored;
+        socket().cancel(ignored);
+    } else if (expired) {
+        end();
+        return;
     }
     watchdog_.expires_after(kWatchdogTick);
     watchdog_.async_wait([self = this->shared_from_this()](const beast::error_code& error) {
@@ -139,36 +177,49 @@ void HttpConnection<Stream>::end() {
         return;
     }
     ended_ = true;
-    beast::error_code ignored;
-    socket().close(ignored);
+    waiting_.leave(place_);
+    slot_->release();
+    if constexpr (kTls) {
+        stream_.close();
+    } else {
+        beast::error_code ignored;
+        socket().close(ignored);
+    }
     watchdog_.cancel();
 }
 
-// Between requests the connection may be idle for the keep-alive time; the request's own time
-// starts with its first byte.
+// Between requests the connection may be idle for the keep-alive time, holding no buffer: it
+// waits for the socket to have something, and only then reads. The request's own times start
+// with its first byte.
 template <class Stream>
 void HttpConnection<Stream>::awaitRequest() {
     if (buffer_.size() > 0) {
         beginRequest();
         return;
     }
+    startWaiting(WaitingConnections::Kind::Request);
     watch(Wait::Idle, std::chrono::seconds(core_.options().keepAliveSeconds));
-    stream_.async_read_some(
-        buffer_.prepare(kReadChunk),
-        [self = this->shared_from_this()](const beast::error_code& error, std::size_t bytes) {
-            if (error) {
-                self->end();  // idle too long, or the client left
-                return;
-            }
-            self->buffer_.commit(bytes);
-            self->beginRequest();
-        });
+    if constexpr (kTls) {
+        if (stream_.pending()) {
+            beginRequest();
+            return;
+        }
+    }
+    socket().async_wait(asio::ip::tcp::socket::wait_read,
+                        [self = this->shared_from_this()](const beast::error_code& error) {
+                            if (error) {
+                                self->end();  // idle too long, or the server is stopping
+                                return;
+                            }
+                            self->beginRequest();
+                        });
 }
 
 template <class Stream>
 void HttpConnection<Stream>::beginRequest() {
     timedOut_ = false;
     watch(Wait::Request, std::chrono::seconds(core_.options().requestSeconds));
+    headDue_ = Clock::now() + std::chrono::seconds(core_.options().headSeconds);
     reader_.reset();
     readHead();
 }
@@ -247,6 +298,10 @@ void HttpConnection<Stream>::readBody() {
 
 template <class Stream>
 void HttpConnection<Stream>::onHead() {
+    headDue_ = {};
+    if (!stopWaiting()) {
+        return;
+    }
     const auto& head = reader_.head();
     origin_ = std::string(head[http::field::origin]);
     // A body that the request declares but that is not read must not stay on the connection.
@@ -547,6 +602,6 @@ void HttpConnection<Stream>::drain() {
 }
 
 template class HttpConnection<asio::ip::tcp::socket>;
-template class HttpConnection<beast::ssl_stream<asio::ip::tcp::socket>>;
+template class HttpConnection<TlsStream>;
 
 }  // namespace ch::server

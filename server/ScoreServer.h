@@ -30,15 +30,29 @@ struct ServerOptions {
     /// Threads that make the storage calls, so that a slow query never holds an I/O thread.
     int storageThreads = 4;
     /// From the first byte of a request to the end of its body (seconds), however slowly the
-    /// bytes come; also the limit of a TLS handshake and of writing one reply.
+    /// bytes come; also the limit of writing one reply.
     int requestSeconds = 10;
+    /// From the first byte of a request to the end of its head (seconds); at most
+    /// requestSeconds.
+    int headSeconds = 3;
+    /// From a TLS connection's start to the end of its handshake (seconds).
+    int handshakeSeconds = 3;
     /// How long a connection may wait idle for its next request (seconds).
     int keepAliveSeconds = 5;
     /// Open connections from one client address (an IPv6 client: from one /64); the trusted
     /// proxy is exempt, since it carries many clients.
     int maxConnectionsPerAddress = 32;
-    /// Open connections in all; more are closed as they come.
+    /// Open connections in all. Above three quarters of them the server closes the connection
+    /// that has waited longest for its client for each new one; at the limit it turns a new one
+    /// away only when none waits.
     int maxConnections = 4096;
+    /// Open connections from one group of addresses (see the prefixes below); the trusted proxy
+    /// is exempt.
+    int maxConnectionsPerGroup = 256;
+    /// TLS handshakes in progress in all (the oldest is closed for a new one beyond it) and
+    /// from one group of addresses (a new one beyond it is closed).
+    int maxHandshakes = 1024;
+    int maxHandshakesPerGroup = 64;
     /// The numeric address of a load balancer in front of the server: only a request from it
     /// has its client taken from the last entry of "X-Forwarded-For". Empty trusts no one.
     std::string trustedProxy;

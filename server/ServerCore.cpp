@@ -4,7 +4,8 @@
 #include <openssl/ssl.h>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
+#include "server/TlsStream.h"
 
 namespace ch::server {
 
@@ -26,6 +28,10 @@ namespace {
 // How long the listener rests after a failed accept (out of file descriptors, say) before it
 // tries again, so that it does not spin (milliseconds).
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+// How often the server looks whether a crowd has gone, and by how many connections it must have
+// shrunk for its memory to be handed back.
+constexpr std::chrono::seconds kTidyEvery{5};
+constexpr int kCrowdGone = 256;
 // Storage calls waiting for a storage thread at most; more are answered 503 at once.
 constexpr int kMaxQueuedCalls = 1024;
 // Bytes of a reply the kernel holds unsent for one connection (see TCP_NOTSENT_LOWAT).
@@ -42,7 +48,14 @@ std::string tlsReason() {
 // key belongs to the certificate); says what failed.
 bool setUpTls(SSL_CTX& context, const ServerOptions& options, std::string& why) {
     SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION);
-    SSL_CTX_set_options(&context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_options(
+        &context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // Buffers only while they hold something; writes a record at a time (see TlsStream).
+    SSL_CTX_set_mode(&context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
+                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // Resumption by tickets, which cost the server no memory; no cache of sessions.
+    SSL_CTX_set_session_cache_mode(&context, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_num_tickets(&context, 1);
     if (SSL_CTX_use_certificate_chain_file(&context, options.certFile.c_str()) != 1) {
         why = "cannot load the certificate " + options.certFile + tlsReason();
         return false;
@@ -87,7 +100,9 @@ ServerCore::ServerCore(const ServerOptions& options)
       limiter_(options.rateLimit),
       fileBandwidth_(options.fileBytesPerSecond),
       groups_(options.groupPrefixV4, options.groupPrefixV6),
-      counter_(options.maxConnectionsPerAddress, options.maxConnections),
+      counter_(ConnectionCounter::Limits{options.maxConnectionsPerAddress,
+                                         options.maxConnectionsPerGroup, options.maxConnections,
+                                         options.maxHandshakesPerGroup, options.maxHandshakes}),
       policy_{!options.webRoot.empty(), !options.allowedOrigins.empty()} {
     if (!options.webRoot.empty()) {
         files_.emplace(options.webRoot);
@@ -141,6 +156,8 @@ std::optional<ServerOptions> settledOptions(const ServerOptions& options, std::s
     settled.storageThreads = std::max(1, options.storageThreads);
     settled.sendWindowSeconds = std::max(1, options.sendWindowSeconds);
     settled.storageSeconds = std::max(1, options.storageSeconds);
+    settled.handshakeSeconds = std::max(1, options.handshakeSeconds);
+    settled.headSeconds = std::clamp(options.headSeconds, 1, settled.requestSeconds);
     return settled;
 }
 
@@ -195,9 +212,11 @@ bool ServerCore::openStorage(std::string& why) {
 bool ServerCore::listen(std::string& why) {
     for (int i = 0; i < options_.threads; ++i) {
         contexts_.push_back(std::make_unique<asio::io_context>(1));
+        waiting_.push_back(std::make_unique<WaitingConnections>());
     }
     acceptor_.emplace(*contexts_.front());
     acceptRetry_.emplace(*contexts_.front());
+    tidyTimer_.emplace(*contexts_.front());
     const tcp::endpoint endpoint(asio::ip::make_address(options_.host),
                                  static_cast<unsigned short>(options_.port));
     boost::system::error_code error;
@@ -224,6 +243,7 @@ bool ServerCore::listen(std::string& why) {
 
 void ServerCore::run() {
     accept();
+    tidy();
     for (auto& context : contexts_) {
         threads_.emplace_back([io = context.get()] {
             // Waiting connections are all the work there may be for a while.
@@ -253,19 +273,21 @@ void ServerCore::stop() {
     }
     acceptor_.reset();
     acceptRetry_.reset();
+    tidyTimer_.reset();
     contexts_.clear();
     log_.flush();
 }
 
 void ServerCore::accept() {
-    asio::io_context& next = *contexts_[nextContext_++ % contexts_.size()];
-    acceptor_->async_accept(next,
-                            [this](const boost::system::error_code& error, tcp::socket socket) {
-                                onAccept(error, std::move(socket));
-                            });
+    const std::size_t index = nextContext_++ % contexts_.size();
+    acceptor_->async_accept(*contexts_[index], [this, index](const boost::system::error_code& error,
+                                                             tcp::socket socket) {
+        onAccept(error, std::move(socket), index);
+    });
 }
 
-void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket socket) {
+void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket socket,
+                          std::size_t context) {
     if (error == asio::error::operation_aborted) {
         return;
     }
@@ -293,31 +315,108 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
         asio::detail::socket_option::integer<IPPROTO_TCP, TCP_NOTSENT_LOWAT>(kUnsentBytes),
         unknown);
     const std::string peer = addressText(remote.address());
+    auto slot = admit(socket, peer);
+    if (!slot) {
+        return;
+    }
+    if (tls_) {
+        std::make_shared<HttpConnection<TlsStream>>(
+            TlsStream(std::move(socket), *tls_->native_handle()), *this, peer, std::move(slot),
+            *waiting_[context])
+            ->run();
+    } else {
+        std::make_shared<HttpConnection<tcp::socket>>(std::move(socket), *this, peer,
+                                                      std::move(slot), *waiting_[context])
+            ->run();
+    }
+}
+
+// Counts a new connection, or turns it away (a plain connection with a reply saying why, a TLS
+// one just closed). A crowded server first makes room: above three quarters of its connections
+// it closes the connection that has waited longest for its client for each one it takes in,
+// and at its limit it takes one in only for one it closed; likewise for the handshakes in
+// progress.
+std::unique_ptr<ConnectionSlot> ServerCore::admit(tcp::socket& socket, const std::string& peer) {
+    const ClientKeys keys = groups_.keysOf(peer);
     const bool exempt = !options_.trustedProxy.empty() && peer == options_.trustedProxy;
-    const std::string counted = RateLimiter::clientKey(peer);
-    switch (counter_.open(counted, exempt)) {
+    const bool tls = tls_.has_value();
+    const auto admission = counter_.open(keys, exempt, tls);
+    const auto refuse = [&](int status, std::string_view why) {
+        if (!tls) {
+            turnAway(socket, status, why);
+        }
+        return nullptr;
+    };
+    switch (admission.verdict) {
         case ConnectionCounter::Verdict::Open:
             break;
         case ConnectionCounter::Verdict::AddressFull:
-            if (!tls_) {
-                turnAway(socket, 429, "too many connections from your address");
-            }
-            return;
-        case ConnectionCounter::Verdict::ServerFull:
-            if (!tls_) {
-                turnAway(socket, 503, "too many connections");
-            }
-            return;
+            return refuse(429, "too many connections from your address");
+        case ConnectionCounter::Verdict::GroupFull:
+            return refuse(429, "too many connections from your network");
+        case ConnectionCounter::Verdict::GroupHandshakesFull:
+            return refuse(429, "too many handshakes from your network");
     }
-    if (tls_) {
-        std::make_shared<HttpConnection<beast::ssl_stream<tcp::socket>>>(
-            beast::ssl_stream<tcp::socket>(std::move(socket), *tls_), *this, peer, counted, exempt)
-            ->run();
-    } else {
-        std::make_shared<HttpConnection<tcp::socket>>(std::move(socket), *this, peer, counted,
-                                                      exempt)
-            ->run();
+    auto slot = std::make_unique<ConnectionSlot>(counter_, keys, exempt, tls);
+    highWater_ = std::max(highWater_, admission.open);
+    const auto& limits = counter_.limits();
+    if (limits.total > 0 && admission.open > limits.total) {
+        if (!evictOldest(
+                {WaitingConnections::Kind::Handshake, WaitingConnections::Kind::Request})) {
+            slot.reset();
+            return refuse(503, "too many connections");
+        }
+    } else if (limits.total > 0 && admission.open > limits.total / 4 * 3) {
+        evictOldest({WaitingConnections::Kind::Handshake, WaitingConnections::Kind::Request});
     }
+    if (tls && limits.handshakes > 0 && admission.handshakes > limits.handshakes &&
+        !evictOldest({WaitingConnections::Kind::Handshake})) {
+        return nullptr;  // the slot goes with it
+    }
+    return slot;
+}
+
+bool ServerCore::evictOldest(std::initializer_list<WaitingConnections::Kind> kinds) {
+    WaitingConnections* from = nullptr;
+    WaitingConnections::Kind kind{};
+    std::optional<WaitingConnections::Clock::time_point> oldest;
+    for (const auto& waiting : waiting_) {
+        for (const auto candidate : kinds) {
+            const auto since = waiting->oldest(candidate);
+            if (since && (!oldest || *since < *oldest)) {
+                oldest = since;
+                from = waiting.get();
+                kind = candidate;
+            }
+        }
+    }
+    if (!from) {
+        return false;
+    }
+    log_.failure("crowded",
+                 "score server: crowded: closing the connections that have waited "
+                 "longest for their clients to make room");
+    if (const auto connection = from->evictOldest(kind).lock()) {
+        connection->evict();
+    }
+    return true;
+}
+
+// Memory freed after a crowd (buffers, TLS objects) goes back to the system; the allocator
+// keeps it otherwise, and the server would stay at the crowd's size.
+void ServerCore::tidy() {
+    tidyTimer_->expires_after(kTidyEvery);
+    tidyTimer_->async_wait([this](const boost::system::error_code& error) {
+        if (error) {
+            return;
+        }
+        const int open = static_cast<int>(counter_.total());
+        if (highWater_ - open >= kCrowdGone) {
+            malloc_trim(0);
+            highWater_ = open;
+        }
+        tidy();
+    });
 }
 
 Route ServerCore::route(const Header& head, const std::string& client) {

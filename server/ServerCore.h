@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +19,14 @@
 
 #include "server/AddressGroups.h"
 #include "server/ConnectionCounter.h"
+#include "server/ConnectionSlot.h"
 #include "server/Leaderboard.h"
 #include "server/RateLimiter.h"
 #include "server/RequestRules.h"
 #include "server/ScoreServer.h"
 #include "server/ServerLog.h"
 #include "server/StaticFiles.h"
+#include "server/WaitingConnections.h"
 
 namespace ch::server {
 
@@ -79,7 +82,14 @@ class ServerCore {
     bool openStorage(std::string& why);
     bool listen(std::string& why);
     void accept();
-    void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+    void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket,
+                  std::size_t context);
+    std::unique_ptr<ConnectionSlot> admit(boost::asio::ip::tcp::socket& socket,
+                                          const std::string& peer);
+    /// Closes the connection that has waited longest for its client among `kinds`; false when
+    /// none waits.
+    bool evictOldest(std::initializer_list<WaitingConnections::Kind> kinds);
+    void tidy();
 
     ServerOptions options_;
     ServerLog log_;
@@ -105,6 +115,11 @@ class ServerCore {
     std::optional<boost::asio::ssl::context> tls_;
     std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
     std::optional<boost::asio::steady_timer> acceptRetry_;
+    std::optional<boost::asio::steady_timer> tidyTimer_;
+    /// The most connections open since memory was last handed back (the accepting thread's).
+    int highWater_ = 0;
+    /// The connections waiting for their clients, one list for each I/O context.
+    std::vector<std::unique_ptr<WaitingConnections>> waiting_;
     std::vector<std::thread> threads_;
 };
 

@@ -1,6 +1,7 @@
 // The score server against clients that try to starve it, fill its memory or desync it, all on
 // loopback and each bounded in time.
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,6 +69,97 @@ class Trickler {
     std::size_t sent_ = 0;
 };
 
+// Connections from many loopback addresses that hold a slot each, as a crowd of machines does:
+// idle ones send nothing, trickling ones a byte of an endless head now and then; every one the
+// server closes is opened again at once, until the horde stops.
+class Horde {
+  public:
+    enum class Kind { Idle, Trickle, HalfHello };
+
+    Horde(int port, std::vector<std::string> sources, int perSource, Kind kind)
+        : port_(port), kind_(kind) {
+        for (const auto& source : sources) {
+            for (int i = 0; i < perSource; ++i) {
+                members_.push_back({source, -1, 0});
+            }
+        }
+        for (auto& member : members_) {
+            open(member);
+        }
+        thread_ = std::thread([this] {
+            while (running_) {
+                keepUp();
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    }
+    ~Horde() {
+        running_ = false;
+        thread_.join();
+        for (auto& member : members_) {
+            if (member.fd >= 0) {
+                close(member.fd);
+            }
+        }
+    }
+    Horde(const Horde&) = delete;
+    Horde& operator=(const Horde&) = delete;
+
+    /// How many times the server closed one of them.
+    int closedByServer() const { return closed_; }
+
+  private:
+    struct Member {
+        std::string source;
+        int fd;
+        std::size_t sent;
+    };
+    void open(Member& member) {
+        member.fd = test::connectLoopbackFrom(port_, member.source);
+        member.sent = 0;
+        if (member.fd >= 0 && kind_ == Kind::HalfHello) {
+            // A TLS record head that promises a 512-byte hello, and 40 bytes of it.
+            std::string part("\x16\x03\x01\x02\x00", 5);
+            part += std::string(40, '\x01');
+            send(member.fd, part.data(), part.size(), MSG_NOSIGNAL);
+        }
+    }
+    void keepUp() {
+        static const std::string head = "POST /LeaderBoard.php HTTP/1.1\r\nX-Pad: ";
+        for (auto& member : members_) {
+            if (member.fd < 0 || test::closedBy(member.fd, 0ms)) {
+                if (member.fd >= 0) {
+                    close(member.fd);
+                    ++closed_;
+                }
+                open(member);
+                continue;
+            }
+            if (kind_ == Kind::Trickle) {
+                const char byte = member.sent < head.size() ? head[member.sent] : 'a';
+                member.sent += send(member.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+            }
+        }
+    }
+
+    int port_;
+    Kind kind_;
+    std::vector<Member> members_;
+    std::atomic<int> closed_{0};
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+// `count` loopback addresses, each in a group (/24) of its own.
+std::vector<std::string> spreadAddresses(int count, int first = 1) {
+    std::vector<std::string> addresses;
+    for (int i = first; i < first + count; ++i) {
+        addresses.push_back("127." + std::to_string(i / 250 + 1) + "." + std::to_string(i % 250) +
+                            ".1");
+    }
+    return addresses;
+}
+
 class HostileClientsTest : public testing::Test {
   protected:
     std::unique_ptr<ScoreServer> start() {
@@ -88,11 +180,106 @@ class HostileClientsTest : public testing::Test {
     }();
 };
 
+// A crowd of addresses that holds more connections than the server has, idle or trickling,
+// does not keep a player out: the connections that have waited longest for their clients are
+// closed to make room, and every player's request is answered.
+TEST_F(HostileClientsTest, HordesOverTheCapLeavePlayersServed) {
+    options_.maxConnections = 200;
+    auto server = start();
+    ASSERT_TRUE(server);
+    const int port = server->port();
+    Horde idle(port, spreadAddresses(10), 16, Horde::Kind::Idle);
+    Horde trickling(port, spreadAddresses(10, 20), 16, Horde::Kind::Trickle);
+    std::this_thread::sleep_for(300ms);  // both hordes are in, and over the cap
+    int served = 0;
+    for (int player = 0; player < 50; ++player) {
+        const auto answer = test::httpPostFrom(port, "127.0.0.1", "action=GetScores");
+        served += answer.status == 200;
+        EXPECT_EQ(answer.status, 200) << player << ": " << answer.body;
+    }
+    EXPECT_EQ(served, 50);
+    EXPECT_GT(idle.closedByServer() + trickling.closedByServer(), 100);
+}
+
+// One group of addresses (an IPv4 /24) holds only its share of the connections, however many
+// addresses it uses; its neighbours in other groups are not held up.
+TEST_F(HostileClientsTest, CapsConnectionsPerGroup) {
+    options_.maxConnectionsPerGroup = 10;
+    auto server = start();
+    ASSERT_TRUE(server);
+    const int port = server->port();
+    std::vector<int> held;
+    for (int i = 1; i <= 10; ++i) {
+        const int fd = test::connectLoopbackFrom(port, "127.0.9." + std::to_string(i));
+        ASSERT_GE(fd, 0);
+        const std::string ping = post("action=GetScores");
+        send(fd, ping.data(), ping.size(), MSG_NOSIGNAL);
+        ASSERT_TRUE(test::readFor(fd, 5s, "\r\n\r\n").starts_with("HTTP/1.1 200")) << i;
+        held.push_back(fd);
+    }
+    const auto refused =
+        test::parseAnswers(test::exchangeFrom(port, "127.0.9.200", post("action=GetScores")));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].status, 429);
+    EXPECT_EQ(refused[0].body, "too many connections from your network");
+    EXPECT_EQ(test::httpPostFrom(port, "127.0.10.1", "action=GetScores").status, 200);
+    for (int fd : held) {
+        close(fd);
+    }
+}
+
+// A POST over HTTPS with libcurl, as the game posts; the status, or minus curl's error.
+int postTls(const std::string& url, const std::string& caFile, const std::string& body) {
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t, size_t n, void*) { return n; });
+    const CURLcode done = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return done == CURLE_OK ? static_cast<int>(status) : -static_cast<int>(done);
+}
+
+// Handshakes begun and never finished (part of a hello, then nothing) cost the server next to
+// nothing until the hello is whole, end at the handshake's time, and leave room for players.
+TEST_F(HostileClientsTest, HalfOpenHandshakesCostLittleAndEnd) {
+    const std::string cert = dir_.file("cert.pem");
+    const std::string key = dir_.file("key.pem");
+    ASSERT_TRUE(test::makeSelfSignedCert(cert, key)) << "the openssl command is needed";
+    options_.certFile = cert;
+    options_.keyFile = key;
+    options_.handshakeSeconds = 2;
+    options_.maxHandshakes = 200;
+    auto server = start();
+    ASSERT_TRUE(server);
+    const std::size_t before = residentBytes();
+    int closed = 0;
+    {
+        Horde halfOpen(server->port(), spreadAddresses(30), 20, Horde::Kind::HalfHello);
+        std::this_thread::sleep_for(500ms);
+        // Asio's TLS stream took about 90 KiB for each: 600 of them would be 54 MiB.
+        EXPECT_LT(residentBytes(), before + 16 * 1024 * 1024);
+        for (int player = 0; player < 10; ++player) {
+            EXPECT_EQ(postTls(server->url(), cert, "action=GetScores"), 200) << player;
+        }
+        // Past the cap of handshakes the oldest go; the rest at the handshake's time (and a
+        // margin for a loaded machine).
+        std::this_thread::sleep_for(3s);
+        closed = halfOpen.closedByServer();
+    }
+    EXPECT_GE(closed, 600);
+}
+
 // Hundreds of connections trickling header bytes hold no thread: players are served meanwhile,
 // and each trickle is cut off with 408 when its request time is up, however steady the drip.
 TEST_F(HostileClientsTest, SlowClientsDoNotStarvePlayers) {
     options_.requestSeconds = 2;
     options_.maxConnectionsPerAddress = 1000;
+    options_.maxConnectionsPerGroup = 1000;
     auto server = start();
     ASSERT_TRUE(server);
     const int port = server->port();
