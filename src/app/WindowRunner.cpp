@@ -71,9 +71,6 @@ bool WindowRunner::open() {
         return false;
     }
     engine_.setPresenter(renderer_.get());
-    if (audio_ != nullptr) {
-        audio_->start();
-    }
     if (effects_ != nullptr) {
         effects_->setTarget(renderer_.get());
     }
@@ -207,6 +204,12 @@ bool WindowRunner::frame() {
     // The frame is on the screen once swapped; the pacer's wait is for the next one.
     if (frames_ == 1) {
         firstFrameShown();
+        afterFrameShown([this] {
+            if (audio_ != nullptr) {
+                audio_->start();
+                audio_->setHeld(held_);
+            }
+        });
     }
     if (firstFrame_) {
         firstFrame_();

@@ -53,7 +53,8 @@ class WindowRunner {
     void onFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
     /// The folder of the glyph cache (GlyphCache); none unless set.
     void setCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
-    /// Sound starts once the window is open.
+    /// Sound starts once the first frame is on the screen (opening the device takes a page
+    /// tens of milliseconds, and nothing sounds before).
     void setAudio(SdlAudio* audio) { audio_ = audio; }
     /// Writes the next frame drawn to `path` as PNG.
     void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
