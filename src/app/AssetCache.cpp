@@ -104,7 +104,8 @@ std::optional<GameAssets::Made> AssetCache::decode(std::span<const std::uint8_t>
 }
 
 GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog& log,
-                                  CacheFile::Status* found, bool* refused) {
+                                  CacheFile::Status* found, bool* refused,
+                                  const GameAssets::MenuShows& shows) {
     CacheFile::Status ignored;
     CacheFile::Status& status = found != nullptr ? *found : ignored;
     status = CacheFile::Status::Missing;
@@ -112,7 +113,8 @@ GameAssets::Made AssetCache::load(const std::filesystem::path& folder, EngineLog
     bool& failed = refused != nullptr ? *refused : notTaken;
     failed = false;
     if (folder.empty()) {
-        return GameAssets::make(runAssetJobs, assetsCanWait());
+        return assetsCanWait() ? GameAssets::make(runAssetJobs, shows)
+                               : GameAssets::make(runAssetJobs);
     }
     const CacheFile file(folder / kFileName, key());
     CacheFile::Read read = file.read();

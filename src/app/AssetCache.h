@@ -29,9 +29,12 @@ class AssetCache {
     /// The assets from `folder`'s cache file; made afresh (and the file written) when it is
     /// missing, stale or damaged. An empty folder means no cache. A file that cannot be written
     /// costs one log line, and the game goes on with what it made. `found` (if given) hears what
-    /// the file was, `refused` whether the folder did not take the file written anew.
+    /// the file was, `refused` whether the folder did not take the file written anew. Without a
+    /// folder, where the platform lets them wait (`assetsCanWait`), what the main menu does not
+    /// show by `shows` is left for later (GameAssets::make).
     static GameAssets::Made load(const std::filesystem::path& folder, EngineLog& log,
-                                 CacheFile::Status* found = nullptr, bool* refused = nullptr);
+                                 CacheFile::Status* found = nullptr, bool* refused = nullptr,
+                                 const GameAssets::MenuShows& shows = {});
 };
 
 }  // namespace ch

@@ -25,6 +25,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/store/SaveWatch.h"
 #include "engine/window/SdlWindow.h"
+#include "game/progression/StoreKeys.h"
 #include "replay/StateHash.h"
 
 namespace ch {
@@ -91,8 +92,12 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     GameAssets::Made made;
     app->cacheFolder_ = ch::cacheFolder(options);
     bool refused = false;
+    // What the main menu shows first, should the assets be made now and the rest later.
+    const Store& store = *setup.services.store;
+    const GameAssets::MenuShows shows{equippedSlot(store, kCurrentBall).value_or(1),
+                                      equippedSlot(store, kCurrentPlatform).value_or(1)};
     const auto loadAssets = [&] {
-        made = AssetCache::load(app->cacheFolder_, app->log_, nullptr, &refused);
+        made = AssetCache::load(app->cacheFolder_, app->log_, nullptr, &refused, shows);
     };
     const bool opened = app->session_.mode == RunMode::Window && runBeside(loadAssets, [&] {
                             app->openedWindow_ =

@@ -185,14 +185,14 @@ TEST(AssetCache, TheGameKeepsItBesideItsSaveAndStartsWhenItCannot) {
 }
 
 TEST(AssetCache, WhatTheMenuDoesNotShowWaitsAndIsTheSameOnceMade) {
-    GameAssets::Made made = GameAssets::make({}, true);
+    GameAssets::Made made = GameAssets::make({}, GameAssets::MenuShows{3, 2});
     ASSERT_FALSE(made.later.empty());
-    // The ball and platform patterns and the crystal now; the trails and flags later (the flag
-    // trail and the plain ball and skin have no picture).
+    // The patterns of skin 2 and ball 3 and the crystal now; the other patterns, the trails and
+    // the flags later (the flag trail and the plain ball and skin have no picture).
     for (std::size_t i = 0; i < GameAssets::kMadeTextures; ++i) {
         const bool none = i == 0 || i == 5 || i == 13;
         ASSERT_EQ(made.textures[i] == nullptr, none) << i;
-        const bool now = i < 10 || i == 21;
+        const bool now = i == 1 || i == 5 + 2 || i == 21;  // skin 2, ball 3, the crystal
         if (!none) {
             EXPECT_EQ(made.textures[i]->rgba.empty(), !now) << i;
         }
@@ -214,7 +214,7 @@ TEST(AssetCache, WhatTheMenuDoesNotShowWaitsAndIsTheSameOnceMade) {
 }
 
 TEST(AssetCache, ASceneBesideTheMainMenuGetsTheAssetsFinishedFirst) {
-    const SceneCatalog catalog(GameAssets::make({}, true));
+    const SceneCatalog catalog(GameAssets::make({}, GameAssets::MenuShows{}));
     const std::shared_ptr<const TextureData> trail = catalog.assets().trailMaterial(1).texture;
     test::TestWorld world([&](int index, Scene& scene) { catalog.build(index, scene); });
     world.start(0);

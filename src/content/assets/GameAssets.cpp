@@ -17,13 +17,15 @@ int clampIndex(int n, int lo, int hi) {
 }
 }  // namespace
 
-GameAssets::Made GameAssets::make(const RunJobs& run, bool leaveForLater) {
+GameAssets::Made GameAssets::make(const RunJobs& run,
+                                  const std::optional<MenuShows>& leaveForLater) {
     Made made;
     made.textures.resize(kMadeTextures);
     made.sounds.resize(kMadeSounds);
     std::vector<std::function<void()>> jobs;
     // What the main menu shows at its start is made now; the rest waits where it may.
-    auto texture = [&](std::size_t slot, auto paint, bool menuShows) {
+    const MenuShows shown = leaveForLater.value_or(MenuShows{});
+    auto texture = [&](std::size_t slot, bool menuShows, auto paint) {
         if (leaveForLater && !menuShows) {
             auto shell = std::make_shared<TextureData>();
             made.textures[slot] = shell;
@@ -50,24 +52,22 @@ GameAssets::Made GameAssets::make(const RunJobs& run, bool leaveForLater) {
     sound(Sound::MenuMusic, &ProceduralSounds::menuMusic);
     sound(Sound::RunMusic, &ProceduralSounds::runMusic);
     for (int i = 1; i <= 6; ++i) {
-        texture(
-            15 + static_cast<std::size_t>(i - 1), [i] { return ProceduralTextures::flag(i); },
-            false);
+        texture(15 + static_cast<std::size_t>(i - 1), false,
+                [i] { return ProceduralTextures::flag(i); });
     }
     for (int i = 1; i <= 5; ++i) {
         const auto n = static_cast<std::size_t>(i - 1);
-        texture(
-            n, [i] { return ProceduralTextures::platformPattern(i); }, true);
-        texture(
-            5 + n, [i] { return ProceduralTextures::ballPattern(i); }, true);
+        // The plain ball and skin (1) have no pattern: nothing to paint, and none to wait for.
+        texture(n, i == shown.skin || i == 1,
+                [i] { return ProceduralTextures::platformPattern(i); });
+        texture(5 + n, i == shown.ball || i == 1,
+                [i] { return ProceduralTextures::ballPattern(i); });
         // The flag trail is drawn with a flag's picture, never a ribbon of its own.
         if (i != 4) {
-            texture(
-                10 + n, [i] { return ProceduralTextures::trail(i); }, false);
+            texture(10 + n, false, [i] { return ProceduralTextures::trail(i); });
         }
     }
-    texture(
-        21, [] { return ProceduralIcons::crystal(); }, true);
+    texture(21, true, [] { return ProceduralIcons::crystal(); });
     sound(Sound::Hop, &ProceduralSounds::hop);
     sound(Sound::Pickup, &ProceduralSounds::pickup);
     sound(Sound::Loss, &ProceduralSounds::loss);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,14 +46,20 @@ class GameAssets {
     static constexpr std::size_t kMadeSounds = 9;
     /// Runs each of `jobs` once, one after another or side by side, and returns when all are done.
     using RunJobs = std::function<void(std::span<const std::function<void()>> jobs)>;
+    /// What the main menu shows at its start: the equipped ball and platform skin, 1 to 5.
+    struct MenuShows {
+        int ball = 1;
+        int skin = 1;
+    };
     /// Paints and synthesises everything, the same whichever way `run` runs the pieces (each
     /// writes only its own item); without it they run one after another. With `leaveForLater`
-    /// only what the main menu shows at its start is made now (the ball and platform patterns,
-    /// the crystal and the buttons' sound): the trails, the flags and the other sounds, the music
-    /// among them, are in place without pixels or samples, and `later` holds the jobs that give
-    /// them theirs. A clip without samples plays as silence; a texture without pixels must not
-    /// be drawn before its job has run.
-    static Made make(const RunJobs& run = {}, bool leaveForLater = false);
+    /// only what the main menu shows at its start is made now (the patterns of the ball and the
+    /// platform skin it names, the crystal and the buttons' sound): the other patterns, the
+    /// trails, the flags and the other sounds, the music among them, are in place without pixels
+    /// or samples, and `later` holds the jobs that give them theirs. A clip without samples
+    /// plays as silence and a texture without pixels draws as none until its job has run.
+    static Made make(const RunJobs& run = {},
+                     const std::optional<MenuShows>& leaveForLater = std::nullopt);
     /// Whether `made` has the shape make() gives (the count of each, a sound in every place).
     static bool fits(const Made& made);
 
