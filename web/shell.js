@@ -91,18 +91,24 @@
   }
 
   // The first visit keeps what it downloads for the service worker, which would otherwise fetch
-  // the same files again when it installs; a page the worker already serves has nothing to keep.
-  const keep = 'caches' in window && !(navigator.serviceWorker && navigator.serviceWorker.controller)
-    ? caches.open(page.cache).catch(() => null) : Promise.resolve(null);
+  // the same files again when it installs, and counts the bytes on the loading bar. A page the
+  // worker already serves has nothing to keep and little to wait for: its files go to the game
+  // as they come, so that the browser can also reuse the machine code it made of the
+  // WebAssembly on an earlier visit.
+  const firstVisit = !(navigator.serviceWorker && navigator.serviceWorker.controller);
+  const keep = 'caches' in window && firstVisit ? caches.open(page.cache).catch(() => null) : Promise.resolve(null);
 
   async function download(kind) {
     const file = page[kind];
     const response = await fetch(file.name);
     if (!response.ok) throw new Error(file.name + ': HTTP ' + response.status);
+    // Streaming compilation takes only what is served as application/wasm.
+    const type = kind === 'wasm' ? 'application/wasm' : response.headers.get('Content-Type') || '';
+    if (!firstVisit && response.headers.get('Content-Type') === type) return response;
     const copy = response.clone();
     keep.then((cache) => cache && cache.put(file.name, copy)).catch(() => {});
     const reader = response.body.getReader();
-    return new ReadableStream({
+    const counted = new ReadableStream({
       async pull(controller) {
         const { done, value } = await reader.read();
         if (done) {
@@ -115,18 +121,16 @@
       },
       cancel(reason) { return reader.cancel(reason); },
     });
+    return new Response(counted, { headers: { 'Content-Type': type } });
   }
 
   // All three at once: the WebAssembly compiles while it streams in; the game's script runs
   // once the fonts' package is there (its loader asks for it as it starts).
-  const wasmModule = download('wasm').then((body) => {
-    const response = new Response(body, { headers: { 'Content-Type': 'application/wasm' } });
-    return WebAssembly.compileStreaming
-      ? WebAssembly.compileStreaming(response)
-      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-  });
-  const scriptText = download('script').then((body) => new Response(body).text());
-  const dataBytes = download('data').then((body) => new Response(body).arrayBuffer());
+  const wasmModule = download('wasm').then((response) => WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(response)
+    : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+  const scriptText = download('script').then((response) => response.text());
+  const dataBytes = download('data').then((response) => response.arrayBuffer());
 
   async function start() {
     const [script, data] = await Promise.all([scriptText, dataBytes]);
