@@ -4,7 +4,10 @@
 #     of four runs of the bot are in the file after the game has closed;
 #     the cache files (megabytes) are not written there, with one log line;
 #  2. that store on the disk filled to the last block: the game starts, keeps what it is given,
-#     and saves it on a later frame once room is made, before it closes.
+#     and saves it on a later frame once room is made, before it closes;
+#  3. no store yet and the disk full before the start: a run is played, room is made while the
+#     ball is in the air, and everything is in the file within a second of game time, the run's
+#     best score too.
 # Mounting the tmpfs needs root with CAP_SYS_ADMIN; without it the test is skipped (exit 77).
 #   full_disk_test.sh COLUMNHOP
 set -euo pipefail
@@ -100,6 +103,44 @@ grep -q 'takes writes again' "$work/scenario.txt" ||
     fail "the write was not saved on a later frame"
 money=$(stored CurrentMoney)
 [ "$money" = "$((earned + 500)).0" ] || fail "the file holds $money crystals after room was made"
+
+# 3. A first start on a full disk: nothing of the store can be written, not even its layout.
+rm -f "$disk"/store.db*
+dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
+mkfifo "$work/first"
+timeout 300 "$columnhop" --store "$disk/store.db" --scenario "$work/first" "${offline[@]}" \
+    >"$work/first.txt" 2>&1 &
+game=$!
+exec 3<>"$work/first"
+# The run scene, its start panel tapped, half a second of hops.
+printf '{"load":1}\n{"frames":120}\n{"tap":[0,0]}\n{"frames":30}\n{"snapshot":[]}\n' >&3
+for _ in $(seq 600); do
+    grep -q '"frame"' "$work/first.txt" && break
+    sleep 0.1
+done
+grep -q '"phase":"running"' "$work/first.txt" || fail "the run was not under way when room was made"
+rm "$disk/filler"
+# A second at 60 frames a second: the store has been tried again and took everything.
+printf '{"frames":60}\n{"log":true}\n' >&3
+for _ in $(seq 600); do
+    grep -q '"log"' "$work/first.txt" && break
+    sleep 0.1
+done
+grep '"log"' "$work/first.txt" | grep -q 'takes writes again' ||
+    fail "a second after room was made the first start's values were not in the file"
+# The run ends (nobody steers), its best score is stored, and the game closes.
+printf '{"frames":900}\n{"snapshot":[]}\n' >&3
+exec 3>&-
+wait "$game" || fail "the game started on a full disk ended with an error"
+cat "$work/first.txt"
+best=$(grep -o '"CurrentHighScore":[-0-9.e+]*' "$work/first.txt" | tail -1 | cut -d: -f2)
+[ -n "$best" ] && [ "$best" != "0.0" ] || fail "the run stored no best score"
+[ "$(stored CurrentHighScore)" = "$best" ] ||
+    fail "the file holds a best of $(stored CurrentHighScore), the run stored $best"
+grep -q '"UserName":"user[0-9]*"' "$work/first.txt" || fail "no user name was made"
+if grep -q 'they are lost' "$work/first.txt"; then
+    fail "values were lost"
+fi
 
 [ "$status" = 0 ] && echo "full disk: ok"
 exit "$status"
