@@ -138,8 +138,11 @@ bool WindowRunner::frame() {
     if ((quit && playerCanQuit()) || engine_.quitRequested()) {
         return false;
     }
-    if (clock.holding() != held_) {
-        held_ = clock.holding();
+    // A hold over by the time its events were read still paused the game, and counts it back
+    // in: a hold begins here and ends in the next frame.
+    const bool away = clock.takeAway() || clock.holding();
+    if (away != held_) {
+        held_ = away;
         // A run pauses while the window is away, and counts 3-2-1 once it is back.
         if (held_) {
             engine_.holdBegan();

@@ -85,7 +85,7 @@ void Engine::installScene(int index) {
     }
     ui_.reset();
     pause_.clear();
-    pausesWhenHeld_ = false;
+    setRunLive(false);
     physicsWorld_.reset();
     scene_.reset();
     EngineAccess::resetSceneClock(time_);
@@ -109,12 +109,17 @@ void Engine::installScene(int index) {
     }
 }
 
+void Engine::setRunLive(bool on) {
+    runLive_ = on;
+    pause_.setCounts(on);
+}
+
 void Engine::holdBegan() {
     if (tap_ != nullptr) {
         tap_->hold(true);
     }
     // Beneath a video the video has the game; it goes on as it was.
-    if (pausesWhenHeld_ && !covered()) {
+    if (runLive_ && !covered()) {
         pause_.holdBegan();
     }
 }
@@ -176,6 +181,12 @@ void Engine::frame(float realSeconds) {
         }
         EngineAccess::poll(*services_.http);
         input_.clear();
+        // A change of scene asked for from the overlay that held the game (the pause screen's
+        // MENU) comes now, before any more of the old scene's game runs or shows.
+        if (pendingScene_ >= 0 && !covered()) {
+            scene_->endOfFrame();
+            switchScene();
+        }
         if (presenter_ != nullptr) {
             OverlayDraw draw;
             for (const Overlay* o : overlays_) {

@@ -99,7 +99,8 @@ class Engine final : public Game {
     void loadScene(int index) override;
     void quit() override { quitRequested_ = true; }
     void pause() override { pause_.pause(); }
-    void setPausesWhenHeld(bool on) override { pausesWhenHeld_ = on; }
+    void setRunLive(bool on) override;
+    void setPauseMenu(std::function<void()> leave) override { pause_.setMenu(std::move(leave)); }
 
     /// The window started or ended holding the game (hidden, without the focus).
     void holdBegan();
@@ -201,7 +202,7 @@ class Engine final : public Game {
     int pendingScene_ = -1;
     bool quitRequested_ = false;
     PauseScreen pause_;
-    bool pausesWhenHeld_ = false;
+    bool runLive_ = false;
 };
 
 }  // namespace ch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Config.h"
 #include "platform/Language.h"
 
@@ -51,11 +53,16 @@ class Game {
     virtual void quit() = 0;
 
     /// The pause screen: holds the whole game (no game time, physics, steps or tasks) until the
-    /// player resumes, which counts 3-2-1 before the game goes on.
+    /// player resumes, which counts 3-2-1 before a live game goes on.
     virtual void pause() = 0;
-    /// Whether the window's holds (hidden, without the focus) pause the loaded scene: back from
-    /// one, the game counts 3-2-1 before it goes on. Off again at every scene change.
-    virtual void setPausesWhenHeld(bool on) = 0;
+    /// Whether the loaded scene's play is live now (a run under way): the window's holds (hidden,
+    /// without the focus) pause it, and going on from a pause counts 3-2-1 first. When it is not,
+    /// a hold changes nothing and RESUME goes on at once. Off again at every scene change.
+    virtual void setRunLive(bool on) = 0;
+    /// MENU on the pause screen: what leaving the scene from there does (none: no MENU). The
+    /// action runs while the game is held; a scene change it asks for happens at the end of that
+    /// frame, before any more of the game runs. Cleared at every scene change.
+    virtual void setPauseMenu(std::function<void()> leave) = 0;
 };
 
 }  // namespace ch

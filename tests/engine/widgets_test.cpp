@@ -222,6 +222,7 @@ TEST(PauseScreen, HoldsTheGameUntilResumedThenCountsThreeTwoOne) {
     world.start();
     Engine& engine = world.engine();
     world.frames(1);
+    engine.setRunLive(true);
     const std::int64_t before = engine.gameFrames();
     engine.pause();
     world.frames(120);
@@ -256,12 +257,25 @@ TEST(PauseScreen, HoldsTheGameUntilResumedThenCountsThreeTwoOne) {
     world.frames(1);
     EXPECT_EQ(engine.pauseScreen().state(), PauseScreen::State::Counting);
 
-    // A scene that pauses with the window counts once the window is back, from the start.
+    // Play that is not live (a start panel waiting for its tap) goes on at once: nothing moves
+    // that a count would give the player time for, and a hold does not pause it.
     world.frames(200);
     ASSERT_FALSE(engine.covered());
+    engine.setRunLive(false);
+    engine.pause();
+    engine.pushPointer({PointerEvent::Kind::Down, 0, PauseScreen::kResumeCenter});
+    engine.pushPointer({PointerEvent::Kind::Up, 0, PauseScreen::kResumeCenter});
+    const std::int64_t resumed = engine.gameFrames();
+    world.frames(1);
+    EXPECT_FALSE(engine.covered());
+    EXPECT_EQ(engine.pauseScreen().countShown(), 0);
+    world.frames(1);
+    EXPECT_EQ(engine.gameFrames(), resumed + 1);
     engine.holdBegan();
-    EXPECT_FALSE(engine.covered());  // this scene does not pause with the window
-    engine.setPausesWhenHeld(true);
+    EXPECT_FALSE(engine.covered());
+
+    // Live play pauses with the window and counts once the window is back, from the start.
+    engine.setRunLive(true);
     engine.holdBegan();
     EXPECT_EQ(engine.pauseScreen().countShown(), 3);
     world.frames(50);

@@ -3,7 +3,12 @@
 // message when there is no video.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/Engine.h"
 #include "game/SceneNames.h"
+#include "game/progression/StoreKeys.h"
+#include "game/run/RunView.h"
 #include "platform/Button.h"
 #include "platform/PanelGroup.h"
 #include "run/RunWorld.h"
@@ -65,6 +70,73 @@ TEST(RunFeel, ThePauseButtonAndTheBackKeyHoldTheRunUntilItCountsBackIn) {
     EXPECT_TRUE(engine.covered());
     engine.holdEnded();
     EXPECT_EQ(engine.pauseScreen().countShown(), 3);
+}
+
+TEST(RunFeel, AFinishedRunOrAWaitingStartPanelIsNotPausedByTheKeyOrTheWindow) {
+    test::RunWorld w;
+    w.start();
+    Engine& engine = w.engine();
+    // The start panel waits for its tap: neither the window's holds nor the back key put a
+    // count over TAP TO START.
+    w.waitForStartPanel();
+    engine.holdBegan();
+    engine.holdEnded();
+    EXPECT_FALSE(engine.covered());
+    engine.back();
+    w.frames(1);
+    EXPECT_FALSE(engine.covered());
+
+    w.beginRun();
+    w.frames(30);
+    w.enterLossZone();
+    // From the offer through the final card to the closing fade, nothing pauses it.
+    std::set<RunPhase> seen;
+    for (int step = 0; step < 3000 && engine.sceneIndex() == 1; step += 10) {
+        seen.insert(w.player().phase());
+        engine.back();
+        w.world.press(names::kPause);
+        engine.holdBegan();
+        engine.holdEnded();
+        w.frames(1);
+        ASSERT_FALSE(engine.covered()) << runPhaseName(w.player().phase());
+        w.frames(9);
+    }
+    EXPECT_EQ(seen, (std::set<RunPhase>{RunPhase::Offered, RunPhase::Lost, RunPhase::Over}));
+}
+
+TEST(RunFeel, MenuOnThePauseScreenLeavesTheRunWithItsCrystalsAndItsBest) {
+    test::RunWorld w;
+    write(w.store(), kCurrentMoney, 10.0f);
+    w.start();
+    w.beginRun();
+    // Landings pay nothing until the run ends.
+    SceneObject* platform = w.platformAt(5.0f);
+    ASSERT_NE(platform, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        w.player().onCollisionEnter(*platform);
+    }
+    w.frames(30);
+    Engine& engine = w.engine();
+    ASSERT_EQ(w.player().phase(), RunPhase::Running);
+    const std::int32_t earned = w.player().takeMoney;
+    const float score = w.player().takeScore;
+    ASSERT_EQ(earned, 3);
+    ASSERT_GT(score, 0.0f);
+    w.world.press(names::kPause);
+    w.frames(1);
+    ASSERT_TRUE(engine.covered());
+    EXPECT_TRUE(engine.pauseScreen().offersMenu());
+    const std::int64_t before = engine.gameFrames();
+    engine.pushPointer({PointerEvent::Kind::Down, 0, engine.pauseScreen().menuCenter()});
+    engine.pushPointer({PointerEvent::Kind::Up, 0, engine.pauseScreen().menuCenter()});
+    w.frames(1);
+    // The menu came in that very frame: nothing more of the run ran.
+    EXPECT_EQ(engine.sceneIndex(), 0);
+    EXPECT_EQ(engine.gameFrames(), before);
+    EXPECT_FALSE(engine.covered());
+    EXPECT_FALSE(engine.pauseScreen().offersMenu());
+    EXPECT_EQ(read(w.store(), kCurrentMoney), 10.0f + static_cast<float>(earned));
+    EXPECT_EQ(read(w.store(), kCurrentHighScore), score);
 }
 
 TEST(RunFeel, TheOfferSaysWhenThereIsNoVideo) {

@@ -149,6 +149,22 @@ TEST(FrameClock, HoldsWhileHiddenOrUnfocusedAndResumesWithoutAJump) {
     EXPECT_FLOAT_EQ(clock.beginFrame(800.0), FrameClock::kFreshDelta);
 }
 
+TEST(FrameClock, AHoldOverWithinOnePollIsStillSeenOnce) {
+    FrameClock clock;
+    EXPECT_FALSE(clock.takeAway());
+    // A page's hide and show, read together when its frames start again.
+    clock.setFocused(false);
+    clock.setFocused(true);
+    EXPECT_FALSE(clock.holding());
+    EXPECT_TRUE(clock.takeAway());
+    EXPECT_FALSE(clock.takeAway());
+    EXPECT_FLOAT_EQ(clock.beginFrame(50.0), FrameClock::kFreshDelta);
+    // Events that hold nothing (focus gained while focused) are no hold.
+    clock.setFocused(true);
+    clock.setMinimized(false);
+    EXPECT_FALSE(clock.takeAway());
+}
+
 }  // namespace
 }  // namespace ch
 

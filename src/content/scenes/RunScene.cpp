@@ -235,9 +235,9 @@ SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char
 }
 
 // The pause button: two bars on a round button; the back key presses it too.
-void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position) {
+void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position, Player& player) {
     Button& pause = kit.button(parent, names::kPause, "", position, {96.0f, 96.0f},
-                               [&parent] { parent.scene().game().pause(); });
+                               [&player] { player.pauseRun(); });
     pause.cornerRadius = 48.0f;
     for (float x : {-13.0f, 13.0f}) {
         kit.image(pause.object(), x < 0.0f ? "pauseBarL" : "pauseBarR", {x, 0.0f}, {14.0f, 42.0f},
@@ -247,13 +247,14 @@ void pauseButton(UiKit& kit, SceneObject& parent, Vec2 position) {
     UiKit::backKey(pause);
 }
 
-void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, RunParts& parts) {
+void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, RunParts& parts,
+                       Player& player) {
     SceneObject& main = kit.holder(canvas, "mainPanelGUI", {0.0f, 0.0f});
     parts.mainPanel = &main.add<PanelGroup>(0.0f, true);
     parts.mainPanelGUI = &main;
 
     SceneObject& top = kit.panel(main, "topPanel", {0.0f, 850.0f}, {1000.0f, 150.0f});
-    pauseButton(kit, top, {-430.0f, 0.0f});
+    pauseButton(kit, top, {-430.0f, 0.0f}, player);
     parts.scoreTxt = &kit.label(top, "scoreTxt", t.score, {-60.0f, 0.0f}, {600.0f, 90.0f}, 64.0f,
                                 UiKit::Palette::text, true, Label::Align::Left);
     kit.crystalIcon(top, "moneyIcon", {275.0f, 0.0f}, 58.0f);
@@ -432,14 +433,14 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     WhenStart& board = scene.create(names::kBoard).add<WhenStart>();
 
     UiKit kit(scene, assets);
-    // The run's own music; the run pauses while the window is away.
+    // The run's own music. The pause screen's MENU leaves the run as a loss would.
     scene.create("SceneMusic").add<SceneMusic>().loop = assets.sound(GameAssets::Sound::RunMusic);
-    scene.game().setPausesWhenHeld(true);
+    scene.game().setPauseMenu([&player] { player.leaveRun(); });
     SceneObject& canvas = kit.canvas("RunCanvas");
     parts.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
     parts.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});
     parts.losePanelLoc = &kit.holder(canvas, "losePanelLoc", {kParkX, 0.0f});
-    buildInRunDisplay(kit, canvas, texts, parts);
+    buildInRunDisplay(kit, canvas, texts, parts, player);
     buildStartPanel(kit, canvas, texts, parts);
     const OfferControls offer = buildEndPanels(kit, canvas, texts, player, parts, board);
     buildDragHint(kit, canvas);

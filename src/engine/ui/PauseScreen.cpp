@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/ui/EngineLook.h"
 
@@ -13,31 +14,46 @@ constexpr Color kBackdrop = Color::rgba8(2, 3, 12, 205);
 constexpr Color kCountBackdrop = Color::rgba8(2, 3, 12, 110);
 constexpr Color kPanel = Color::rgba8(8, 12, 30, 245);
 constexpr Color kButton = Color::rgba8(0, 150, 180, 255);
+constexpr Color kQuietButton = Color::rgba8(22, 34, 64, 255);
 
-constexpr Vec2 kPanelCenter{0.0f, 80.0f};
-constexpr Vec2 kPanelSize{800.0f, 620.0f};
+constexpr Vec2 kPanelCenter{0.0f, 60.0f};
+constexpr Vec2 kPanelSize{800.0f, 700.0f};
 constexpr int kCount = 3;  // numbers counted down
+
+// A control as the pause screen draws it: an edge, the face, the caption.
+void control(OverlayDraw& out, Vec2 center, Vec2 size, Color face, std::string caption,
+             float fontSize) {
+    const float corner = std::min(size.y * 0.5f - 14.0f, 46.0f);
+    out.quads.push_back({center, size + Vec2(6.0f), look::kNeonEdge, corner + 4.0f});
+    out.quads.push_back({center, size, face, corner});
+    out.texts.push_back({std::move(caption), center, fontSize, look::kText, true});
+}
 }  // namespace
 
 void PauseScreen::pause() {
     state_ = State::Paused;
     resume_.reset();
+    menuControl_.reset();
 }
 
-void PauseScreen::resume() {
+void PauseScreen::resume(bool count) {
+    if (!count) {
+        state_ = State::Off;
+        return;
+    }
     state_ = State::Counting;
     counted_ = 0.0f;
 }
 
 void PauseScreen::back() {
     if (state_ == State::Paused) {
-        resume();
+        resume(counts_);
     }
 }
 
 void PauseScreen::holdBegan() {
     if (state_ != State::Paused) {
-        resume();
+        resume(true);
     }
 }
 
@@ -50,6 +66,9 @@ void PauseScreen::holdEnded() {
 void PauseScreen::clear() {
     state_ = State::Off;
     resume_.reset();
+    menuControl_.reset();
+    menu_ = nullptr;
+    counts_ = true;
 }
 
 int PauseScreen::countShown() const {
@@ -59,11 +78,26 @@ int PauseScreen::countShown() const {
     return std::clamp(kCount - static_cast<int>(counted_ / kCountStep), 1, kCount);
 }
 
+Vec2 PauseScreen::menuCenter() const {
+    return {0.0f, kChoicesY};
+}
+
+Vec2 PauseScreen::menuSize() const {
+    return kChoiceRowSize;
+}
+
 void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events) {
     if (state_ == State::Paused) {
         if (resume_.pressed(events)) {
             notePress();
-            resume();
+            resume(counts_);
+        } else if (menu_ && menuControl_.pressed(events)) {
+            notePress();
+            // The scene leaves from a game that goes on no more: nothing is counted, and the
+            // change of scene comes at the end of this frame.
+            state_ = State::Off;
+            const std::function<void()> leave = menu_;
+            leave();
         }
         return;
     }
@@ -81,14 +115,14 @@ void PauseScreen::draw(OverlayDraw& out) const {
         out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kBackdrop, 0.0f});
         out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), look::kNeonEdge, 40.0f});
         out.quads.push_back({kPanelCenter, kPanelSize, kPanel, 36.0f});
-        out.texts.push_back({turkish ? "DURAKLATILDI" : "PAUSED", Vec2(0.0f, 250.0f),
+        out.texts.push_back({turkish ? "DURAKLATILDI" : "PAUSED", Vec2(0.0f, 300.0f),
                              turkish ? 84.0f : 110.0f, look::kNeonEdge, true});
         out.texts.push_back({turkish ? "Hazır olunca devam et" : "Go on when you are ready",
-                             Vec2(0.0f, 130.0f), 44.0f, look::kDimText, false});
-        out.quads.push_back({kResumeCenter, kResumeSize + Vec2(6.0f), look::kNeonEdge, 50.0f});
-        out.quads.push_back({kResumeCenter, kResumeSize, kButton, 46.0f});
-        out.texts.push_back(
-            {turkish ? "DEVAM ET" : "RESUME", kResumeCenter, 72.0f, look::kText, true});
+                             Vec2(0.0f, 190.0f), 44.0f, look::kDimText, false});
+        control(out, kResumeCenter, kResumeSize, kButton, turkish ? "DEVAM ET" : "RESUME", 72.0f);
+        if (menu_) {
+            control(out, menuCenter(), menuSize(), kQuietButton, turkish ? "MENÜ" : "MENU", 56.0f);
+        }
         return;
     }
     if (state_ == State::Counting) {

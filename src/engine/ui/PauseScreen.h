@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "engine/Overlay.h"
@@ -8,29 +9,38 @@
 
 namespace ch {
 
-/// The pause screen over a held game: "PAUSED" with a RESUME control, and the 3-2-1 count
-/// before the game goes on again. While it shows, the engine holds the game as it does beneath
-/// a rewarded video: no game time, physics, steps or tasks, and the pointer belongs to it.
-/// Counted in real seconds.
+/// The pause screen over a held game: "PAUSED" with RESUME and, where the scene offers them,
+/// MENU and SETTINGS, and the 3-2-1 count before a live game goes on again. While it shows, the
+/// engine holds the game as it does beneath a rewarded video: no game time, physics, steps or
+/// tasks, and the pointer belongs to it. Counted in real seconds.
 class PauseScreen final : public Overlay {
   public:
     enum class State { Off, Paused, Counting };
 
-    explicit PauseScreen(SystemLanguage language) : language_(language) {}
+    /// `language` is read at each draw, so a change of language shows at once; it must outlive
+    /// the screen.
+    explicit PauseScreen(const SystemLanguage& language) : language_(language) {}
 
     /// Shows the pause screen (a count under way stops).
     void pause();
-    /// From the pause screen to the count; it ends by itself.
-    void resume();
-    /// The back key: resumes from the pause screen; the count goes on as it is.
+    /// From the pause screen on: counting 3-2-1 when `count`, else at once.
+    void resume(bool count);
+    /// The back key: resumes from the pause screen, as RESUME does; the count goes on as it is.
     void back();
     /// The window holds the game (hidden, without the focus): it counts 3-2-1 once it is back,
     /// unless the player had paused, who resumes when ready.
     void holdBegan();
     /// The window is back: a count starts over, so it is all seen.
     void holdEnded();
-    /// Gone without a count (the scene changed).
+    /// Gone without a count (the scene changed), and the scene's choices with it.
     void clear();
+
+    /// Whether going on counts 3-2-1 first: the game is live (a run under way). When it is not,
+    /// RESUME goes on at once and nothing is counted over a game that stands still anyway.
+    void setCounts(bool counts) { counts_ = counts; }
+    /// MENU's action; none leaves MENU out. Cleared with the scene.
+    void setMenu(std::function<void()> menu) { menu_ = std::move(menu); }
+    bool offersMenu() const { return static_cast<bool>(menu_); }
 
     State state() const { return state_; }
     /// The number the count shows now (3, 2 or 1); 0 when not counting.
@@ -42,15 +52,24 @@ class PauseScreen final : public Overlay {
 
     /// Real seconds each number of the count stands.
     static constexpr float kCountStep = 0.6f;
-    /// Where the RESUME control sits, canvas units.
-    static constexpr Vec2 kResumeCenter{0.0f, -60.0f};
-    static constexpr Vec2 kResumeSize{560.0f, 160.0f};
+    /// Where the controls sit, canvas units: RESUME, and the row of the scene's choices under it
+    /// (MENU alone takes the whole row).
+    static constexpr Vec2 kResumeCenter{0.0f, 20.0f};
+    static constexpr Vec2 kResumeSize{560.0f, 150.0f};
+    static constexpr float kChoicesY = -180.0f;
+    static constexpr Vec2 kChoiceRowSize{560.0f, 120.0f};
+    /// The rectangle of MENU (centre, size) in canvas units.
+    Vec2 menuCenter() const;
+    Vec2 menuSize() const;
 
   private:
-    SystemLanguage language_;
+    const SystemLanguage& language_;
     State state_ = State::Off;
+    bool counts_ = true;
     float counted_ = 0.0f;  // real seconds into the count
+    std::function<void()> menu_;
     OverlayControl resume_{kResumeCenter, kResumeSize};
+    OverlayControl menuControl_{{0.0f, kChoicesY}, kChoiceRowSize};
 };
 
 }  // namespace ch

@@ -7,6 +7,13 @@ namespace ch {
 void FrameClock::hold() {
     // Whatever time passes from here on is not the game's.
     fresh_ = true;
+    away_ = true;
+}
+
+bool FrameClock::takeAway() {
+    const bool away = away_;
+    away_ = false;
+    return away;
 }
 
 void FrameClock::setMinimized(bool minimized) {

@@ -19,6 +19,11 @@ class FrameClock {
     bool focused() const { return focused_; }
     /// No game frame may run now.
     bool holding() const { return minimized_ || !focused_; }
+    /// Whether the window was away (minimized, hidden, without the focus) at any moment since the
+    /// last call, even when it is back already; clears that. A page hidden and shown again gets
+    /// both events in one poll, since its frames stop while it is hidden: the game was away all
+    /// the same.
+    bool takeAway();
 
     /// Starts a frame at `now` (seconds of a steady clock) and returns its real delta in
     /// 0..kMaxDelta. Call only while not holding.
@@ -30,6 +35,7 @@ class FrameClock {
     bool minimized_ = false;
     bool focused_ = true;
     bool fresh_ = true;
+    bool away_ = false;
     double last_ = 0.0;
 };
 

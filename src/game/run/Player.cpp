@@ -161,7 +161,7 @@ void Player::startSequenceFrame() {
     if (waitsForTap(phase_) && startPanel != nullptr && startPanel->opacity() == 1.0f &&
         game().input().primaryPointerDown()) {
         log("Basladi");
-        phase_ = RunPhase::Starting;
+        setPhase(RunPhase::Starting);
     }
     if (phase_ != RunPhase::Starting) {
         return;
@@ -183,7 +183,7 @@ void Player::beginRun() {
     if (rb_ != nullptr) {
         rb_->setKinematic(false);
     }
-    phase_ = RunPhase::Running;
+    setPhase(RunPhase::Running);
     game().time().setTimeScale(lastTimeScale);
     JumpTowardPoint();
     start(GameSpeed());
@@ -327,15 +327,10 @@ void Player::lose() {
     }
     stopAllTasks();
     closingFadeRequested = false;
-    Store& store = game().store();
-    if (read(store, kCurrentHighScore) < takeScore) {
-        write(store, kCurrentHighScore, takeScore);
-        if (board_ != nullptr) {
-            start(board_->ReportScore(read(store, kUserName)));
-        }
-    }
+    const Store& store = game().store();
+    storeBest();
     game().time().setTimeScale(1.0f);
-    phase_ = RunPhase::Offered;
+    setPhase(RunPhase::Offered);
     if (parts_.loseSound != nullptr) {
         parts_.loseSound->play();
     }
@@ -347,6 +342,44 @@ void Player::lose() {
     if (column_ != nullptr) {
         column_->canControl = false;
     }
+}
+
+void Player::storeBest() {
+    Store& store = game().store();
+    if (read(store, kCurrentHighScore) < takeScore) {
+        write(store, kCurrentHighScore, takeScore);
+        if (board_ != nullptr) {
+            start(board_->ReportScore(read(store, kUserName)));
+        }
+    }
+}
+
+void Player::pauseRun() {
+    // A finished run has nothing left to hold: the final card and its fade go on as they are.
+    if (!runLost()) {
+        game().pause();
+    }
+}
+
+void Player::leaveRun() {
+    // The run ends here as at a loss, without the offer: a beaten best is stored and posted and
+    // the run's crystals are paid. The menu loads before anything more of the run happens.
+    if (!runLost()) {
+        stopAllTasks();
+        storeBest();
+    }
+    cancelClosingFade();
+    pay();
+    game().time().setTimeScale(1.0f);
+    setPhase(RunPhase::Over);
+    game().loadScene(toIndex(SceneId::MainMenu));
+}
+
+void Player::setPhase(RunPhase phase) {
+    phase_ = phase;
+    // Only a run under way is held by the window's holds and counts 3-2-1 back in: the start
+    // panel waits for its tap anyway, and a lost run's cards go on by themselves.
+    game().setRunLive(phase == RunPhase::Starting || phase == RunPhase::Running);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,7 +511,7 @@ void Player::onAfterFrame() {
     const float dt = game().time().deltaTime();
     // A phase left in one step is seen by the steps after it in the same frame.
     if (phase_ == RunPhase::Offered && panels_.offerFrame(dt)) {
-        phase_ = RunPhase::Lost;
+        setPhase(RunPhase::Lost);
     }
     // Once the closing fade has been asked for, asking again changes nothing, so one pending
     // delay is enough.
@@ -494,7 +527,7 @@ void Player::onAfterFrame() {
 void Player::skipFinal1() {
     // The button stays where the offer left it; pressed at any other time it ends nothing.
     if (phase_ == RunPhase::Offered) {
-        phase_ = RunPhase::Lost;
+        setPhase(RunPhase::Lost);
     }
 }
 
@@ -507,7 +540,7 @@ void Player::playAgain() {
     // The delay toward the menu, if it is still counting, has nothing left to start.
     ++closingFadeTicket;
     closingFadeRequested = true;
-    phase_ = RunPhase::Over;
+    setPhase(RunPhase::Over);
 }
 
 Task Player::losePanelIE() {
@@ -515,7 +548,7 @@ Task Player::losePanelIE() {
     co_await wait(3.0f);
     // A second chance or a new loss since takes another ticket.
     if (ticket == closingFadeTicket && infoSchema()) {
-        phase_ = RunPhase::Over;
+        setPhase(RunPhase::Over);
     }
 }
 
@@ -536,7 +569,7 @@ void Player::resumeAtMarker() {
         }
         start->setActive(true);
     }
-    phase_ = RunPhase::Resumed;
+    setPhase(RunPhase::Resumed);
     if (parts_.mainPanel != nullptr) {
         parts_.mainPanel->setOpacity(0.0f);
     }

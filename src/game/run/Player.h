@@ -88,6 +88,12 @@ class Player : public Behaviour {
     /// panels back to where a run starts and the time scale to `lastTimeScale`; the start panel
     /// waits for the tap again. A pending way back to the menu ends.
     void resumeAtMarker();
+    /// The pause button and the back key: the pause screen, for a run not lost yet; on a lost
+    /// run (its offer, its final card) nothing.
+    void pauseRun();
+    /// MENU on the pause screen: leaves the run for the main menu at once, its best stored and
+    /// posted and its crystals paid as at a loss.
+    void leaveRun();
 
     /// Every 25 game seconds, 0.1 more game time scale while it is below 4.
     Task GameSpeed();
@@ -106,6 +112,10 @@ class Player : public Behaviour {
     void beginRun();
     void land(SceneObject& platform);
     void pay();
+    /// Stores a beaten best score and posts it.
+    void storeBest();
+    /// Every change of phase goes through here: it also tells the engine whether the run is live.
+    void setPhase(RunPhase phase);
     /// The step every pickup shares; returns the power-up's stored level.
     std::int32_t pickUp(SceneObject& token, IntKey levelKey);
     void pickUpX2Speed(SceneObject& token);
