@@ -31,7 +31,10 @@ std::uint64_t stateHash(Engine& engine) {
     h.number(static_cast<std::int64_t>(engine.sceneIndex()));
     h.number(engine.time().timeScale());
     for (const auto& entry : engine.store().entries()) {
-        if (entry.key == kInstallKey.name || entry.key == kBestRunReplay.name) {
+        // The install's secret, the best run's replay, and what the score server has heard: a
+        // session offline plays the same game as one online.
+        if (entry.key == kInstallKey.name || entry.key == kBestRunReplay.name ||
+            entry.key == kScoreUnposted.name) {
             continue;
         }
         h.text(entry.key);

@@ -80,6 +80,115 @@ TEST(WhenStartReply, LeavingTheSceneDropsTheReplyAndItsFetch) {
               (std::vector<std::string>{"AddScore", "GetScores", "GetScores"}));
 }
 
+TEST(WhenStartOffline, TheTableSaysOfflineUntilTheServerAnswers) {
+    // Game seconds of frames at 60 a second (the controller's scenes run at time scale 1 here).
+    const int retry = static_cast<int>(WhenStart::kRetrySeconds * 60.0f) + 2;
+    for (int scene : {0, 1, 3}) {
+        SCOPED_TRACE(scene);
+        BoardWorld f;
+        write(f.world.store(), kUserName, "me");
+        f.world.start(scene);
+        f.world.frames(1);
+        // No reply came: the first row says so in the scenes that show a table.
+        EXPECT_EQ(f.texts(), rows({scene == 0 ? "-" : "Offline"}));
+        f.world.frames(retry);
+        EXPECT_EQ(actions(f.world.http()), (std::vector<std::string>{"GetScores", "GetScores"}));
+        // The server is back: the table, and no more tries.
+        f.world.http().replies["GetScores"] = "a,1";
+        f.world.frames(retry);
+        EXPECT_EQ(f.texts(), rows({scene == 0 ? "-" : "a(1)"}));
+        f.world.frames(3 * retry);
+        EXPECT_EQ(actions(f.world.http()).size(), 3u);
+    }
+    // A reply without rows still takes "Offline" back; a table once shown stays when the
+    // server goes away again.
+    BoardWorld f;
+    write(f.world.store(), kUserName, "me");
+    f.world.start(3);
+    f.world.frames(1);
+    f.world.http().replies["GetScores"] = "";
+    f.world.frames(retry);
+    EXPECT_EQ(f.texts(), rows({}));
+    f.world.http().replies["GetScores"] = "a,1";
+    f.board->start(f.board->GetScores());
+    f.world.frames(1);
+    f.world.http().replies.clear();
+    f.board->start(f.board->GetScores());
+    f.world.frames(1);
+    EXPECT_EQ(f.texts(), rows({"a(1)"}));
+}
+
+TEST(WhenStartOffline, TheTableSaysOfflineInTurkish) {
+    Label* first = nullptr;
+    test::TestWorld turkish(
+        [&first](int, Scene& scene) {
+            first = &scene.create("row1").add<Label>("-");
+            scene.create("WhenStart").add<WhenStart>().birinci = first;
+        },
+        SystemLanguage::Turkish);
+    write(turkish.store(), kUserName, "me");
+    turkish.start(1);
+    turkish.frames(1);
+    EXPECT_EQ(first->text, "Çevrimdışı");
+}
+
+TEST(WhenStartOffline, ABestMadeOfflineIsPostedOnceTheServerAnswers) {
+    // A post that reached nobody marks the best as waiting; one that is answered, as not.
+    {
+        BoardWorld f;
+        write(f.world.store(), kUserName, "me");
+        f.world.start(1);
+        f.board->start(f.board->ReportScore("me"));
+        f.world.frames(1);
+        EXPECT_EQ(read(f.world.store(), kScoreUnposted), 1);
+        f.world.http().replies["AddScore"] = "ok";
+        f.board->start(f.board->ReportScore("me"));
+        f.world.frames(1);
+        EXPECT_EQ(read(f.world.store(), kScoreUnposted), 0);
+    }
+    // An install always online never stores the mark.
+    {
+        BoardWorld f;
+        write(f.world.store(), kUserName, "me");
+        f.world.http().replies["AddScore"] = "ok";
+        f.world.start(1);
+        f.board->start(f.board->ReportScore("me"));
+        f.world.frames(1);
+        for (const auto& entry : f.world.store().entries()) {
+            EXPECT_NE(entry.key, kScoreUnposted.name);
+        }
+    }
+    const int retry = static_cast<int>(WhenStart::kRetrySeconds * 60.0f) + 2;
+    BoardWorld f;
+    Store& store = f.world.store();
+    write(store, kUserName, "me");
+    write(store, kCurrentHighScore, 57.0f);
+    write(store, kScoreUnposted, 1);
+    f.world.start(1);
+    // The best whose post reached nobody is posted at the start; nobody answers it again.
+    EXPECT_EQ(actions(f.world.http()), (std::vector<std::string>{"AddScore", "GetScores"}));
+    f.world.frames(retry);
+    EXPECT_EQ(read(store, kScoreUnposted), 1);
+    EXPECT_EQ(actions(f.world.http()).size(), 4u);  // the post's fetch and one try
+    // The server answers again: the best goes out with the table's fetch, once.
+    f.world.http().replies["GetScores"] = "a,1";
+    f.world.http().replies["AddScore"] = "ok";
+    f.world.frames(retry);
+    const auto& sent = f.world.http().sent;
+    ASSERT_GE(sent.size(), 6u);
+    EXPECT_EQ(sent[5].field("action"), "AddScore");
+    EXPECT_EQ(sent[5].field("score"), "57");
+    EXPECT_EQ(read(store, kScoreUnposted), 0);
+    const std::size_t count = sent.size();
+    f.world.frames(3 * retry);
+    EXPECT_EQ(f.world.http().sent.size(), count);
+    // The next start has nothing to post.
+    f.world.start(3);
+    f.world.frames(1);
+    EXPECT_EQ(f.world.http().sent.back().field("action"), "GetScores");
+    EXPECT_EQ(f.world.http().sent.size(), count + 1);
+}
+
 TEST(WhenStart, FirstStartMakesPostsAndShowsAName) {
     MenuWorld m;
     auto& w = m.world;

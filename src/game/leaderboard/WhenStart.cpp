@@ -59,7 +59,16 @@ void WhenStart::onCreate() {
         }
     }
 
+    postUnpostedBest();
     start(GetScores());
+}
+
+void WhenStart::postUnpostedBest() {
+    const Store& store = game().store();
+    const std::string name = read(store, kUserName);
+    if (!name.empty() && read(store, kScoreUnposted) != 0) {
+        start(ReportScore(name));
+    }
 }
 
 std::shared_ptr<const HttpReply> WhenStart::post(std::vector<FormField> form) {
@@ -88,6 +97,14 @@ void WhenStart::afterChange(const HttpReply& reply) {
 Task WhenStart::ReportScore(std::string _username) {
     auto reply = postScore(_username);
     co_await waitFor(reply);
+    // Any answer is the server's decision on the best (taken, or refused for good); only a post
+    // that reached nobody is made again. The key is written only when it changes, so a game
+    // always online never stores it.
+    Store& store = game().store();
+    const std::int32_t unposted = reply->status() == 0 ? 1 : 0;
+    if (read(store, kScoreUnposted) != unposted) {
+        write(store, kScoreUnposted, unposted);
+    }
     afterChange(*reply);
 }
 
@@ -95,7 +112,31 @@ Task WhenStart::GetScores() {
     auto reply = post({{"action", "GetScores"}});
     co_await waitFor(reply);
     log(reply->body());
+    if (reply->status() == 0) {
+        showOffline();
+        if (!retrying_) {
+            start(RetryScores());
+        }
+        co_return;
+    }
     showScores(reply->body());
+}
+
+Task WhenStart::RetryScores() {
+    retrying_ = true;
+    for (;;) {
+        co_await wait(kRetrySeconds);
+        auto reply = post({{"action", "GetScores"}});
+        co_await waitFor(reply);
+        // Tries that reach nobody are not logged: an offline session would log one a try.
+        if (reply->status() != 0) {
+            log(reply->body());
+            showScores(reply->body());
+            postUnpostedBest();
+            retrying_ = false;
+            co_return;
+        }
+    }
 }
 
 Task WhenStart::DeleteScore(std::string _username) {
@@ -123,12 +164,32 @@ std::array<Label*, 10> WhenStart::rows() const {
             altinci, yedinci, sekizinci, dokuzuncu, onuncu};
 }
 
+void WhenStart::showOffline() {
+    const int scene = game().sceneIndex();
+    if (scene != toIndex(SceneId::Run) && scene != toIndex(SceneId::Leaderboard)) {
+        return;
+    }
+    // A table shown once stays: it is the last the server gave.
+    if (tableShown_ || offlineShown_ || birinci == nullptr) {
+        return;
+    }
+    offlineShown_ = true;
+    beforeOffline_ = birinci->text;
+    birinci->text = game().language() == SystemLanguage::Turkish ? "Çevrimdışı" : "Offline";
+}
+
 void WhenStart::showScores(const std::string& reply) {
     const std::vector<std::string> fields = splitFields(reply);
     // The scene loaded now, when the reply has arrived.
     const int scene = game().sceneIndex();
     if (scene != toIndex(SceneId::Run) && scene != toIndex(SceneId::Leaderboard)) {
         return;
+    }
+    tableShown_ = true;
+    // The server is back: a first row the reply does not fill says what it said before.
+    if (offlineShown_ && birinci != nullptr) {
+        offlineShown_ = false;
+        birinci->text = beforeOffline_;
     }
     const std::array<Label*, 10> labels = rows();
     const std::size_t shown = scene == toIndex(SceneId::Leaderboard) ? labels.size() : kRunRows;

@@ -13,6 +13,10 @@ namespace ch {
 /// The start-of-scene controller of the main menu, the run and the leaderboard scene: applies
 /// the stored graphics settings, makes a first user name, fills in the default items and talks
 /// to the score server (post a best score, delete a name, fetch the table).
+///
+/// When the server cannot be reached, the first row says "Offline" (until a table has come) and
+/// the table is fetched again every kRetrySeconds; once the server answers, a best score whose
+/// post reached nobody is posted again (kScoreUnposted), as it is at the next start.
 class WhenStart : public Behaviour {
   public:
     Label* birinci = nullptr;  ///< rows 1 to 5 (the run and the leaderboard scene)
@@ -37,6 +41,9 @@ class WhenStart : public Behaviour {
     std::string PHP_path;
 
   public:
+    /// Game seconds between two fetches of a table the server did not answer.
+    static constexpr float kRetrySeconds = 10.0f;
+
     void onCreate() override;
 
     /// Posts the stored best score under `_username`, then fetches the table. The caller
@@ -65,7 +72,19 @@ class WhenStart : public Behaviour {
     void afterChange(const HttpReply& reply);
     /// Shows the reply to "GetScores" in the rows this scene has.
     void showScores(const std::string& reply);
+    /// No reply came: the first row of this scene's table says so, unless a table came before.
+    void showOffline();
+    /// Fetches the table every kRetrySeconds until the server answers; then posts a best it has
+    /// not had yet.
+    Task RetryScores();
+    /// Posts the stored best again where its last post reached nobody.
+    void postUnpostedBest();
     std::array<Label*, 10> rows() const;
+
+    bool tableShown_ = false;    ///< a reply to "GetScores" came in this scene
+    bool retrying_ = false;      ///< RetryScores is under way
+    std::string beforeOffline_;  ///< the first row's text before it said "Offline"
+    bool offlineShown_ = false;
 };
 
 }  // namespace ch

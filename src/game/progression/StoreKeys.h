@@ -91,6 +91,11 @@ inline constexpr IntKey kDragHintDone{"DragHintDone"};
 /// replay does not hold the one before it.
 inline constexpr StringKey kBestRunReplay{"BestRunReplay"};
 
+/// 1 while a post of the best score reached no score server (offline): the best is posted again
+/// once the server answers, and at the next start; 0 (and missing) once one was answered. Not
+/// among kAllKeys, the game's state of play: what the server has heard is the network's.
+inline constexpr IntKey kScoreUnposted{"ScoreUnposted"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 
