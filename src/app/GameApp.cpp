@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <istream>
 #include <memory>
@@ -13,8 +14,10 @@
 #include "app/AssetJobs.h"
 #include "app/FrameLoop.h"
 #include "app/FrameTimes.h"
+#include "app/GameRecords.h"
 #include "app/ProcessFigures.h"
 #include "app/RecordedAds.h"
+#include "app/ReplayCommands.h"
 #include "app/RunRecorder.h"
 #include "app/ScenarioRunner.h"
 #include "app/ServiceTable.h"
@@ -26,6 +29,7 @@
 #include "engine/store/SaveWatch.h"
 #include "engine/window/SdlWindow.h"
 #include "game/progression/StoreKeys.h"
+#include "replay/ReplayCodec.h"
 #include "replay/StateHash.h"
 
 namespace ch {
@@ -74,6 +78,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     auto recordedAds = std::make_unique<RecordedAds>(std::move(setup.services.ads));
     RecordedAds* ads = recordedAds.get();
     setup.services.ads = std::move(recordedAds);
+    auto records = std::make_unique<GameRecords>();
+    GameRecords* gameRecords = records.get();
+    setup.services.records = std::move(records);
 
     EngineOptions engineOptions;
     engineOptions.config.scoreServerUrl = setup.endpoint;
@@ -118,6 +125,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         engineOptions);
     app->engine_->addOverlay(adService);
     app->recorder_ = std::make_unique<RunRecorder>(*app->engine_, ads);
+    gameRecords->attach(*app->engine_, *app->recorder_, *app->catalog_);
+    app->records_ = gameRecords;
     // Writes the store's file did not take are tried again on later frames, with a notice.
     if (setup.storeFile != nullptr) {
         app->saveWatch_ = std::make_unique<SaveWatch>(*setup.storeFile, app->engine_->language());
@@ -170,6 +179,9 @@ int GameApp::run(std::function<void(int exitCode)> finished) {
         startBot();
     }
     engine_->startScene(options_.scene);
+    if (!setUpReplays()) {
+        return 2;
+    }
     int code = 0;
     switch (session_.mode) {
         case RunMode::Scenario:
@@ -221,6 +233,48 @@ int GameApp::runWindow(std::function<void(int exitCode)> finished) {
         }
     });
     return windowExitCode_;
+}
+
+bool GameApp::setUpReplays() {
+    if (!options_.saveReplaysDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.saveReplaysDir, failed);
+        recorder_->onRunFinished = [this, saved = 0](const RunRecorder::Finished& run) mutable {
+            const std::string name = "run-" + std::to_string(++saved) + ".chreplay";
+            const std::filesystem::path path =
+                std::filesystem::path(options_.saveReplaysDir) / name;
+            std::string error;
+            const std::vector<std::uint8_t> file = ReplayCodec::encode(run.replay, error);
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(file.data()),
+                      static_cast<std::streamsize>(file.size()));
+            if (file.empty() || !out) {
+                std::fprintf(stderr, "columnhop: the replay %s was not written (%s)\n",
+                             path.string().c_str(), file.empty() ? error.c_str() : "cannot write");
+                return;
+            }
+            ReplayPlayer::Ending ending;
+            ending.score = run.outcome.score;
+            ending.stateHash = run.stateHash;
+            ending.frames = run.replay.frames.size();
+            std::cout << name << ": " << ReplayCommands::endingLine(ending) << std::endl;
+        };
+    }
+    if (!options_.replayPath.empty()) {
+        std::vector<std::uint8_t> file;
+        if (!ReplayCommands::readFile(options_.replayPath, ReplayLimits{}.fileBytes, file) ||
+            !records_->watchFile(
+                file,
+                [](const ReplayPlayer::Ending& end) {
+                    std::cout << ReplayCommands::endingLine(end) << std::endl;
+                },
+                [this] { engine_->quit(); })) {
+            std::fprintf(stderr, "columnhop: %s is no replay this build plays\n",
+                         options_.replayPath.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void GameApp::startBot() {

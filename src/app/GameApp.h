@@ -19,6 +19,7 @@
 namespace ch {
 
 class EffectsRelay;
+class GameRecords;
 class RunRecorder;
 class SaveWatch;
 class SdlAudio;
@@ -74,6 +75,8 @@ class GameApp {
     /// With --state-hash: one line with the hash of the game's state (StateHash.h).
     void printStateHash();
     void reportBot();
+    /// --save-replays and --replay: what the session does with recorded runs.
+    bool setUpReplays();
 
     Options options_;
     Session session_;
@@ -87,6 +90,7 @@ class GameApp {
     std::unique_ptr<Engine> engine_;
     /// Records every run (the engine's tap); goes before the engine.
     std::unique_ptr<RunRecorder> recorder_;
+    GameRecords* records_ = nullptr;  // owned by the engine
     /// Retries the store's failed writes and shows the notice while they wait (an overlay of the
     /// engine; it refers to the engine's store, so the engine goes first).
     std::unique_ptr<SaveWatch> saveWatch_;

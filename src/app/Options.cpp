@@ -52,6 +52,13 @@ std::string usageText() {
   --show-fps             draw a frames-per-second counter
   --size WxH             window size in pixels (default 540x960)
   --log                  echo the diagnostic log to standard error
+  --replay FILE          play a recorded run (in the window, or with --headless as fast as it
+                         goes) with input off, and print its score and state hash
+  --verify-replay FILE   play a recorded run headless as the score server does and print one
+                         JSON line: the refusal, or its score, state hash, times and frames
+                         (repeat it for more files)
+  --save-replays DIR     write each finished run's replay into DIR (run-1.chreplay, ...)
+  --version-stamp        print the simulation's stamp (which build may judge a replay)
   --help                 this text
 )";
 }
@@ -133,6 +140,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
              o.scoreServer = v;
              return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
          }},
+        {"--replay",
+         [&](const std::string& v) {
+             o.replayPath = v;
+             return !v.empty();
+         }},
+        {"--verify-replay",
+         [&](const std::string& v) {
+             o.verifyPaths.push_back(v);
+             return !v.empty();
+         }},
+        {"--save-replays",
+         [&](const std::string& v) {
+             o.saveReplaysDir = v;
+             return !v.empty();
+         }},
         {"--size",
          [&](const std::string& v) {
              const auto x = v.find('x');
@@ -152,6 +174,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         {"--show-fps", [&] { o.showFps = true; }},
         {"--log", [&] { o.echoLog = true; }},
         {"--help", [&] { o.help = true; }},
+        {"--version-stamp", [&] { o.versionStamp = true; }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -176,6 +199,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.variedFrames && !o.headless) {
         error = "--varied-frames needs --headless (a window's frames are the display's)";
+        return std::nullopt;
+    }
+    if (!o.replayPath.empty() && (o.autoplay || !o.scenarioPath.empty())) {
+        error = "--replay plays a recorded run alone (no --autoplay or --scenario)";
         return std::nullopt;
     }
     if (!o.screenshotPath.empty() && !o.frames) {

@@ -40,6 +40,10 @@ struct Options {
     int width = 540;  ///< window size, pixels
     int height = 960;
     bool help = false;
+    std::string replayPath;                ///< play this replay (window, or with --headless)
+    std::vector<std::string> verifyPaths;  ///< verify these replays headless, one JSON line each
+    std::string saveReplaysDir;            ///< each finished run's replay goes into this folder
+    bool versionStamp = false;             ///< print the simulation's stamp and stop
 };
 
 /// Parses argv. On a bad flag returns std::nullopt and sets `error` to one clear line.

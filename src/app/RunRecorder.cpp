@@ -10,7 +10,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
-#include "replay/Base64Url.h"
+#include "platform/protocol/Base64Url.h"
 #include "replay/ReplayCodec.h"
 #include "replay/SimulationStamp.h"
 #include "replay/StateHash.h"
@@ -74,11 +74,11 @@ void RunRecorder::begin() {
     replay_.stamp = simulationStamp();
     ReplayStart& start = replay_.start;
     // A ticket's course seeds the generator here, before the scene's creation steps lay it.
-    if (nextSeed_) {
-        engine_.random().seed(*nextSeed_);
+    ticket_ = nextTicket ? nextTicket() : std::nullopt;
+    if (ticket_) {
+        engine_.random().seed(ticket_->seed);
         start.course = ReplayStart::Course::Seed;
-        start.seed = *nextSeed_;
-        nextSeed_.reset();
+        start.seed = ticket_->seed;
     } else {
         start.course = ReplayStart::Course::GeneratorState;
         start.state = engine_.random().state();
@@ -120,7 +120,7 @@ void RunRecorder::sceneEnding(int index) {
             std::string error;
             const std::vector<std::uint8_t> file = ReplayCodec::encode(replay_, error);
             if (!file.empty()) {
-                write(engine_.store(), kBestRunReplay, Base64Url::encode(file));
+                write(engine_.store(), kBestRunReplay, protocol::Base64Url::encode(file));
             } else {
                 engine_.engineLog().write("replay: the best run is not kept (" + error + ")");
             }
@@ -130,6 +130,7 @@ void RunRecorder::sceneEnding(int index) {
         }
     }
     recording_ = false;
+    ticket_.reset();
 }
 
 void RunRecorder::frame(float realSeconds) {

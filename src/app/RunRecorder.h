@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SimulationTap.h"
+#include "platform/protocol/RunTicket.h"
 #include "replay/RunOutcome.h"
 #include "replay/RunReplay.h"
 
@@ -37,9 +38,11 @@ class RunRecorder final : public SimulationTap {
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    /// The next run's course starts from `seed` (a run ticket's) instead of going on from the
-    /// engine's generator; taken by the next run scene that starts.
-    void seedNextRun(std::optional<std::uint64_t> seed) { nextSeed_ = seed; }
+    /// Asked as each run scene starts, before its course is laid: the run's ticket, whose seed
+    /// the course then starts from, or nothing (the course goes on from the engine's generator).
+    std::function<std::optional<protocol::RunTicket>()> nextTicket;
+    /// The ticket the run being recorded started from.
+    const std::optional<protocol::RunTicket>& ticket() const { return ticket_; }
 
     /// A run is being recorded (the run scene is loaded and its replay could be kept).
     bool recording() const { return recording_; }
@@ -75,7 +78,7 @@ class RunRecorder final : public SimulationTap {
 
     Engine& engine_;
     RecordedAds* ads_;
-    std::optional<std::uint64_t> nextSeed_;
+    std::optional<protocol::RunTicket> ticket_;
     RunReplay replay_;
     bool recording_ = false;
     std::uint32_t pendingInputs_ = 0;  // inputs of the frame to come

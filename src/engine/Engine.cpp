@@ -23,6 +23,19 @@ class SilentEffects final : public EffectsOut {
   public:
     void play(const ParticleEffect&, Vec3, Quat) override {}
 };
+class NoRecords final : public RunRecords {
+  public:
+    void expectTicket(std::shared_ptr<const HttpReply>, protocol::Board board) override {
+        board_ = board;
+    }
+    protocol::Board runBoard() const override { return board_; }
+    std::string ticketText() const override { return {}; }
+    std::string replayText() const override { return {}; }
+    bool watch(std::string_view) override { return false; }
+
+  private:
+    protocol::Board board_ = protocol::Board::AllTime;
+};
 
 // Physics steps one frame may run; the game delta cap (1/3 s) needs 17 of 0.02 s.
 constexpr int kMaxPhysicsSteps = 17;
@@ -46,6 +59,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
         auto noFill = std::make_unique<NoFillAds>();
         addOverlay(*noFill);
         services_.ads = std::move(noFill);
+    }
+    if (!services_.records) {
+        services_.records = std::make_unique<NoRecords>();
     }
     if (!services_.secureRandom) {
         services_.secureRandom = std::make_unique<SystemSecureRandom>(log_);
@@ -132,6 +148,10 @@ void Engine::holdEnded() {
 }
 
 void Engine::back() {
+    if (inset_) {
+        inset_->back();
+        return;
+    }
     if (tap_ != nullptr) {
         tap_->back();
     }
@@ -157,6 +177,10 @@ bool Engine::covered() const {
 
 void Engine::frame(float realSeconds) {
     if (!scene_) {
+        return;
+    }
+    if (inset_) {
+        insetFrame(realSeconds);
         return;
     }
     if (tap_ != nullptr) {
@@ -260,6 +284,37 @@ void Engine::frame(float realSeconds) {
         switchScene();
     }
     times.endOfFrame = lap();
+}
+
+void Engine::showInset(std::unique_ptr<Inset> inset) {
+    inset_ = std::move(inset);
+    // What the presenter keeps of the game's scene (trails, bursts) is not the inset's.
+    if (presenter_ != nullptr) {
+        presenter_->sceneChanged();
+    }
+}
+
+void Engine::insetFrame(float realSeconds) {
+    frameEvents_.clear();
+    frameEvents_.swap(pointerEvents_);
+    const bool more = inset_->frame(realSeconds, frameEvents_);
+    if (presenter_ != nullptr) {
+        OverlayDraw draw;
+        inset_->draw(draw);
+        presenter_->present(inset_->scene(), draw);
+    }
+    if (more) {
+        return;
+    }
+    inset_.reset();
+    if (presenter_ != nullptr) {
+        presenter_->sceneChanged();
+    }
+    // Fingers the game knew went up on the inset: they are gone for the game too, by events it
+    // hears (and a recorded run holds) before its next frame.
+    for (const Touch& t : EngineAccess::carriedTouches(input_)) {
+        pushPointer({PointerEvent::Kind::Cancel, t.fingerId, t.position});
+    }
 }
 
 int Engine::stepPhysics() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Inset.h"
 #include "engine/Overlay.h"
 #include "engine/SimulationTap.h"
 #include "engine/log/EngineLog.h"
@@ -22,6 +23,7 @@
 #include "platform/Random.h"
 #include "platform/RenderSettings.h"
 #include "platform/RewardedAds.h"
+#include "platform/RunRecords.h"
 #include "platform/SecureRandom.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
@@ -54,6 +56,8 @@ struct EngineServices {
     std::unique_ptr<EffectsOut> effects;
     /// Missing: the operating system's source.
     std::unique_ptr<SecureRandom> secureRandom;
+    /// Missing: none (no ticket, no replay, nothing to watch).
+    std::unique_ptr<RunRecords> records;
 };
 
 struct EngineOptions {
@@ -94,6 +98,7 @@ class Engine final : public Game {
     EffectsOut& effects() override { return *services_.effects; }
     SecureRandom& secureRandom() override { return *services_.secureRandom; }
     const Config& config() const override { return options_.config; }
+    RunRecords& records() override { return *services_.records; }
     Scene& scene() override { return *scene_; }
     int sceneIndex() const override { return scene_ ? scene_->index() : -1; }
     void loadScene(int index) override;
@@ -125,7 +130,7 @@ class Engine final : public Game {
 
     /// Pointer events for the next frame (canvas units).
     void pushPointer(const PointerEvent& event) {
-        if (tap_ != nullptr) {
+        if (tap_ != nullptr && !inset_) {
             tap_->pointer(event);
         }
         pointerEvents_.push_back(event);
@@ -143,6 +148,13 @@ class Engine final : public Game {
     EngineLog& engineLog() { return log_; }
     PhysicsWorld& physicsWorld() { return *physicsWorld_; }
     RenderSettings& renderSettings() { return render_; }
+
+    /// Shows `inset` in place of the game from the next frame on, until its frame() says it is
+    /// over: meanwhile the game is held whole (no frame of it runs, its tap hears nothing of
+    /// these frames) and the pointer and the back key are the inset's. A second replaces the
+    /// first.
+    void showInset(std::unique_ptr<Inset> inset);
+    bool insetShown() const { return inset_ != nullptr; }
 
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
     void addOverlay(Overlay& overlay);
@@ -170,6 +182,8 @@ class Engine final : public Game {
     const FrameBreakdown& lastFrameBreakdown() const { return breakdown_; }
 
   private:
+    /// A frame of the inset instead of the game's.
+    void insetFrame(float realSeconds);
     int stepPhysics();
     void dispatch(const ContactPair& pair);
     void switchScene();
@@ -196,6 +210,7 @@ class Engine final : public Game {
     std::vector<Behaviour*> contactListeners_;
     Presenter* presenter_ = nullptr;
     SimulationTap* tap_ = nullptr;
+    std::unique_ptr<Inset> inset_;
     float physicsAccumulator_ = 0.0f;
     double lastSceneChangeSeconds_ = 0.0;
     FrameBreakdown breakdown_;

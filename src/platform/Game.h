@@ -19,6 +19,7 @@ class RewardedAds;
 class AudioOut;
 class EffectsOut;
 class SecureRandom;
+class RunRecords;
 class Scene;
 
 /// Everything of the engine a behaviour reaches: the services, the loaded scene and scene
@@ -42,6 +43,8 @@ class Game {
     /// The system's strong random source, for secrets (never for game play).
     virtual SecureRandom& secureRandom() = 0;
     virtual const Config& config() const = 0;
+    /// The recorded runs: the one being played (for the score server) and ones to watch.
+    virtual RunRecords& records() = 0;
 
     /// The loaded scene and its index (0 main menu, 1 run, 2 market, 3 leaderboard, 4 shop).
     virtual Scene& scene() = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/protocol/LeaderboardProtocol.h"
 #include "replay/RunReplay.h"
 
 namespace ch {
@@ -15,7 +16,7 @@ namespace ch {
 /// allocates for it; the defaults are the score server's.
 struct ReplayLimits {
     /// The file as it travels, before inflating.
-    std::size_t fileBytes = 64 * 1024;
+    std::size_t fileBytes = protocol::kMaxReplayBytes;
     /// The body after inflating.
     std::size_t bodyBytes = 4 * 1024 * 1024;
     /// Frames of one run: 2^20 is about 4.9 hours at 60 frames a second.

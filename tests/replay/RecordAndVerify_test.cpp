@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "app/AutoplayBot.h"
 #include "app/RecordedAds.h"
@@ -14,7 +15,7 @@
 #include "engine/store/MemoryStore.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/SceneObject.h"
-#include "replay/Base64Url.h"
+#include "platform/protocol/Base64Url.h"
 #include "replay/ReplayCodec.h"
 #include "replay/ReplayVerifier.h"
 #include "replay/SimulationStamp.h"
@@ -141,7 +142,7 @@ TEST(RecordAndVerify, TheBestRunsReplayIsKeptBesideTheBestScore) {
     BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 9);
     s.play([] { return 1.0f / 60.0f; });
     const std::string kept = read(s.engine().store(), kBestRunReplay);
-    const auto file = Base64Url::decode(kept, ReplayLimits{}.fileBytes);
+    const auto file = protocol::Base64Url::decode(kept, ReplayLimits{}.fileBytes);
     ASSERT_TRUE(file) << kept.size();
     const Verdict v = ReplayVerifier(test::sharedCatalog()).verify(*file);
     ASSERT_TRUE(v.ok) << v.refusal;
@@ -193,7 +194,14 @@ TEST(RecordAndVerify, ATicketsSeedLaysTheCourseAndIsWhatTheReplayStartsFrom) {
     // The course of the first run of a session, with or without a ticket's seed.
     auto firstCourse = [](std::optional<std::uint64_t> ticket, std::uint64_t sessionSeed) {
         BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, sessionSeed);
-        s.recorder().seedNextRun(ticket);
+        s.recorder().nextTicket = [ticket]() mutable -> std::optional<protocol::RunTicket> {
+            if (!ticket) {
+                return std::nullopt;
+            }
+            protocol::RunTicket t;
+            t.seed = *std::exchange(ticket, std::nullopt);
+            return t;
+        };
         std::vector<Vec3> course;
         s.play([&] {
             if (course.empty() && s.engine().sceneIndex() == 1) {

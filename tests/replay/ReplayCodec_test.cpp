@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "replay/Base64Url.h"
+#include "platform/protocol/Base64Url.h"
 #include "replay/Deflate.h"
 #include "replay/ReplayCodec.h"
 
@@ -309,23 +309,23 @@ TEST(Deflate, InflatesToExactlyTheStatedSize) {
 TEST(Base64Url, GivesBackEveryLength) {
     std::vector<std::uint8_t> bytes;
     for (int n = 0; n < 12; ++n) {
-        const std::string text = Base64Url::encode(bytes);
+        const std::string text = protocol::Base64Url::encode(bytes);
         EXPECT_EQ(text.size(), (bytes.size() * 4 + 2) / 3);
         EXPECT_EQ(text.find_first_not_of(
                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
                   std::string::npos);
-        EXPECT_EQ(Base64Url::decode(text, 64), bytes) << n;
+        EXPECT_EQ(protocol::Base64Url::decode(text, 64), bytes) << n;
         bytes.push_back(static_cast<std::uint8_t>(0xFB + n * 37));
     }
-    EXPECT_EQ(Base64Url::encode(std::vector<std::uint8_t>{0xFB, 0xFF}), "-_8");
+    EXPECT_EQ(protocol::Base64Url::encode(std::vector<std::uint8_t>{0xFB, 0xFF}), "-_8");
 }
 
 TEST(Base64Url, RefusesWhatNoEncodingGives) {
     for (const char* text : {"A", "AB==", "AB+/", "AB C", "AB\n", "AF", "AAB"}) {
-        EXPECT_FALSE(Base64Url::decode(text, 64)) << text;
+        EXPECT_FALSE(protocol::Base64Url::decode(text, 64)) << text;
     }
-    EXPECT_TRUE(Base64Url::decode("AAAA", 3));
-    EXPECT_FALSE(Base64Url::decode("AAAA", 2)) << "longer than allowed";
+    EXPECT_TRUE(protocol::Base64Url::decode("AAAA", 3));
+    EXPECT_FALSE(protocol::Base64Url::decode("AAAA", 2)) << "longer than allowed";
 }
 
 }  // namespace

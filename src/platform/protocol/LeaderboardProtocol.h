@@ -21,6 +21,26 @@ inline constexpr std::string_view kAddScore = "AddScore";
 inline constexpr std::string_view kGetScores = "GetScores";
 inline constexpr std::string_view kDeleteScore = "DeleteScore";
 
+/// What fair play added (docs/REPLAY.md): the run tickets, the replays posted with a score, the
+/// boards, the replays kept for watching and a name's place.
+inline constexpr std::string_view kStartRun = "StartRun";
+inline constexpr std::string_view kGetReplay = "GetReplay";
+inline constexpr std::string_view kGetRank = "GetRank";
+inline constexpr std::string_view kBoardField = "board";
+inline constexpr std::string_view kTicketField = "ticket";
+inline constexpr std::string_view kReplayField = "replay";
+/// The boards: all-time, and today's (UTC).
+enum class Board { AllTime, Daily };
+inline constexpr std::string_view kAllTimeBoard = "all";
+inline constexpr std::string_view kDailyBoard = "daily";
+constexpr std::string_view boardName(Board board) {
+    return board == Board::Daily ? kDailyBoard : kAllTimeBoard;
+}
+/// Largest replay file, in bytes (before base64url), and the largest "AddScore" body that
+/// carries one; every other request stays within kMaxBodyBytes.
+inline constexpr std::size_t kMaxReplayBytes = 64 * 1024;
+inline constexpr std::size_t kMaxAddScoreBodyBytes = 96 * 1024;
+
 /// Longest user name, in bytes of UTF-8: sixteen Turkish letters fit.
 inline constexpr std::size_t kMaxUserNameBytes = 32;
 /// Highest score the leaderboard takes (points).

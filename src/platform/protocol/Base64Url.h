@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ch {
+namespace ch::protocol {
 
 /// The URL and file name safe base64 of RFC 4648 (section 5: "-" and "_", no padding): what a
 /// replay or a run ticket is in a form field, where these letters need no percent-escape.
@@ -22,4 +22,4 @@ class Base64Url {
                                                            std::size_t maxBytes);
 };
 
-}  // namespace ch
+}  // namespace ch::protocol

@@ -1,8 +1,8 @@
-#include "replay/Base64Url.h"
+#include "platform/protocol/Base64Url.h"
 
 #include <array>
 
-namespace ch {
+namespace ch::protocol {
 
 namespace {
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -70,4 +70,4 @@ std::optional<std::vector<std::uint8_t>> Base64Url::decode(std::string_view text
     return out;
 }
 
-}  // namespace ch
+}  // namespace ch::protocol
