@@ -39,7 +39,7 @@ std::optional<protocol::RunTicket> GameRecords::takeTicket() {
 }
 
 std::string GameRecords::ticketText() const {
-    if (recorder_ == nullptr || !recorder_->ticket() || replayText().empty()) {
+    if (recorder_ == nullptr || !recorder_->recording() || !recorder_->ticket()) {
         return {};
     }
     return recorder_->ticket()->text();

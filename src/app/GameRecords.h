@@ -26,6 +26,8 @@ class GameRecords final : public RunRecords {
     void attach(Engine& engine, RunRecorder& recorder, const SceneCatalog& catalog);
 
     void expectTicket(std::shared_ptr<const HttpReply> reply, protocol::Board board) override;
+    bool takesTickets() const override { return takesTickets_; }
+    void setTakesTickets(bool on) { takesTickets_ = on; }
     protocol::Board runBoard() const override { return board_; }
     std::string ticketText() const override;
     std::string replayText() const override;
@@ -46,6 +48,7 @@ class GameRecords final : public RunRecords {
     const SceneCatalog* catalog_ = nullptr;
     std::shared_ptr<const HttpReply> pending_;
     protocol::Board board_ = protocol::Board::AllTime;
+    bool takesTickets_ = true;
 };
 
 }  // namespace ch

@@ -28,6 +28,7 @@ class NoRecords final : public RunRecords {
     void expectTicket(std::shared_ptr<const HttpReply>, protocol::Board board) override {
         board_ = board;
     }
+    bool takesTickets() const override { return false; }
     protocol::Board runBoard() const override { return board_; }
     std::string ticketText() const override { return {}; }
     std::string replayText() const override { return {}; }

@@ -12,6 +12,7 @@ namespace ch::names {
 // The main menu.
 inline constexpr const char* kCamRotor = "CamRotator";  ///< the camera's rotor; also the market's
 inline constexpr const char* kPlay = "FadeSt";          ///< the play button
+inline constexpr const char* kPlayDaily = "playDaily";  ///< the play button of today's course
 inline constexpr const char* kGoMarket = "goMarket";
 inline constexpr const char* kGoShop = "goShop";
 inline constexpr const char* kGoLeaderboard = "goLeaderboard";
@@ -38,6 +39,7 @@ inline constexpr const char* kOfferCard = "watchAdPanel";
 inline constexpr const char* kSkip = "skipFinal1";  ///< the offer's skip button
 inline constexpr const char* kPlayAgain = "playAgain";
 inline constexpr const char* kPause = "pauseRun";
+inline constexpr const char* kWatchBest = "watchBest";  ///< the final card's: the player's best run
 
 // The market.
 inline constexpr const char* kBuy = "buySystem";
@@ -57,7 +59,11 @@ inline constexpr const char* kX2SpeedUpgrade = "x2SpeedUpgrade";
 // The shops' chrome and the leaderboard.
 inline constexpr const char* kBackToMenu = "backToMenu";  ///< the shops' way back
 inline constexpr const char* kGoMenu = "goMenu";          ///< the leaderboard's way back
-inline constexpr const char* kEntryCover = "FadeOut";     ///< the shops' entry cover
+/// The boards' tabs (the leaderboard and the run's loss card), and the player's place line.
+inline constexpr const char* kAllTimeTab = "allTimeTab";
+inline constexpr const char* kDailyTab = "dailyTab";
+inline constexpr const char* kRank = "rankTxt";
+inline constexpr const char* kEntryCover = "FadeOut";  ///< the shops' entry cover
 inline constexpr const char* kTutorialCard = "SkipTutorial";
 inline constexpr const char* kTutorialButton = "skipTutorial";
 /// The leaderboard's rows, best first; the run's top five are the first five.
@@ -70,14 +76,14 @@ inline constexpr std::array<const char*, 10> kBoardRows{
 inline constexpr std::array kMainMenuNames{
     kCamRotor,      kPlay,         kGoMarket,       kGoShop,        kGoLeaderboard,
     kBoard,         kOpenSettings, kSettingsScreen, kCloseSettings, kQuitQuestion,
-    kUserNameEntry, kSetUserName,  kBalance};
-inline constexpr std::array kRunNames{kBall,      kColumn,   kCourse,  kTarget,    kRespawnPlatform,
-                                      kLoseZone,  kLoseCore, kWatchAd, kOfferCard, kSkip,
-                                      kPlayAgain, kPause,    kBoard};
+    kUserNameEntry, kSetUserName,  kBalance,        kPlayDaily};
+inline constexpr std::array kRunNames{
+    kBall,      kColumn, kCourse,    kTarget, kRespawnPlatform, kLoseZone,  kLoseCore,   kWatchAd,
+    kOfferCard, kSkip,   kPlayAgain, kPause,  kBoard,           kWatchBest, kAllTimeTab, kDailyTab};
 inline constexpr std::array kMarketNames{
     kCamRotor,   kBuy,        kBallTab,      kTrailTab,       kPlatformTab, kWatchAd,
     kBackToMenu, kEntryCover, kTutorialCard, kTutorialButton, kBalance};
-inline constexpr std::array kLeaderboardNames{kGoMenu, kBoard};
+inline constexpr std::array kLeaderboardNames{kGoMenu, kBoard, kAllTimeTab, kDailyTab, kRank};
 inline constexpr std::array kUpgradeShopNames{
     kJetpackUpgrade, kDoubleJumpUpgrade, kX2SpeedUpgrade, kBackToMenu,
     kEntryCover,     kTutorialCard,      kTutorialButton, kBalance};

@@ -22,6 +22,9 @@ class RunRecords {
     /// board, by the time the scene starts; else that run goes on the local course and is kept
     /// only as a local best.
     virtual void expectTicket(std::shared_ptr<const HttpReply> reply, protocol::Board board) = 0;
+    /// Whether this session's runs may start from tickets at all: not a headless or scenario
+    /// session of a given seed, whose courses must be what that seed lays.
+    virtual bool takesTickets() const = 0;
     /// The board the run being played (or the last one) was asked for.
     virtual protocol::Board runBoard() const = 0;
     /// The ticket the run being played started from, as the server sent it; "" on a local

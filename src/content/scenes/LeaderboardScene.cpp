@@ -5,6 +5,7 @@
 
 #include "content/UiKit.h"
 #include "content/assets/GameAssets.h"
+#include "content/scenes/BoardTabs.h"
 #include "content/scenes/MainMenuScene.h"
 #include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
@@ -54,9 +55,6 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     ui.label(gui, "Title", menuText("LEADERBOARD", "SKOR TABLOSU"), {0.0f, 810.0f},
              {1040.0f, 130.0f}, 96.0f, Palette::accent, true)
         .wrap = false;
-    ui.label(gui, "Subtitle", menuText("TOP 10", "İLK 10"), {0.0f, 715.0f}, {1000.0f, 60.0f}, 40.0f,
-             Palette::textDim, true)
-        .wrap = false;
 
     SceneObject& board = ui.panel(gui, "Board", {0.0f, 0.0f}, {940.0f, 1290.0f});
     ui.image(board, "BoardEdge", {0.0f, 0.0f}, {940.0f, 1290.0f}, Palette::accentSoft,
@@ -89,6 +87,23 @@ void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
 
     SceneObject& controllerObject = scene.create(names::kBoard);
     auto& controller = controllerObject.add<WhenStart>();
+    // A row is pressed to watch its run, as the server keeps it.
+    for (int k = 0; k < kRows; ++k) {
+        Button& tap = rows[static_cast<std::size_t>(k)]->object().add<Button>();
+        tap.size = {880.0f, 104.0f};
+        tap.normalColor = Color::rgba8(0, 0, 0, 0);
+        tap.pressedColor = Palette::accent.withAlpha(0.25f);
+        tap.borderColor = Color::rgba8(0, 0, 0, 0);
+        tap.pressSound = assets.sound(GameAssets::Sound::Button);
+        tap.onClick([&controller, k] { controller.start(controller.WatchRow(k)); });
+    }
+    // The player's place on the board shown, under its rows.
+    Label& rank = ui.label(board, names::kRank, menuText("You: -", "Sen: -"), {0.0f, -590.0f},
+                           {880.0f, 60.0f}, 40.0f, Palette::textDim, true);
+    rank.wrap = false;
+    controller.rankTxt = &rank;
+    boardTabs(ui, gui, controller, {0.0f, 705.0f}, {440.0f, 76.0f},
+              menuText("ALL-TIME TOP 10", "TÜM ZAMANLAR"), menuText("TODAY'S TOP 10", "BUGÜN"));
     controller.birinci = rows[0];
     controller.ikinci = rows[1];
     controller.ucuncu = rows[2];

@@ -415,6 +415,9 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     if (Label* caption = UiKit::captionOf(play)) {
         caption->fontSize = 76.0f;
     }
+    // Today's course, the same for everyone, over the play button.
+    ui.button(gui, names::kPlayDaily, menuText("TODAY'S RUN", "GÜNÜN PARKURU"), {0.0f, -175.0f},
+              {480.0f, 96.0f}, [&clickPlay] { clickPlay.DailySt(); });
     const Vec2 wide{450.0f, 130.0f};
     sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MARKET"),
                       {-245.0f, -530.0f}, wide, SceneId::Market);

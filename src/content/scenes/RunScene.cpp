@@ -7,6 +7,7 @@
 #include "content/assets/ProceduralTextures.h"
 #include "content/behaviours/FollowTarget.h"
 #include "content/behaviours/TokenSweeper.h"
+#include "content/scenes/BoardTabs.h"
 #include "content/scenes/CourseTemplates.h"
 #include "game/SceneNames.h"
 #include "game/course/CourseGeometry.h"
@@ -28,6 +29,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/RenderSettings.h"
 #include "platform/RigidBody.h"
+#include "platform/RunRecords.h"
 #include "platform/Scene.h"
 #include "platform/SoundSource.h"
 #include "platform/TrailRenderer.h"
@@ -67,6 +69,8 @@ struct RunTexts {
     UiKit::Text score{"SCORE: 0", "SKOR: 0"};
     UiKit::Text gameOver{"GAME OVER", "OYUN BİTTİ"};
     UiKit::Text topFive{"TOP 5", "İLK 5"};
+    UiKit::Text todaysFive{"TODAY'S TOP 5", "BUGÜN İLK 5"};
+    UiKit::Text watchBest{"WATCH YOUR BEST", "REKORUNU İZLE"};
     UiKit::Text offer{"SECOND CHANCE?", "İKİNCİ ŞANS?"};
     UiKit::Text watchAd{"WATCH AD TO CONTINUE", "DEVAM İÇİN REKLAM İZLE"};
     UiKit::Text skip{"SKIP", "GEÇ"};
@@ -361,8 +365,8 @@ OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t,
     parts.loseTakedCrystal =
         &kit.label(card, "loseTakedCrystal", "0", {60.0f, 120.0f}, {200.0f, 80.0f}, 60.0f,
                    UiKit::Palette::gold, true, Label::Align::Left);
-    kit.label(card, "topFive", t.topFive, {0.0f, 20.0f}, {860.0f, 70.0f}, 48.0f,
-              UiKit::Palette::accent, true);
+    // The all-time and today's top five, one at a time.
+    boardTabs(kit, card, board, {0.0f, 20.0f}, {400.0f, 66.0f}, t.topFive, t.todaysFive);
     Label** const rows[5] = {&board.birinci, &board.ikinci, &board.ucuncu, &board.dorduncu,
                              &board.besinci};
     for (int i = 0; i < 5; ++i) {
@@ -413,8 +417,16 @@ OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t,
               UiKit::Palette::warning, true);
     kit.label(infoCard, "backToMenu", t.backToMenu, {0.0f, 25.0f}, {860.0f, 70.0f}, 46.0f,
               UiKit::Palette::textDim);
+    // A new run asks for its own ticket, for the board this one was on.
     kit.button(infoCard, names::kPlayAgain, t.playAgain, {0.0f, -160.0f}, {560.0f, 130.0f},
-               [&player] { player.playAgain(); });
+               [&player, &board] {
+                   if (player.infoSchema()) {
+                       board.RequestTicket(board.game().records().runBoard());
+                   }
+                   player.playAgain();
+               });
+    kit.button(infoCard, names::kWatchBest, t.watchBest, {0.0f, -255.0f}, {460.0f, 56.0f},
+               [&board] { board.WatchBest(); });
     return {offerCard, watch};
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Game.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "platform/RunRecords.h"
 #include "platform/SceneId.h"
 #include "platform/protocol/Utf8.h"
 
@@ -21,6 +22,16 @@ constexpr int kFirstNameNumberEnd = 999999999;  // not included
 
 // The run shows the first five rows, the leaderboard scene all ten.
 constexpr std::size_t kRunRows = 5;
+
+// A decimal number of at most 18 digits, nothing else.
+bool wholeNumber(const std::string& text, long long& out) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    out = std::stoll(text);
+    return true;
+}
 
 std::vector<std::string> splitFields(const std::string& text) {
     std::vector<std::string> fields;
@@ -61,6 +72,9 @@ void WhenStart::onCreate() {
 
     postUnpostedBest();
     start(GetScores());
+    if (rankTxt != nullptr) {
+        start(GetRank());
+    }
 }
 
 void WhenStart::postUnpostedBest() {
@@ -81,8 +95,18 @@ std::shared_ptr<const HttpReply> WhenStart::post(std::vector<FormField> form) {
 
 std::shared_ptr<const HttpReply> WhenStart::postScore(const std::string& name) {
     const std::string best = formatGeneral(read(game().store(), kCurrentHighScore));
-    return post(
-        {{"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}});
+    std::vector<FormField> form{
+        {"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}};
+    // A run played from a ticket goes with its replay, so the server can play it again; the
+    // Part's fields stay as they were, first.
+    RunRecords& records = game().records();
+    if (std::string ticket = records.ticketText(); !ticket.empty()) {
+        if (std::string replay = records.replayText(); !replay.empty()) {
+            form.push_back({std::string(protocol::kTicketField), std::move(ticket)});
+            form.push_back({std::string(protocol::kReplayField), std::move(replay)});
+        }
+    }
+    return post(std::move(form));
 }
 
 std::shared_ptr<const HttpReply> WhenStart::postDelete(const std::string& name) {
@@ -109,7 +133,10 @@ Task WhenStart::ReportScore(std::string _username) {
 }
 
 Task WhenStart::GetScores() {
-    auto reply = post({{"action", "GetScores"}});
+    const protocol::Board asked = board;
+    std::vector<FormField> form{{"action", "GetScores"}};
+    addBoard(form, asked);
+    auto reply = post(std::move(form));
     co_await waitFor(reply);
     log(reply->body());
     if (reply->status() == 0) {
@@ -119,19 +146,123 @@ Task WhenStart::GetScores() {
         }
         co_return;
     }
-    showScores(reply->body());
+    // A tab changed meanwhile: the other board's table is not for these rows.
+    if (asked == board) {
+        showScores(reply->body());
+    }
+}
+
+void WhenStart::addBoard(std::vector<FormField>& form, protocol::Board which) const {
+    if (which == protocol::Board::Daily) {
+        form.push_back({std::string(protocol::kBoardField), std::string(protocol::kDailyBoard)});
+    }
+}
+
+void WhenStart::RequestTicket(protocol::Board runBoard) {
+    RunRecords& records = game().records();
+    if (!records.takesTickets()) {
+        return;
+    }
+    records.expectTicket(
+        post({{"action", std::string(protocol::kStartRun)},
+              {std::string(protocol::kBoardField), std::string(protocol::boardName(runBoard))}}),
+        runBoard);
+}
+
+void WhenStart::ShowBoard(protocol::Board shown) {
+    board = shown;
+    rowNames_ = {};
+    // Another board: what was shown of the one before, offline or not, is not this one's.
+    tableShown_ = false;
+    offlineShown_ = false;
+    for (Label* row : rows()) {
+        if (row != nullptr) {
+            row->text = "-";
+        }
+    }
+    start(GetScores());
+    if (rankTxt != nullptr) {
+        start(GetRank());
+    }
+}
+
+Task WhenStart::GetRank() {
+    const protocol::Board asked = board;
+    auto reply =
+        post({{"action", std::string(protocol::kGetRank)},
+              {"username", read(game().store(), kUserName)},
+              {std::string(protocol::kBoardField), std::string(protocol::boardName(asked))}});
+    co_await waitFor(reply);
+    log(reply->body());
+    // "RANK,SIZE", two whole numbers; anything else changes nothing.
+    const std::vector<std::string> fields = splitFields(reply->body());
+    long long rank = -1;
+    long long size = -1;
+    if (reply->status() == 200 && fields.size() == 2 && wholeNumber(fields[0], rank) &&
+        wholeNumber(fields[1], size) && rank <= size && asked == board && rankTxt != nullptr) {
+        rankTxt->text = rankText(rank, size, game().language());
+    }
+}
+
+Task WhenStart::WatchRow(int row) {
+    if (row < 0 || row >= static_cast<int>(rowNames_.size()) ||
+        rowNames_[static_cast<std::size_t>(row)].empty()) {
+        co_return;
+    }
+    const std::string name = rowNames_[static_cast<std::size_t>(row)];
+    auto reply =
+        post({{"action", std::string(protocol::kGetReplay)},
+              {"username", name},
+              {std::string(protocol::kBoardField), std::string(protocol::boardName(board))}});
+    co_await waitFor(reply);
+    std::string_view body = reply->body();
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) {
+        body.remove_suffix(1);
+    }
+    if (reply->status() != 200 || body.empty() || !game().records().watch(body)) {
+        log("no run to watch for " + utf8::escaped(name));
+    }
+}
+
+void WhenStart::WatchBest() {
+    const std::string best = read(game().store(), kBestRunReplay);
+    if (best.empty() || !game().records().watch(best)) {
+        log("no best run to watch");
+    }
+}
+
+std::string WhenStart::rankText(long long rank, long long size, SystemLanguage language) {
+    const bool turkish = language == SystemLanguage::Turkish;
+    // Thousands grouped as each language writes them.
+    auto grouped = [turkish](long long n) {
+        std::string digits = std::to_string(n);
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+            digits.insert(static_cast<std::size_t>(at), turkish ? "." : ",");
+        }
+        return digits;
+    };
+    if (rank <= 0) {
+        return turkish ? "Sen: bu tabloda yoksun" : "You: not on this board";
+    }
+    return turkish ? "Sen: #" + grouped(rank) + " / " + grouped(size)
+                   : "You: #" + grouped(rank) + " of " + grouped(size);
 }
 
 Task WhenStart::RetryScores() {
     retrying_ = true;
     for (;;) {
         co_await wait(kRetrySeconds);
-        auto reply = post({{"action", "GetScores"}});
+        const protocol::Board asked = board;
+        std::vector<FormField> form{{"action", "GetScores"}};
+        addBoard(form, asked);
+        auto reply = post(std::move(form));
         co_await waitFor(reply);
         // Tries that reach nobody are not logged: an offline session would log one a try.
         if (reply->status() != 0) {
             log(reply->body());
-            showScores(reply->body());
+            if (asked == board) {
+                showScores(reply->body());
+            }
             postUnpostedBest();
             retrying_ = false;
             co_return;
@@ -204,6 +335,7 @@ void WhenStart::showScores(const std::string& reply) {
             label->text =
                 utf8::printable(fields[2 * row]) + "(" + utf8::printable(fields[2 * row + 1]) + ")";
         }
+        rowNames_[row] = fields[2 * row];
     }
 }
 

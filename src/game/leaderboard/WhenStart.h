@@ -7,6 +7,8 @@
 #include "platform/Behaviour.h"
 #include "platform/HttpClient.h"
 #include "platform/Label.h"
+#include "platform/Language.h"
+#include "platform/protocol/LeaderboardProtocol.h"
 
 namespace ch {
 
@@ -17,6 +19,10 @@ namespace ch {
 /// When the server cannot be reached, the first row says "Offline" (until a table has come) and
 /// the table is fetched again every kRetrySeconds; once the server answers, a best score whose
 /// post reached nobody is posted again (kScoreUnposted), as it is at the next start.
+///
+/// With fair play (docs/REPLAY.md) it also asks for the run's ticket at PLAY, sends the run's
+/// replay with its score, shows either board (all-time or today's) with the player's place on it,
+/// and plays the run of a row, or the player's own best, when asked.
 class WhenStart : public Behaviour {
   public:
     Label* birinci = nullptr;  ///< rows 1 to 5 (the run and the leaderboard scene)
@@ -43,6 +49,10 @@ class WhenStart : public Behaviour {
   public:
     /// Game seconds between two fetches of a table the server did not answer.
     static constexpr float kRetrySeconds = 10.0f;
+    /// The board the rows show: the all-time one, or today's (the tabs above them).
+    protocol::Board board = protocol::Board::AllTime;
+    /// The player's place on the board shown ("You: #1,234 of 56,789"), where the scene has it.
+    Label* rankTxt = nullptr;
 
     void onCreate() override;
 
@@ -61,6 +71,24 @@ class WhenStart : public Behaviour {
     Task ReplaceName(std::string oldName, std::string newName);
     /// Adds `_value` to the running total and stores it under "score".
     void AddScore(std::int32_t _value);
+
+    /// PLAY: asks the score server for the ticket of the run about to start on `runBoard`, and
+    /// hands the answer to the game's records without waiting for it (a run that starts before
+    /// it comes goes on the local course).
+    void RequestTicket(protocol::Board runBoard);
+    /// A tab: the rows show `shown` from now on; fetches its table and the player's place.
+    void ShowBoard(protocol::Board shown);
+    /// Fetches the player's place on the board shown and writes it into rankTxt.
+    Task GetRank();
+    /// Plays the run of the name on row `row` (0 the first) of the board shown, as the server
+    /// keeps it; nothing when it keeps none or it cannot be played here.
+    Task WatchRow(int row);
+    /// Plays the player's own best run, kept beside the best score.
+    void WatchBest();
+
+    /// The place line: "You: #1,234 of 56,789" ("Sen: #1.234 / 56.789" in Turkish); a rank of
+    /// 0 is a name the board does not hold.
+    static std::string rankText(long long rank, long long size, SystemLanguage language);
 
   private:
     /// Sends one form to the endpoint.
@@ -85,6 +113,12 @@ class WhenStart : public Behaviour {
     bool retrying_ = false;      ///< RetryScores is under way
     std::string beforeOffline_;  ///< the first row's text before it said "Offline"
     bool offlineShown_ = false;
+    /// The board's field of a request ("board" = "daily"); the all-time board's requests keep
+    /// the fields they always had.
+    void addBoard(std::vector<FormField>& form, protocol::Board which) const;
+
+    /// The names on the rows, as the last table shown gave them (to ask for their runs).
+    std::array<std::string, 10> rowNames_;
 };
 
 }  // namespace ch

@@ -1,6 +1,7 @@
 #include "game/menus/ClickPlay.h"
 
 #include "game/SceneNames.h"
+#include "game/leaderboard/WhenStart.h"
 #include "game/menus/RotCam.h"
 #include "platform/Game.h"
 #include "platform/SceneId.h"
@@ -13,6 +14,20 @@ void ClickPlay::onCreate() {
 }
 
 void ClickPlay::FadeSt() {
+    play(protocol::Board::AllTime);
+}
+
+void ClickPlay::DailySt() {
+    play(protocol::Board::Daily);
+}
+
+void ClickPlay::play(protocol::Board board) {
+    // The ticket is asked for once, at the first press; the run does not wait for it.
+    if (!basladimi) {
+        if (auto* scores = findComponent<WhenStart>(names::kBoard)) {
+            scores->RequestTicket(board);
+        }
+    }
     basladimi = true;
     log("calisti");
     start(DoFade());

@@ -2,6 +2,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/PanelGroup.h"
+#include "platform/protocol/LeaderboardProtocol.h"
 
 namespace ch {
 class RotCam;
@@ -10,7 +11,8 @@ class RotCam;
 namespace ch {
 
 /// The main menu's play button: fades the menu out, turns the camera rotor back and starts the
-/// run.
+/// run. At the press it asks the score server for the run's ticket (WhenStart::RequestTicket),
+/// for the all-time board, or for today's from the daily button.
 class ClickPlay : public Behaviour {
   public:
     /// Needs the menu's orbit on "CamRotator", which it stops; switched off without it.
@@ -29,10 +31,13 @@ class ClickPlay : public Behaviour {
 
     /// The play button's action.
     void FadeSt();
+    /// The daily button's: the same run, on today's course and board.
+    void DailySt();
     void onFrame() override;
 
   private:
     Task DoFade();
+    void play(protocol::Board board);
 
     RotCam* orbit_ = nullptr;
 };
