@@ -108,6 +108,9 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     if (!ok_) {
         return;
     }
+    if (output == DrawOutput::Color && !shade_.none()) {
+        output = DrawOutput::ShadedColor;
+    }
     const DrawList::View& view = list.view();
     // The clear paints the sky below the dome's lowest ring, where it is the ground's colour
     // (SkyRenderer::kDomeBottom); the dome covers every other pixel the meshes leave. The glow

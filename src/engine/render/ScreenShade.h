@@ -17,6 +17,8 @@ struct ScreenShade {
     static ScreenShade over(float r, float g, float b, float alpha) {
         return {Vec3(r, g, b) * alpha, 1.0f - alpha};
     }
+    /// Whether it leaves the picture as it is.
+    bool none() const { return keep == 1.0f && add == Vec3(0.0f); }
     /// Sets uShade of `program`, which must be in use.
     void apply(GlProgram& program) const;
 };
