@@ -175,7 +175,9 @@ bool WindowRunner::frame() {
     // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
     // it took: a bot's session then plays the same whatever the machine.
     const double now = secondsNow();
-    const float realSeconds = clock.beginFrame(now);
+    // Steady seconds while the frames keep the display's pace: the same game, and a replay of
+    // the run that repeats one value (FrameSmoother).
+    const float realSeconds = smoother_.next(clock.beginFrame(now));
     const auto frame = [&] { engine_.frame(options_.fixedStep ? 1.0f / 60.0f : realSeconds); };
     bool more = true;
     if (driver_) {

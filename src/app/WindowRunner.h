@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "engine/ui/FpsOverlay.h"
 #include "engine/window/FrameClock.h"
+#include "engine/window/FrameSmoother.h"
 #include "engine/window/SwapPacer.h"
 
 namespace ch {
@@ -79,6 +80,7 @@ class WindowRunner {
     std::unique_ptr<GlRenderer> renderer_;
     FpsOverlay fps_;
     FrameClock clock_;
+    FrameSmoother smoother_;
     SwapPacer pacer_;
     long frames_ = 0;
     bool held_ = false;

@@ -38,7 +38,8 @@ constexpr std::uint32_t kMaxAds = 64;
 enum Tag : std::uint8_t {
     kSeconds = 0x01,
     kFrames = 0x02,
-    kPointer = 0x10,  // + PointerEvent::Kind
+    kPointer = 0x10,    // + PointerEvent::Kind
+    kMoveFrame = 0x18,  // a move of the pointer of the event before, then a frame
     kText = 0x20,
     kBackspace = 0x21,
     kEnter = 0x22,
@@ -53,8 +54,9 @@ enum Tag : std::uint8_t {
     kShortFrames = 0x80,  // | n, n = 1..127 frames
 };
 
-// A pointer coordinate on this grid (1/16 canvas unit) goes as a step from the one before.
-constexpr float kGrid = 16.0f;
+// A pointer coordinate on this grid (1/4 canvas unit: finer than a pixel of any screen the
+// canvas fills) goes as its miss from a prediction (Track).
+constexpr float kGrid = 4.0f;
 constexpr float kGridLimit = 16777216.0f;  // 2^24: every step of the grid is a float
 
 bool onGrid(float v) {
@@ -167,43 +169,62 @@ class Reader {
     bool ok_ = true;
 };
 
-// The x and y of the pointer event before (both 0 at the start of the frames).
+// One coordinate of the pointer events as the frames go: the value of the event before (0 at
+// the start), and its step on the grid from the one before it, which a finger's next move is
+// predicted to repeat (0 at a finger's going down and after a value off the grid). A finger
+// moves smoothly from frame to frame, so the prediction's miss is small.
+struct Track {
+    float before = 0.0f;
+    std::int64_t step = 0;
+};
 struct Coordinates {
-    float x = 0.0f;
-    float y = 0.0f;
+    Track x;
+    Track y;
 };
 
-void writeCoordinate(Writer& w, float v, float& before) {
-    if (std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(before)) {
+std::int64_t gridSteps(float v) {
+    return static_cast<std::int64_t>(v * kGrid);  // exact for a value on the grid
+}
+
+void writeCoordinate(Writer& w, float v, Track& t, bool strokeStarts) {
+    if (strokeStarts) {
+        t.step = 0;
+    }
+    const bool grid = onGrid(v) && onGrid(t.before);
+    if (std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(t.before)) {
         w.varint(0);
-    } else if (onGrid(v) && onGrid(before)) {
-        const auto step =
-            static_cast<std::int64_t>(v * kGrid) - static_cast<std::int64_t>(before * kGrid);
+    } else if (grid) {
+        const std::int64_t miss = gridSteps(v) - (gridSteps(t.before) + t.step);
         const std::uint64_t zigzag =
-            (static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63);
+            (static_cast<std::uint64_t>(miss) << 1) ^ static_cast<std::uint64_t>(miss >> 63);
         w.varint((zigzag << 1) | 1);
     } else {
         w.varint(2);
         w.f32(v);
     }
-    before = v;
+    t.step = grid ? gridSteps(v) - gridSteps(t.before) : 0;
+    t.before = v;
 }
 
-float readCoordinate(Reader& r, float& before) {
+float readCoordinate(Reader& r, Track& t, bool strokeStarts) {
+    if (strokeStarts) {
+        t.step = 0;
+    }
     const std::uint64_t code = r.varint();
-    float v = before;
+    float v = t.before;
     if (code == 0) {
         // the same as before
     } else if ((code & 1) != 0) {
         const std::uint64_t zigzag = code >> 1;
-        const auto step =
+        const auto miss =
             static_cast<std::int64_t>(zigzag >> 1) ^ -static_cast<std::int64_t>(zigzag & 1);
-        if (!onGrid(before) || std::abs(step) >= static_cast<std::int64_t>(2 * kGridLimit)) {
+        const auto limit = static_cast<std::int64_t>(kGridLimit);
+        if (!onGrid(t.before) || std::abs(miss) >= 4 * limit) {
             r.fail();
             return 0.0f;
         }
-        const std::int64_t k = static_cast<std::int64_t>(before * kGrid) + step;
-        if (std::abs(k) >= static_cast<std::int64_t>(kGridLimit)) {
+        const std::int64_t k = gridSteps(t.before) + t.step + miss;
+        if (std::abs(k) >= limit) {
             r.fail();
             return 0.0f;
         }
@@ -214,7 +235,9 @@ float readCoordinate(Reader& r, float& before) {
         r.fail();
         return 0.0f;
     }
-    before = v;
+    const bool grid = onGrid(v) && onGrid(t.before);
+    t.step = grid ? gridSteps(v) - gridSteps(t.before) : 0;
+    t.before = v;
     return v;
 }
 
@@ -485,12 +508,14 @@ bool readStart(Reader& r, ReplayStart& s) {
 void writeInput(Writer& w, const ReplayInput& in, Coordinates& at) {
     using Kind = ReplayInput::Kind;
     switch (in.kind) {
-        case Kind::Pointer:
+        case Kind::Pointer: {
+            const bool downs = in.pointer.kind == PointerEvent::Kind::Down;
             w.u8(static_cast<std::uint8_t>(kPointer + static_cast<int>(in.pointer.kind)));
             w.signedVarint(in.pointer.pointerId);
-            writeCoordinate(w, in.pointer.position.x, at.x);
-            writeCoordinate(w, in.pointer.position.y, at.y);
+            writeCoordinate(w, in.pointer.position.x, at.x, downs);
+            writeCoordinate(w, in.pointer.position.y, at.y, downs);
             break;
+        }
         case Kind::Text:
             w.u8(kText);
             w.text(in.text);
@@ -551,10 +576,11 @@ std::vector<std::uint8_t> writeBody(const RunReplay& replay) {
     std::uint32_t secondsBits = 0;
     bool secondsSet = false;
     std::uint64_t run = 0;  // frames of the same seconds, no inputs and no outcomes, not written
+    int lastPointer = 0;    // the pointer of the pointer event before
     for (const ReplayFrame& f : replay.frames) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(f.seconds);
-        const bool plain = secondsSet && bits == secondsBits && f.inputs == 0 && f.outcomes == 0;
-        if (plain) {
+        const bool steady = secondsSet && bits == secondsBits && f.outcomes == 0;
+        if (steady && f.inputs == 0) {
             ++run;
             continue;
         }
@@ -562,8 +588,25 @@ std::vector<std::uint8_t> writeBody(const RunReplay& replay) {
             writeFrames(w, run);
             run = 0;
         }
+        // The frame of a dragging finger: its one move, and the frame, in one item.
+        if (steady && f.inputs == 1) {
+            const ReplayInput& in = replay.inputs[input];
+            if (in.kind == ReplayInput::Kind::Pointer &&
+                in.pointer.kind == PointerEvent::Kind::Move &&
+                in.pointer.pointerId == lastPointer) {
+                w.u8(kMoveFrame);
+                writeCoordinate(w, in.pointer.position.x, at.x, false);
+                writeCoordinate(w, in.pointer.position.y, at.y, false);
+                ++input;
+                continue;
+            }
+        }
         for (std::uint32_t i = 0; i < f.inputs; ++i) {
-            writeInput(w, replay.inputs[input++], at);
+            const ReplayInput& in = replay.inputs[input++];
+            writeInput(w, in, at);
+            if (in.kind == ReplayInput::Kind::Pointer) {
+                lastPointer = in.pointer.pointerId;
+            }
         }
         if (!secondsSet || bits != secondsBits) {
             w.u8(kSeconds);
@@ -600,6 +643,7 @@ bool readFrames(Reader& r, RunReplay& replay, const ReplayLimits& limits, std::s
     float seconds = 0.0f;
     bool secondsSet = false;
     std::uint32_t pendingInputs = 0;
+    int lastPointer = 0;
     auto addFrames = [&](std::uint64_t n) {
         if (n == 0 || n > declared - replay.frames.size() || !secondsSet) {
             return false;
@@ -616,6 +660,17 @@ bool readFrames(Reader& r, RunReplay& replay, const ReplayLimits& limits, std::s
         using Kind = ReplayInput::Kind;
         if ((tag & kShortFrames) != 0) {
             ok = addFrames(tag & 0x7F);
+        } else if (tag == kMoveFrame) {
+            in.kind = Kind::Pointer;
+            in.pointer = {PointerEvent::Kind::Move, lastPointer, {}};
+            in.pointer.position.x = readCoordinate(r, at.x, false);
+            in.pointer.position.y = readCoordinate(r, at.y, false);
+            ok = r.ok() && pendingInputs < kMaxInputsPerFrame;
+            if (ok) {
+                replay.inputs.push_back(std::move(in));
+                ++pendingInputs;
+                ok = addFrames(1);
+            }
         } else if (tag == kFrames) {
             ok = addFrames(r.varint());
         } else if (tag == kSeconds) {
@@ -638,8 +693,10 @@ bool readFrames(Reader& r, RunReplay& replay, const ReplayLimits& limits, std::s
                 const std::int64_t id = r.signedVarint();
                 ok = id >= PointerEvent::kPlainMouse && id <= kMaxPointerId;
                 in.pointer.pointerId = static_cast<int>(std::clamp<std::int64_t>(id, -1, 1023));
-                in.pointer.position.x = readCoordinate(r, at.x);
-                in.pointer.position.y = readCoordinate(r, at.y);
+                lastPointer = in.pointer.pointerId;
+                const bool downs = in.pointer.kind == PointerEvent::Kind::Down;
+                in.pointer.position.x = readCoordinate(r, at.x, downs);
+                in.pointer.position.y = readCoordinate(r, at.y, downs);
             } else if (tag == kText) {
                 in.kind = Kind::Text;
                 in.text = r.text(kMaxTypedBytes);

@@ -224,15 +224,25 @@ TEST(FairPlayClient, TheLeaderboardShowsEitherBoardWithThePlacesAndPlaysARowsRun
         return {200, "OK"};
     });
     Session s(server.url());
+    // A name of its own already: the scene posts nothing but its two questions.
+    write(s.engine().store(), kUserName, "tester");
     s.engine().startScene(3);
-    ASSERT_TRUE(s.until([&] { return s.text(names::kRank) == "You: #1,234 of 56,789"; }));
-    EXPECT_EQ(s.text(names::kBoardRows[0]), "ann(120)");
+    ASSERT_TRUE(s.until([&] {
+        return s.text(names::kRank) == "You: #1,234 of 56,789" &&
+               s.text(names::kBoardRows[0]) == "ann(120)";
+    }));
     EXPECT_EQ(formsOf(server, "GetScores").front(), (FormServer::Form{{"action", "GetScores"}}));
+    EXPECT_EQ(formsOf(server, "GetRank").front(),
+              (FormServer::Form{{"action", "GetRank"}, {"username", "tester"}, {"board", "all"}}));
 
     s.press(names::kDailyTab);
-    ASSERT_TRUE(s.until([&] { return s.text(names::kBoardRows[1]) == "dora(40)"; }));
-    EXPECT_TRUE(s.until([&] { return s.text(names::kRank) == "You: not on this board"; }));
-    EXPECT_EQ(FormServer::field(formsOf(server, "GetScores").back(), "board"), "daily");
+    ASSERT_TRUE(s.until([&] {
+        return s.text(names::kBoardRows[1]) == "dora(40)" &&
+               s.text(names::kRank) == "You: not on this board";
+    }));
+    const auto fetched = formsOf(server, "GetScores");
+    ASSERT_EQ(fetched.size(), 2u);
+    EXPECT_EQ(FormServer::field(fetched[1], "board"), "daily");
 
     // A row whose run the server does not keep: nothing to watch.
     s.press(names::kBoardRows[0]);

@@ -125,6 +125,28 @@ TEST(ReplayCodec, TenMinutesOfSteadyFramesTakeAFewBytes) {
     EXPECT_EQ(back->frames.size(), 36000u);
 }
 
+TEST(ReplayCodec, AFingersStrokeTakesAboutAByteAMove) {
+    // Ten seconds of a finger dragging on the window's grid (1/4 unit), its speed changing a
+    // little each frame, with a second finger now and then: every frame one move.
+    RunReplay r = plainRun(0, 1.0f / 60.0f);
+    Vec2 at{0.0f, -560.0f};
+    float speed = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+        speed += static_cast<float>((i * 37) % 9 - 4) * 0.25f;
+        at += Vec2(speed, (i % 5 == 0) ? 0.25f : 0.0f);
+        const int finger = i % 100 == 50 ? 1 : 0;
+        r.inputs.push_back(pointer(i == 0 ? PointerEvent::Kind::Down : PointerEvent::Kind::Move,
+                                   finger, at.x, at.y));
+        r.frames.push_back({1.0f / 60.0f, 1, 0});
+    }
+    const auto file = encoded(r);
+    EXPECT_LT(file.size(), 900u);
+    std::string error;
+    const auto back = ReplayCodec::decode(file, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_TRUE(*back == r);
+}
+
 TEST(ReplayCodec, EveryCutOfAFileIsRefused) {
     const std::vector<std::uint8_t> file = encoded(everything());
     for (std::size_t n = 0; n < file.size(); ++n) {

@@ -15,6 +15,10 @@ int PointerMapper::freeId() const {
     }
 }
 
+Vec2 PointerMapper::onGrid(Vec2 at) {
+    return glm::round(at * kGrid) / kGrid;
+}
+
 int PointerMapper::activeCount() const {
     return static_cast<int>(fingers_.size()) + (mouseDown_ ? 1 : 0);
 }
@@ -22,7 +26,7 @@ int PointerMapper::activeCount() const {
 std::optional<PointerEvent> PointerMapper::map(const RawPointer& raw) {
     using Kind = PointerEvent::Kind;
     if (raw.source == RawPointer::Source::Mouse) {
-        const Vec2 at = box_.toCanvas(raw.position);
+        const Vec2 at = onGrid(box_.toCanvas(raw.position));
         switch (raw.action) {
             case RawPointer::Action::Down:
                 // Only the left button is a finger; a second press while down changes nothing.
@@ -51,7 +55,7 @@ std::optional<PointerEvent> PointerMapper::map(const RawPointer& raw) {
 
     const Vec2 pixel(raw.position.x * static_cast<float>(box_.windowWidth),
                      raw.position.y * static_cast<float>(box_.windowHeight));
-    const Vec2 at = box_.toCanvas(pixel);
+    const Vec2 at = onGrid(box_.toCanvas(pixel));
     auto it = std::find_if(fingers_.begin(), fingers_.end(),
                            [&](const auto& f) { return f.first == raw.id; });
     switch (raw.action) {

@@ -46,6 +46,11 @@ class PointerMapper {
 
     /// Pointer id of the mouse while it acts as a touch.
     static constexpr int kMousePointer = 0;
+    /// Positions handed over lie on a grid of 1/kGrid canvas units, finer than any screen's
+    /// pixel of the canvas (1080 units across), so a run's replay codes each move in a byte or
+    /// two (docs/REPLAY.md).
+    static constexpr float kGrid = 4.0f;
+    static Vec2 onGrid(Vec2 at);
 
   private:
     int freeId() const;

@@ -7,6 +7,33 @@
 namespace ch {
 
 namespace {
+// A finger's moves one after another, nothing of it between them, come to one: the last. The
+// game reads where a finger is at the end of a frame, and the frame's replay keeps one move.
+void coalesceMoves(std::vector<WindowEvent>& events) {
+    auto isMove = [](const WindowEvent& e) {
+        return e.kind == WindowEvent::Kind::Pointer && e.pointer.kind == PointerEvent::Kind::Move;
+    };
+    std::vector<WindowEvent> kept;
+    kept.reserve(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const WindowEvent& e = events[i];
+        bool later = false;
+        if (isMove(e)) {
+            for (std::size_t j = i + 1; j < events.size(); ++j) {
+                const WindowEvent& f = events[j];
+                if (f.kind == WindowEvent::Kind::Pointer &&
+                    f.pointer.pointerId == e.pointer.pointerId) {
+                    later = isMove(f);
+                    break;
+                }
+            }
+        }
+        if (!later) {
+            kept.push_back(e);
+        }
+    }
+    events.swap(kept);
+}
 // A pad beside the screen (relative or absolute), as opposed to a touch screen.
 bool isTouchpad(SDL_TouchID device) {
     const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
@@ -260,6 +287,7 @@ std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
         }
         have = SDL_PollEvent(&e) != 0;
     }
+    coalesceMoves(out);
     // Pointers that were down when the focus went away will never see their release.
     for (const WindowEvent& w : std::vector<WindowEvent>(out)) {
         if (w.kind == WindowEvent::Kind::FocusLost || w.kind == WindowEvent::Kind::Minimized) {
