@@ -5,6 +5,7 @@
 
 #include "engine/EngineAccess.h"
 #include "engine/ads/NoFillAds.h"
+#include "engine/haptics/DeviceHaptics.h"
 #include "engine/secure/SystemSecureRandom.h"
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
@@ -63,6 +64,9 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
     }
     if (!services_.records) {
         services_.records = std::make_unique<NoRecords>();
+    }
+    if (!services_.haptics) {
+        services_.haptics = std::make_unique<DeviceHaptics>();
     }
     if (!services_.secureRandom) {
         services_.secureRandom = std::make_unique<SystemSecureRandom>(log_);

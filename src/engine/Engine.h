@@ -17,6 +17,7 @@
 #include "platform/AudioOut.h"
 #include "platform/EffectsOut.h"
 #include "platform/Game.h"
+#include "platform/Haptics.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSettings.h"
@@ -54,6 +55,8 @@ struct EngineServices {
     std::unique_ptr<RewardedAds> ads;
     std::unique_ptr<AudioOut> audio;
     std::unique_ptr<EffectsOut> effects;
+    /// Missing: the device's own motor (DeviceHaptics).
+    std::unique_ptr<Haptics> haptics;
     /// Missing: the operating system's source.
     std::unique_ptr<SecureRandom> secureRandom;
     /// Missing: none (no ticket, no replay, nothing to watch).
@@ -96,6 +99,7 @@ class Engine final : public Game {
     RewardedAds& ads() override { return *services_.ads; }
     AudioOut& audio() override { return *services_.audio; }
     EffectsOut& effects() override { return *services_.effects; }
+    Haptics& haptics() override { return *services_.haptics; }
     SecureRandom& secureRandom() override { return *services_.secureRandom; }
     const Config& config() const override { return options_.config; }
     RunRecords& records() override { return *services_.records; }

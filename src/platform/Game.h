@@ -18,6 +18,7 @@ class HttpClient;
 class RewardedAds;
 class AudioOut;
 class EffectsOut;
+class Haptics;
 class SecureRandom;
 class RunRecords;
 class Scene;
@@ -40,6 +41,8 @@ class Game {
     virtual RewardedAds& ads() = 0;
     virtual AudioOut& audio() = 0;
     virtual EffectsOut& effects() = 0;
+    /// The device's vibration pulses (nothing where it has no motor).
+    virtual Haptics& haptics() = 0;
     /// The system's strong random source, for secrets (never for game play).
     virtual SecureRandom& secureRandom() = 0;
     virtual const Config& config() const = 0;

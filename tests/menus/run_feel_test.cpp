@@ -9,6 +9,7 @@
 #include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/RunView.h"
+#include "game/settings/Vibration.h"
 #include "platform/Button.h"
 #include "platform/PanelGroup.h"
 #include "run/RunWorld.h"
@@ -137,6 +138,31 @@ TEST(RunFeel, MenuOnThePauseScreenLeavesTheRunWithItsCrystalsAndItsBest) {
     EXPECT_FALSE(engine.pauseScreen().offersMenu());
     EXPECT_EQ(read(w.store(), kCurrentMoney), 10.0f + static_cast<float>(earned));
     EXPECT_EQ(read(w.store(), kCurrentHighScore), score);
+}
+
+TEST(RunFeel, ALandingAPickupAndTheLossPulseTheMotorUnlessVibrationIsOff) {
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        test::RunWorld w;
+        if (off != 0) {
+            write(w.store(), kVibrationOff, 1);
+        }
+        w.start();
+        w.beginRun();
+        auto& pulses = w.world.haptics().pulses;
+        pulses.clear();
+        SceneObject* platform = w.platformAt(5.0f);
+        ASSERT_NE(platform, nullptr);
+        w.player().onCollisionEnter(*platform);
+        w.player().onTriggerEnter(w.token("x2Score(Clone)"));
+        w.enterLossZone();
+        // A lost run lands nothing: no pulse for the platform brushed on the way down.
+        w.player().onCollisionEnter(*platform);
+        const std::vector<int> expected = {static_cast<int>(Pulse::Landing),
+                                           static_cast<int>(Pulse::Pickup),
+                                           static_cast<int>(Pulse::Loss)};
+        EXPECT_EQ(pulses, off != 0 ? std::vector<int>{} : expected);
+    }
 }
 
 TEST(RunFeel, TheOfferSaysWhenThereIsNoVideo) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/AudioOut.h"
+#include "platform/Haptics.h"
 #include "platform/HttpClient.h"
 #include "platform/RewardedAds.h"
 
@@ -52,6 +53,13 @@ class RecordingAudio final : public AudioOut {
     float musicLevel = 1.0f;
     /// How many of the clips played so far are named `name`.
     long count(const std::string& name) const;
+};
+
+/// A vibration motor that keeps the pulses it was asked for, in milliseconds.
+class RecordingHaptics final : public Haptics {
+  public:
+    void pulse(int milliseconds) override { pulses.push_back(milliseconds); }
+    std::vector<int> pulses;
 };
 
 /// An ad service whose ads never load unless a test says so.

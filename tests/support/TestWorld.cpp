@@ -20,6 +20,9 @@ TestWorld::TestWorld(Build build, SystemLanguage language, std::uint64_t seed,
     auto audio = std::make_unique<RecordingAudio>();
     audio_ = audio.get();
     services.audio = std::move(audio);
+    auto haptics = std::make_unique<RecordingHaptics>();
+    haptics_ = haptics.get();
+    services.haptics = std::move(haptics);
     services.ads = ads ? std::move(ads) : std::make_unique<IdleAds>();
     EngineOptions options;
     options.language = language;

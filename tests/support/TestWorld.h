@@ -27,6 +27,7 @@ class TestWorld {
     MemoryStore& store() { return *store_; }
     RecordingHttp& http() { return *http_; }
     RecordingAudio& audio() { return *audio_; }
+    RecordingHaptics& haptics() { return *haptics_; }
     EngineLog& log() { return log_; }
 
     /// Builds and starts scene `index` (runs the creation steps).
@@ -44,6 +45,7 @@ class TestWorld {
     MemoryStore* store_;
     RecordingHttp* http_;
     RecordingAudio* audio_;
+    RecordingHaptics* haptics_;
     std::unique_ptr<Engine> engine_;
 };
 

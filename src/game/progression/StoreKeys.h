@@ -96,6 +96,10 @@ inline constexpr StringKey kBestRunReplay{"BestRunReplay"};
 /// among kAllKeys, the game's state of play: what the server has heard is the network's.
 inline constexpr IntKey kScoreUnposted{"ScoreUnposted"};
 
+/// 1 when the player turned vibration off in the settings; 0 (and missing) the device gives its
+/// short pulses on a landing, a pickup and the loss. Not among kAllKeys, the game's state of play.
+inline constexpr IntKey kVibrationOff{"VibrationOff"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

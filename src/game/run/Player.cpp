@@ -11,6 +11,7 @@
 #include "game/run/LaunchVelocity.h"
 #include "game/run/RotatingMil.h"
 #include "game/run/RunView.h"
+#include "game/settings/Vibration.h"
 #include "platform/Game.h"
 #include "platform/Input.h"
 #include "platform/PhysicsSettings.h"
@@ -262,6 +263,7 @@ void Player::land(SceneObject& platform) {
         parts_.particGround->play();
     }
     JumpTowardPoint();
+    vibrate(game(), Pulse::Landing);
     takeMoney += moneyAmount;
     if (parts_.moneyTxt != nullptr) {
         parts_.moneyTxt->text = std::to_string(takeMoney);
@@ -334,6 +336,7 @@ void Player::lose() {
     if (parts_.loseSound != nullptr) {
         parts_.loseSound->play();
     }
+    vibrate(game(), Pulse::Loss);
     if (read(store, kEnabledParticles) == 0 && parts_.partic != nullptr) {
         parts_.partic->object().setPosition(object().position());
         parts_.partic->play();
@@ -396,6 +399,7 @@ std::int32_t Player::pickUp(SceneObject& token, IntKey levelKey) {
     if (parts_.tokenPickup != nullptr) {
         parts_.tokenPickup->play();
     }
+    vibrate(game(), Pulse::Pickup);
     return level;
 }
 
