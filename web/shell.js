@@ -181,15 +181,30 @@
         try { localStorage.setItem('columnhop.pixelCap', String(cap)); } catch (e) { /* private mode */ }
         window.dispatchEvent(new Event('resize'));
       },
-      // The game's text field: shown over the canvas while an entry has the focus, holding the
-      // entry's text, so that the phone's own keyboard and its corrections work.
-      chTextEntry: (on, text) => {
+      // The game's text field: shown exactly over the entry's box while the entry has the focus
+      // (`box`: x, y, width and height in CSS pixels of the canvas, the entry's text height and
+      // its limit), holding the entry's text, so that the phone's own keyboard and its
+      // corrections work.
+      chTextEntry: (on, text, box) => {
+        const place = box && { x: box[0], y: box[1], width: box[2], height: box[3], font: box[4], max: box[5] };
         if (!on) {
           entry.hidden = true;
           entry.blur();
           canvas.focus();
           return;
         }
+        if (place) {
+          entry.style.left = place.x + 'px';
+          entry.style.top = place.y + 'px';
+          entry.style.width = place.width + 'px';
+          entry.style.height = place.height + 'px';
+          entry.style.padding = '0 ' + Math.round(place.height * 0.2) + 'px';
+          // Below 16 px a phone's browser zooms into the field when it takes the focus.
+          entry.style.fontSize = Math.max(16, place.font) + 'px';
+          entry.maxLength = place.max > 0 ? place.max : 524288;
+        }
+        // Shown already, the field only moved (the window changed size): what is typed stays.
+        if (!entry.hidden) return;
         entry.value = text;
         entry.hidden = false;
         entry.focus();
@@ -236,6 +251,8 @@
       if (kind === 'keydown' && (e.key === 'Enter' || e.key === 'Escape')) {
         e.preventDefault();
         Module._ch_web_key(e.key === 'Enter' ? 2 : 3);
+        // Done with the field: the phone's keyboard goes now, the field with the game's frame.
+        entry.blur();
       }
     });
   }

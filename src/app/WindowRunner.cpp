@@ -9,6 +9,7 @@
 #include "engine/render/EffectsRelay.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/UiTree.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/TextEntry.h"
 
@@ -189,8 +190,12 @@ bool WindowRunner::frame() {
     // The settings screen tells the player when the device gives fewer samples than asked.
     RenderSettings& render = engine_.renderSettings();
     render.setMsaaSamplesGiven(render.msaaSamples() > 0 ? renderer.sceneSamples() : 0);
-    const TextEntry* entry = engine_.ui().focused();
-    window.setTextInput(entry != nullptr, entry != nullptr ? entry->text() : std::string());
+    if (const TextEntry* entry = engine_.ui().focused()) {
+        window.setTextInput(true, entry->text(), ui::rectOf(*entry), entry->fontSize,
+                            entry->characterLimit);
+    } else {
+        window.setTextInput(false);
+    }
     const bool last = !more || (options_.frames && frames_ >= *options_.frames);
     if (last && !options_.screenshotPath.empty()) {
         if (!writeScreenshot(options_.screenshotPath, dw, dh, error)) {

@@ -150,6 +150,33 @@ TEST(Widgets, AnEntrySwitchedOffGivesTheKeyboardUp) {
     EXPECT_FALSE(entry.focused);
 }
 
+TEST(Widgets, EnterSubmitsTheEntryAndGivesTheKeyboardUp) {
+    std::vector<std::string> submitted;
+    test::TestWorld world([&submitted](int, Scene& scene) {
+        auto& canvas = scene.create("Canvas");
+        canvas.add<Canvas>();
+        auto& field = scene.create("field", &canvas);
+        auto& entry = field.add<TextEntry>();
+        entry.size = {600, 100};
+        entry.onSubmit([&submitted](const std::string& text) { submitted.push_back(text); });
+    });
+    world.start();
+    world.engine().pushPointer({PointerEvent::Kind::Down, 0, {0, 0}});
+    world.frames(1);
+    auto& entry = *world.object("field").get<TextEntry>();
+    ASSERT_EQ(world.engine().ui().focused(), &entry);
+    world.engine().ui().textInput("ada");
+    world.engine().ui().key(UiSystem::Key::Enter);
+    world.frames(1);
+    EXPECT_EQ(submitted, std::vector<std::string>{"ada"});
+    EXPECT_EQ(world.engine().ui().focused(), nullptr);
+    EXPECT_FALSE(entry.focused);
+    // With the keyboard gone, another Enter submits nothing.
+    world.engine().ui().key(UiSystem::Key::Enter);
+    world.frames(1);
+    EXPECT_EQ(submitted.size(), 1u);
+}
+
 TEST(Widgets, TheBackKeyClosesWhatIsOpenThenGoesBackFromTheTopmostScreen) {
     std::vector<std::string> backs;
     test::TestWorld world([&](int, Scene& scene) {

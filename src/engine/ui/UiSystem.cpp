@@ -143,9 +143,15 @@ void UiSystem::run(const Command& command) {
                     case Key::Backspace:
                         focused_->backspace();
                         break;
-                    case Key::Enter:
-                        focused_->submit();
+                    case Key::Enter: {
+                        // Enter is done with the field: what it holds goes, and the keyboard
+                        // with it (a phone's closes).
+                        TextEntry* entry = focused_;
+                        entry->focused = false;
+                        focused_ = nullptr;
+                        entry->submit();
                         break;
+                    }
                     case Key::Back:
                         break;
                 }

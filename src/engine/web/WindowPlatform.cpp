@@ -33,18 +33,21 @@ int swapIntervalFor(int count) {
     return count < 1 ? 1 : count;
 }
 
-void showTextInput(bool on, const std::string& text) {
+void showTextInput(bool on, const std::string& text, const TextFieldPlace& place) {
     if (on) {
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();
     }
+    // The page lays its field over the entry's box: CSS pixels of the canvas, which fills the
+    // page from its top-left corner (x, y, width, height, the text's height, the limit).
     EM_ASM(
         {
             if (Module.chTextEntry)
-                Module.chTextEntry($0 != 0, UTF8ToString($1));
+                Module.chTextEntry($0 != 0, UTF8ToString($1), [ $2, $3, $4, $5, $6, $7 ]);
         },
-        on ? 1 : 0, text.c_str());
+        on ? 1 : 0, text.c_str(), place.x, place.y, place.width, place.height, place.fontPixels,
+        place.maxCharacters);
 }
 
 // The page's text field hands what the player typed to the window as SDL's own text and key

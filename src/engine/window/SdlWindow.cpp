@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/window/WindowPlatform.h"
 
 namespace ch {
@@ -151,12 +154,30 @@ int SdlWindow::refreshRate() const {
     return 60;
 }
 
-void SdlWindow::setTextInput(bool on, const std::string& text) {
-    if (on == textInput_) {
+void SdlWindow::setTextInput(bool on, const std::string& text, const UiRect& box, float fontSize,
+                             int maxCharacters) {
+    TextFieldPlace place;
+    if (on) {
+        const Letterbox& fit = mapper_.letterbox();
+        const Vec2 topLeft = fit.toPixel(box.center + Vec2(-box.size.x, box.size.y) * 0.5f);
+        const Vec2 bottomRight = fit.toPixel(box.center + Vec2(box.size.x, -box.size.y) * 0.5f);
+        place.x = static_cast<int>(std::lround(topLeft.x));
+        place.y = static_cast<int>(std::lround(topLeft.y));
+        place.width = static_cast<int>(std::lround(bottomRight.x - topLeft.x));
+        place.height = static_cast<int>(std::lround(bottomRight.y - topLeft.y));
+        place.fontPixels = std::max(1, static_cast<int>(std::lround(fontSize * fit.scale())));
+        place.maxCharacters = maxCharacters;
+    }
+    const bool moved =
+        on &&
+        (place.x != textPlace_.x || place.y != textPlace_.y || place.width != textPlace_.width ||
+         place.height != textPlace_.height || place.fontPixels != textPlace_.fontPixels);
+    if (on == textInput_ && !moved) {
         return;
     }
     textInput_ = on;
-    showTextInput(on, text);
+    textPlace_ = place;
+    showTextInput(on, text, place);
 }
 
 void SdlWindow::toggleFullscreen() {

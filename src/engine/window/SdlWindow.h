@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/UiTree.h"
 #include "engine/window/Letterbox.h"
 #include "engine/window/PointerMapper.h"
+#include "engine/window/WindowPlatform.h"
 #include "platform/Input.h"
 
 struct SDL_Window;
@@ -64,7 +66,11 @@ class SdlWindow {
     int refreshRate() const;
     /// Starts or stops the system's text input (on-screen keyboard, input methods); `text` is
     /// what the entry holds as it starts.
-    void setTextInput(bool on, const std::string& text = {});
+    /// Text input for an entry holding `text`, whose box is `box` (canvas units) and which takes
+    /// `maxCharacters` at most (0: no limit); off when `on` is false. Only a change of `on`
+    /// shows or hides it; a box that moves meanwhile moves the page's field with it.
+    void setTextInput(bool on, const std::string& text = {}, const UiRect& box = {},
+                      float fontSize = 44.0f, int maxCharacters = 0);
     void toggleFullscreen();
     bool mouseActsAsTouch() const { return mapper_.mouseActsAsTouch; }
 
@@ -76,6 +82,7 @@ class SdlWindow {
     void* context_ = nullptr;  // SDL_GLContext
     PointerMapper mapper_;
     bool textInput_ = false;
+    TextFieldPlace textPlace_;
     bool fullscreen_ = false;
 };
 

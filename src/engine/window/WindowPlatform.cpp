@@ -34,8 +34,11 @@ int swapIntervalFor(int count) {
     return count;
 }
 
-void showTextInput(bool on, const std::string&) {
+void showTextInput(bool on, const std::string&, const TextFieldPlace& place) {
     if (on) {
+        // An input method's candidates open beside the entry, not over it.
+        SDL_Rect rect{place.x, place.y, place.width, place.height};
+        SDL_SetTextInputRect(&rect);
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();

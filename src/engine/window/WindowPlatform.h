@@ -18,8 +18,20 @@ const char* glContextName();
 /// The swap interval to ask the driver for when the game asks for `count` vertical blanks a
 /// frame (0, 1 or 2).
 int swapIntervalFor(int count);
-/// Starts or stops text input for an entry that holds `text`: SDL's on the desktop, the page's
-/// own text field in the browser (so that a phone's keyboard opens).
-void showTextInput(bool on, const std::string& text);
+/// Where the entry that has the keyboard lies in the window and what it takes.
+struct TextFieldPlace {
+    int x = 0;  ///< window pixels (CSS pixels in the page) from the window's left edge
+    int y = 0;  ///< from the window's top edge
+    int width = 0;
+    int height = 0;
+    int fontPixels = 16;    ///< the entry's text height in the same pixels
+    int maxCharacters = 0;  ///< characters the entry holds at most; 0: no limit
+};
+
+/// Starts or stops text input for an entry that holds `text`, lying at `place`: SDL's on the
+/// desktop (its input method's window placed by the entry), the page's own text field in the
+/// browser, laid exactly over the entry's box with the entry's limit (so that a phone's
+/// keyboard opens, and the text typed there is the text the entry takes).
+void showTextInput(bool on, const std::string& text, const TextFieldPlace& place);
 
 }  // namespace ch
