@@ -21,6 +21,21 @@
   const state = { runActive: false, failed: false, turned: false, firstFrame: false };
   window.columnhop = { startedAt: started, version: page.version };
 
+  // env(safe-area-inset-*) can only be read through a style: a probe that is nothing but its
+  // padding, measured again whenever the page changes size or turns.
+  const safeProbe = document.createElement('div');
+  safeProbe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+    'pointer-events:none;padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+    'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+  document.body.appendChild(safeProbe);
+  function measureSafeArea() {
+    const s = getComputedStyle(safeProbe);
+    return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map((v) => parseFloat(v) || 0);
+  }
+  for (const kind of ['resize', 'orientationchange']) {
+    window.addEventListener(kind, () => { if (window.Module) Module.chSafeArea = measureSafeArea(); });
+  }
+
   // The page's words in the game's two languages: the address's ?lang= or the browser's own
   // until the game says which it shows.
   const texts = {
@@ -176,6 +191,9 @@
       // The most device pixels a CSS pixel gets (library.js), lowered by the game's measure of
       // the first seconds and kept for the next visits.
       chPixelCap: Number(localStorage.getItem('columnhop.pixelCap')) || 0,
+      // The safe area's insets (top, right, bottom, left; CSS pixels): the game keeps its
+      // interface inside them and lets the scene fill the rest.
+      chSafeArea: measureSafeArea(),
       chSetPixelCap: (cap) => {
         Module.chPixelCap = cap;
         try { localStorage.setItem('columnhop.pixelCap', String(cap)); } catch (e) { /* private mode */ }

@@ -171,7 +171,7 @@ bool WindowRunner::frame() {
     }
     int dw = 0, dh = 0;
     window.drawableSize(dw, dh);
-    renderer.setDrawableSize(dw, dh);
+    renderer.setDrawableSize(dw, dh, window.drawableSafeArea(dw));
 
     // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
     // it took: a bot's session then plays the same whatever the machine.

@@ -130,16 +130,33 @@ void checkWidgets(const Picture& p) {
            "the ring's last part is unfilled");
 }
 
+// The scene fills the whole window: where the canvas leaves room the camera sees more (the sky
+// above or beside it, the floor below), with no bars.
+bool sceneColour(const Rgb& c) {
+    return c.r + c.g + c.b > 30 && c.b > c.g;
+}
+
 void checkLetterbox(const Picture& p) {
-    expect(p.width() == 800 && p.height() == 960, "the letterboxed page is 800x960");
-    // 540 wide canvas, centred: bars of 130 pixels each side, filled dark.
-    const Rgb left = p.mean(0.0, 0.0, 120.0 / 800.0, 1.0);
-    const Rgb right = p.mean(680.0 / 800.0, 0.0, 1.0, 1.0);
-    expect(left.r + left.g + left.b < 20 && right.r + right.g + right.b < 20, "the bars are dark");
-    // The red quarter of the radial fill, moved by the bar.
+    expect(p.width() == 800 && p.height() == 960, "the wider page is 800x960");
+    // 540 wide canvas, centred, 130 pixels of the scene each side: the night sky at the top.
+    const Rgb left = p.mean(0.0, 0.0, 120.0 / 800.0, 0.15);
+    const Rgb right = p.mean(680.0 / 800.0, 0.0, 1.0, 0.15);
+    expect(sceneColour(left) && sceneColour(right), "the sky reaches past the canvas's sides");
+    // The red quarter of the radial fill, moved by the room beside the canvas.
     auto mapX = [](double canvasX) { return (130.0 + fx(canvasX) * 540.0) / 800.0; };
     expect(p.share(mapX(-290), fy(440), mapX(-160), fy(310), red) > 0.95,
-           "the canvas sits between the bars");
+           "the canvas is centred in the wider window");
+}
+
+void checkTall(const Picture& p) {
+    expect(p.width() == 540 && p.height() == 1170, "the taller page is 540x1170 (9:19.5)");
+    // 960 high canvas, centred, 105 pixels of the scene above and below it: the sky above, the
+    // floor's dark below, and nothing of the bars' near-black above.
+    const Rgb above = p.mean(0.0, 0.0, 1.0, 90.0 / 1170.0);
+    expect(sceneColour(above), "the sky reaches above the canvas");
+    auto mapY = [](double canvasY) { return (105.0 + fy(canvasY) * 960.0) / 1170.0; };
+    expect(p.share(fx(-290), mapY(440), fx(-160), mapY(310), red) > 0.95,
+           "the canvas is centred in the taller window");
 }
 
 void checkRun(const Picture& p) {
@@ -223,7 +240,8 @@ void checkMarksSettings(const Picture& p) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: render_png_check run|ui|widgets|letterbox FILE\n");
+        std::fprintf(stderr,
+                     "usage: render_png_check run|ui|widgets|letterbox|tall|marks-... FILE\n");
         return 2;
     }
     Picture p;
@@ -240,6 +258,8 @@ int main(int argc, char** argv) {
         checkWidgets(p);
     } else if (what == "letterbox") {
         checkLetterbox(p);
+    } else if (what == "tall") {
+        checkTall(p);
     } else if (what == "marks-market") {
         checkMarksMarket(p);
     } else if (what == "marks-flags") {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots through the real window and renderer on a virtual display, checked region by
 # region: the run scene as the game starts it, the renderer's widget pages at the canvas's own
-# aspect and in a wider window (letterbox), the marks of the game's menus, and pointer input
+# aspect and in a wider and a taller window (the scene around the canvas), the marks of the game's menus, and pointer input
 # through the window's events.
 #   screenshot_test.sh COLUMNHOP RENDER_GALLERY RENDER_PNG_CHECK
 set -euo pipefail
@@ -17,6 +17,8 @@ run "$gallery" "$tmp/ui.png" ui --size 540x960
 "$check" ui "$tmp/ui.png" || status=1
 run "$gallery" "$tmp/wide.png" ui --size 800x960 --quality 5 --msaa 4
 "$check" letterbox "$tmp/wide.png" || status=1
+run "$gallery" "$tmp/tall.png" ui --size 540x1170
+"$check" tall "$tmp/tall.png" || status=1
 run "$gallery" "$tmp/widgets.png" widgets --quality 1 --msaa 2
 "$check" widgets "$tmp/widgets.png" || status=1
 # The game's own scenes: the equipped item, the chosen flag and sky marked, and the crystal.

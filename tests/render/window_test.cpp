@@ -1,6 +1,9 @@
 // The window's pure parts: the letterbox, pointer mapping and the frame clock's hold rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/window/FrameClock.h"
 #include "engine/window/Letterbox.h"
 #include "engine/window/PointerMapper.h"
@@ -42,6 +45,60 @@ TEST(Letterbox, MapsWindowPixelsToCanvasUnitsAndBack) {
     const Vec2 back = box.toCanvas(box.toPixel(p));
     EXPECT_NEAR(back.x, p.x, 1e-3f);
     EXPECT_NEAR(back.y, p.y, 1e-3f);
+}
+
+TEST(Letterbox, KeepsTheCanvasInsideTheSafeArea) {
+    struct Case {
+        int w, h;
+        SafeArea safe;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        // A 9:19.5 phone (390 x 844 CSS pixels) with its notch and home bar: the canvas takes
+        // the whole width between them, centred in the room left.
+        {390, 844, {47, 0, 34, 0}, 0, 82, 390, 693},
+        // Room taken at the sides of a phone held sideways narrows the canvas.
+        {844, 390, {0, 47, 21, 47}, 318, 0, 208, 369},
+        // More room asked for than the window has: the canvas keeps a pixel.
+        {100, 100, {200, 200, 200, 200}, 99, 99, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = Letterbox::fit(c.w, c.h, c.safe);
+        EXPECT_EQ(box.x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(box.y, c.y) << c.w << "x" << c.h;
+        EXPECT_EQ(box.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(box.height, c.height) << c.w << "x" << c.h;
+        EXPECT_GE(box.y, std::min(c.safe.top, c.h - 1));
+        EXPECT_GE(box.bottom(), std::min(c.safe.bottom, std::max(0, c.h - 1 - c.safe.top)));
+    }
+    EXPECT_EQ((SafeArea{47, 0, 34, 3}.scaled(3.0f)), (SafeArea{141, 0, 102, 9}));
+}
+
+TEST(Letterbox, ATallerWindowSeesMoreAboveAndBelowAndAsFarToEitherSide) {
+    const float fov = 60.0f;
+    const float canvas = kCanvasWidth / kCanvasHeight;
+    // The canvas's own shape and anything wider keep the camera's angle.
+    EXPECT_EQ(fieldOfViewFor(fov, canvas), fov);
+    EXPECT_EQ(fieldOfViewFor(fov, 16.0f / 9.0f), fov);
+    for (const float aspect : {9.0f / 19.5f, 9.0f / 21.0f, 390.0f / 844.0f}) {
+        const float wider = fieldOfViewFor(fov, aspect);
+        EXPECT_GT(wider, fov) << aspect;
+        // The half-width seen stays that of the 9:16 view.
+        const float halfWidth = std::tan(glm::radians(wider) * 0.5f) * aspect;
+        EXPECT_NEAR(halfWidth, std::tan(glm::radians(fov) * 0.5f) * canvas, 1e-5f) << aspect;
+    }
+    EXPECT_EQ(fieldOfViewFor(fov, 0.0f), fov);  // no window yet
+}
+
+TEST(PointerMapper, PointsGoThroughTheSafeAreasLetterbox) {
+    PointerMapper m;
+    m.setWindowSize(390, 844, {47, 0, 34, 0});
+    const Letterbox& box = m.letterbox();
+    const Vec2 centre = box.toCanvas({195.0f, 82.0f + 693.0f * 0.5f});
+    EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-3f);
+    // The top of the screen, above the canvas, is beyond the canvas's top edge.
+    EXPECT_GT(box.toCanvas({195.0f, 10.0f}).y, kCanvasHeight * 0.5f);
 }
 
 RawPointer mouse(RawPointer::Action a, Vec2 at, int button = 1) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/scene/EngineScene.h"
+#include "engine/window/Letterbox.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Light.h"
@@ -154,7 +155,8 @@ void DrawList::setView(const Camera* camera, const Light* light, const EngineSce
     if (camera != nullptr) {
         v.eye = camera->object().position();
         rotation = camera->object().rotation();
-        fieldOfView = camera->fieldOfView;
+        // The camera's angle is the canvas's (9:16): a taller window sees more above and below.
+        fieldOfView = fieldOfViewFor(camera->fieldOfView, aspect);
         nearClip = camera->nearClip;
         farClip = camera->farClip;
         v.fogStart = camera->fogStart;

@@ -68,9 +68,10 @@ bool GlRenderer::compileAllPrograms(std::string& error) {
     return error.empty();
 }
 
-void GlRenderer::setDrawableSize(int width, int height) {
+void GlRenderer::setDrawableSize(int width, int height, SafeArea safe) {
     drawableWidth_ = std::max(width, 1);
     drawableHeight_ = std::max(height, 1);
+    safe_ = safe;
 }
 
 void GlRenderer::play(const ParticleEffect& effect, Vec3 position, Quat rotation) {
@@ -110,10 +111,12 @@ void GlRenderer::present(EngineScene& scene, const OverlayDraw& overlays) {
 
 GlRenderer::FramePlan GlRenderer::planFrame() {
     FramePlan plan;
-    box_ = Letterbox::fit(drawableWidth_, drawableHeight_);
+    // The interface in its letterbox inside the safe area; the scene over the whole window.
+    box_ = Letterbox::fit(drawableWidth_, drawableHeight_, safe_);
+    window_ = Letterbox{0, 0, drawableWidth_, drawableHeight_, drawableWidth_, drawableHeight_};
     plan.quality = &QualityPreset::of(settings_.qualityLevel());
     const QualityPreset& q = *plan.quality;
-    plan.bars = box_.width < drawableWidth_ || box_.height < drawableHeight_;
+    plan.bars = false;
     plan.samples = settings_.msaaSamples();
     // Straight into the window when the scene needs no picture of its own: full resolution and
     // any samples resolvable in place (GLES resolves only to the same spot). The bloom needs no
@@ -125,12 +128,12 @@ GlRenderer::FramePlan GlRenderer::planFrame() {
                    : std::max(1, static_cast<int>(static_cast<float>(size) * q.renderScale));
     };
     if (q.bloomPasses > 0) {
-        plan.bloom = glow_.prepare(scaled(box_.width), scaled(box_.height));
+        plan.bloom = glow_.prepare(scaled(window_.width), scaled(window_.height));
     }
     if (plan.direct && plan.samples == 0) {
         return plan;
     }
-    plan.ready = targets_.prepare(scaled(box_.width), scaled(box_.height), plan.samples);
+    plan.ready = targets_.prepare(scaled(window_.width), scaled(window_.height), plan.samples);
     if (plan.ready && targets_.samples() != plan.samples && !targetsReported_) {
         targetsReported_ = true;
         log_.report("renderer: " + std::to_string(plan.samples) +
@@ -167,10 +170,8 @@ UiRenderer::Cover GlRenderer::paintInterface(EngineScene& scene, const OverlayDr
 void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const ScreenShade& shade,
                            float realSeconds) {
     const QualityPreset& q = *plan.quality;
-    const float aspect =
-        static_cast<float>(box_.width) / static_cast<float>(std::max(box_.height, 1));
-    drawList_.build(scene, q, aspect, scene.game().time().time(), particles_,
-                    static_cast<float>(box_.height) * q.renderScale);
+    drawList_.build(scene, q, window_.windowAspect(), scene.game().time().time(), particles_,
+                    static_cast<float>(window_.height) * q.renderScale);
     scene_->upload(drawList_);
     if (plan.bloom && plan.ready) {
         // First, so the blur has what it reads ready by the time the picture is drawn.
@@ -179,7 +180,7 @@ void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const Scre
     scene_->setShade(plan.direct ? shade : ScreenShade{});
     if (plan.direct && !(plan.samples > 0 && plan.ready && targets_.samples() > 0)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(box_.x, box_.bottom(), box_.width, box_.height);
+        glViewport(0, 0, window_.width, window_.height);
         scene_->render(drawList_, q, DrawOutput::Color, realSeconds);
     } else if (plan.ready) {
         targets_.bindScene();
@@ -188,11 +189,11 @@ void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const Scre
             targets_.resolveToWindow();
         } else {
             targets_.resolve();
-            post_->compose(targets_, box_, shade);
+            post_->compose(targets_, window_, shade);
         }
     }
     if (plan.bloom && plan.ready) {
-        post_->addBloom(glow_, q.bloomStrength, box_, shade);
+        post_->addBloom(glow_, q.bloomStrength, window_, shade);
     }
     const DrawList::Stats& listed = drawList_.stats();
     stats_.scene = {scene_->drawCalls(),  listed.instances,     listed.culled, listed.particles,
@@ -217,6 +218,7 @@ void GlRenderer::drawInterface(const UiRenderer::Cover& cover) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_->draw(batch_, box_, cover);
+    ui_->drawBeyondCanvas(batch_, box_, window_, cover);
     stats_.uiDrawCalls = ui_->lastDrawCalls();
     glViewport(0, 0, drawableWidth_, drawableHeight_);
 }

@@ -47,8 +47,9 @@ class GlRenderer final : public Presenter, public EffectsOut {
     /// Compiles every shader program a frame may ask for (programs are made on first use
     /// otherwise); false, with `error` set to the first failure, when one does not compile.
     bool compileAllPrograms(std::string& error);
-    /// The size of the default framebuffer in pixels; call when it may have changed.
-    void setDrawableSize(int width, int height);
+    /// The size of the default framebuffer in pixels, and the room at its edges the interface
+    /// keeps clear of (`safe`, the same pixels); call when either may have changed.
+    void setDrawableSize(int width, int height, SafeArea safe = {});
 
     // Presenter
     void advance(float gameSeconds) override;
@@ -83,7 +84,7 @@ class GlRenderer final : public Presenter, public EffectsOut {
     struct FramePlan {
         const QualityPreset* quality = nullptr;
         bool bloom = false;   ///< the glow's targets are there, for a level with a bloom
-        bool bars = false;    ///< the letterbox leaves bars in the window
+        bool bars = false;    ///< part of the window stays unpainted (nothing to draw yet)
         int samples = 0;      ///< multisampling asked for
         bool direct = false;  ///< the scene straight into the window
         bool ready = true;    ///< the scene's targets, where it needs them, are there
@@ -107,6 +108,9 @@ class GlRenderer final : public Presenter, public EffectsOut {
     int drawableWidth_ = 540;
     int drawableHeight_ = 960;
     Letterbox box_ = Letterbox::fit(540, 960);
+    SafeArea safe_;
+    /// The whole window as a rectangle of the letterbox's kind: the scene fills it.
+    Letterbox window_ = Letterbox::fit(540, 960);
     GpuCache cache_;
     ProgramCache programs_;
     SceneTargets targets_;

@@ -3,6 +3,7 @@
 #include "engine/render/GlApi.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -48,6 +49,21 @@ UiRenderer::UiRenderer(GpuCache& cache, ProgramCache& programs, FontAtlas& fonts
     glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(V, br)));
     glBindVertexArray(0);
+
+    // The rectangle beyond the canvas: a position of +-1 with uCanvasHalf of 1 is the viewport.
+    glGenVertexArrays(1, &beyondVao_);
+    glGenBuffers(1, &beyondBuffer_);
+    glBindVertexArray(beyondVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, beyondBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(6 * sizeof(V)), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V, x)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V, r)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -121,10 +137,79 @@ UiRenderer::Cover UiRenderer::findCover(const UiBatch& batch) {
     return found;
 }
 
+void UiRenderer::drawBeyondCanvas(const UiBatch& batch, const Letterbox& box,
+                                  const Letterbox& window, const Cover& cover) {
+    // The strips of the window the canvas leaves (GL's y counts from the bottom).
+    const int top = window.height - box.bottom() - box.height;
+    const std::array<std::array<int, 4>, 4> strips = {{
+        {0, box.bottom() + box.height, window.width, top},  // above
+        {0, 0, window.width, box.bottom()},                 // below
+        {0, box.bottom(), box.x, box.height},               // left
+        {box.x + box.width, box.bottom(), window.width - box.x - box.width, box.height},
+    }};
+    const bool anyStrip = std::any_of(strips.begin(), strips.end(),
+                                      [](const auto& s) { return s[2] > 0 && s[3] > 0; });
+    GlProgram* p = program(UiBatch::kFlat);
+    if (!ok() || !anyStrip || p == nullptr || cover.draw < 0) {
+        // With no cover there is no shade over the whole canvas either: findCover keeps the last.
+        return;
+    }
+    const ScreenShade shade =
+        ScreenShade::over(cover.color.r, cover.color.g, cover.color.b, cover.color.a);
+    const std::vector<UiBatch::Vertex>& v = batch.vertices();
+    glViewport(0, 0, window.width, window.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    p->use();
+    glUniform2f(p->uniform("uCanvasHalf"), 1.0f, 1.0f);
+    shade.apply(*p);
+    glBindVertexArray(beyondVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, beyondBuffer_);
+    // The cover itself is the scene pass's; the shades before it are drawn here with it on.
+    for (std::size_t n = 0; n < batch.draws().size() && static_cast<int>(n) <= cover.draw; ++n) {
+        const UiBatch::Draw& d = batch.draws()[n];
+        if (d.look != UiBatch::kFlat) {
+            continue;
+        }
+        for (int i = d.first; i + 5 < d.first + d.count; i += 3) {
+            if (i >= cover.first && static_cast<int>(n) == cover.draw) {
+                break;
+            }
+            if (!coversCanvas(v, static_cast<std::size_t>(i))) {
+                continue;
+            }
+            std::array<UiBatch::Vertex, 6> rect{};
+            const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (std::size_t k = 0; k < rect.size(); ++k) {
+                rect[k] = v[static_cast<std::size_t>(i)];
+                rect[k].x = corners[k][0];
+                rect[k].y = corners[k][1];
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(rect)), rect.data());
+            for (const auto& s : strips) {
+                if (s[2] > 0 && s[3] > 0) {
+                    glScissor(s[0], s[1], s[2], s[3]);
+                    glDrawArrays(GL_TRIANGLES, 0, 6);
+                    ++drawCalls_;
+                }
+            }
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 UiRenderer::~UiRenderer() {
     releaseLayer();
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &buffer_);
+    glDeleteVertexArrays(1, &beyondVao_);
+    glDeleteBuffers(1, &beyondBuffer_);
     glDeleteTextures(1, &atlas_);
 }
 

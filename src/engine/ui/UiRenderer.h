@@ -40,6 +40,13 @@ class UiRenderer {
     /// drawn with it laid on. A batch the same as the last frame's (and no cover) is drawn once
     /// into a picture of the letterbox's size and laid on from there while it stays the same.
     void draw(const UiBatch& batch, const Letterbox& box, const Cover& cover);
+    /// Where the window reaches past the canvas (`window`, the whole framebuffer, around `box`),
+    /// the scene shows; the batch's flat rectangles over the whole canvas (a fading cover, a
+    /// video's or a dialog's shade) reach there too, drawn in order with the `cover` laid on
+    /// the ones before it, as the canvas has them. Nothing is drawn where the canvas fills
+    /// the window.
+    void drawBeyondCanvas(const UiBatch& batch, const Letterbox& box, const Letterbox& window,
+                          const Cover& cover);
     int lastDrawCalls() const { return drawCalls_; }
     /// Whether the last draw() laid the kept picture on rather than drawing the batch.
     bool lastDrawWasKept() const { return keptDrawn_; }
@@ -63,6 +70,8 @@ class UiRenderer {
     FontAtlas& fonts_;
     unsigned int vao_ = 0;
     unsigned int buffer_ = 0;
+    unsigned int beyondVao_ = 0;  ///< one rectangle over the whole viewport
+    unsigned int beyondBuffer_ = 0;
     unsigned int atlas_ = 0;
     std::size_t capacity_ = 0;
     int drawCalls_ = 0;

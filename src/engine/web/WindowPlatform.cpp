@@ -33,6 +33,20 @@ int swapIntervalFor(int count) {
     return count < 1 ? 1 : count;
 }
 
+// The page keeps the safe area's insets in CSS pixels, the window's own units (web/shell.js
+// measures env(safe-area-inset-*) whenever the page changes size).
+SafeArea safeAreaInsets() {
+    const auto inset = [](int side) {
+        return EM_ASM_INT(
+            {
+                const a = Module.chSafeArea;
+                return a && a.length == 4 ? Math.round(a[$0]) : 0;
+            },
+            side);
+    };
+    return {inset(0), inset(1), inset(2), inset(3)};
+}
+
 void showTextInput(bool on, const std::string& text, const TextFieldPlace& place) {
     if (on) {
         SDL_StartTextInput();

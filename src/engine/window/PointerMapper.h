@@ -33,8 +33,10 @@ class PointerMapper {
     /// touches only and the mouse works the user interface alone.
     bool mouseActsAsTouch = true;
 
-    /// The window's size in the units mouse events use.
-    void setWindowSize(int width, int height) { box_ = Letterbox::fit(width, height); }
+    /// The window's size and its safe area in the units mouse events use.
+    void setWindowSize(int width, int height, SafeArea safe = {}) {
+        box_ = Letterbox::fit(width, height, safe);
+    }
     const Letterbox& letterbox() const { return box_; }
 
     /// The game's event for one window event, if it makes one.

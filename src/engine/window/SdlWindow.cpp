@@ -134,7 +134,13 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::updateWindowSize() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    mapper_.setWindowSize(w, h);
+    safe_ = safeAreaInsets();
+    mapper_.setWindowSize(w, h, safe_);
+}
+
+SafeArea SdlWindow::drawableSafeArea(int drawableWidth) const {
+    const int windowWidth = mapper_.letterbox().windowWidth;
+    return safe_.scaled(static_cast<float>(drawableWidth) / static_cast<float>(windowWidth));
 }
 
 void SdlWindow::drawableSize(int& width, int& height) const {
@@ -192,6 +198,10 @@ void SdlWindow::swap() {
 
 std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
     std::vector<WindowEvent> out;
+    // The safe area changes without a change of size when a phone turns by half a turn.
+    if (safeAreaInsets() != safe_) {
+        updateWindowSize();
+    }
     auto pointer = [&](const RawPointer& raw) {
         if (auto e = mapper_.map(raw)) {
             WindowEvent w;

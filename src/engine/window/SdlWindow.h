@@ -59,13 +59,14 @@ class SdlWindow {
     /// Size of the default framebuffer in pixels (larger than the window on high-density
     /// screens).
     void drawableSize(int& width, int& height) const;
+    /// The room at the window's edges the interface keeps clear of (a phone's notch and home
+    /// bar), in the drawable's pixels of that size; read again at each poll.
+    SafeArea drawableSafeArea(int drawableWidth) const;
     /// Asks the driver to wait for `count` vertical blanks (0, 1 or 2) per swap; false when it
     /// cannot (the caller then limits the frame rate itself).
     bool setSwapInterval(int count);
     /// Refresh rate of the window's display in hertz (60 when unknown).
     int refreshRate() const;
-    /// Starts or stops the system's text input (on-screen keyboard, input methods); `text` is
-    /// what the entry holds as it starts.
     /// Text input for an entry holding `text`, whose box is `box` (canvas units) and which takes
     /// `maxCharacters` at most (0: no limit); off when `on` is false. Only a change of `on`
     /// shows or hides it; a box that moves meanwhile moves the page's field with it.
@@ -83,6 +84,7 @@ class SdlWindow {
     PointerMapper mapper_;
     bool textInput_ = false;
     TextFieldPlace textPlace_;
+    SafeArea safe_;  ///< window pixels
     bool fullscreen_ = false;
 };
 

@@ -34,6 +34,10 @@ int swapIntervalFor(int count) {
     return count;
 }
 
+SafeArea safeAreaInsets() {
+    return {};
+}
+
 void showTextInput(bool on, const std::string&, const TextFieldPlace& place) {
     if (on) {
         // An input method's candidates open beside the entry, not over it.

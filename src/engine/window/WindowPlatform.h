@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/window/Letterbox.h"
+
 // What the SDL window leaves to the machine it runs on: whether there is a screen to show it
 // on, and which GL context it asks for. The desktop's answers are in WindowPlatform.cpp, the
 // browser's in engine/web/.
@@ -18,6 +20,10 @@ const char* glContextName();
 /// The swap interval to ask the driver for when the game asks for `count` vertical blanks a
 /// frame (0, 1 or 2).
 int swapIntervalFor(int count);
+/// The room at the window's edges that the platform keeps (window pixels): none on a desktop,
+/// the page's env(safe-area-inset-*) in the browser. Cheap enough to ask every frame.
+SafeArea safeAreaInsets();
+
 /// Where the entry that has the keyboard lies in the window and what it takes.
 struct TextFieldPlace {
     int x = 0;  ///< window pixels (CSS pixels in the page) from the window's left edge
