@@ -5,14 +5,15 @@
 // Each row prints requests a second, the 99th percentile latency, the failed requests and the
 // server's peak resident memory so far.
 //
+// The rows against the bare read run wrk at 64 connections and redis-benchmark at 64 clients
+// one after the other in the same row, for "GetScores" alone and for a mix of 80% "GetScores"
+// and 20% "AddScore" (each a raise of one of 1,000 names), and print the ratio of the two. With
+// BASELINE=/path/to/an/older/columnhop-scores they run against that build too.
+//
 // Needs wrk and redis-server (scripts/setup.sh --test). Run the release build:
 //   ./bench/server_load.sh
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -23,13 +24,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
-#include "../tests/server/ServerTestSupport.h"
 #include "server/NameRules.h"
 #include "server/RedisScoreBoard.h"
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
+#include "support/ServerProcess.h"
 
 namespace {
 
@@ -39,95 +41,6 @@ using namespace std::chrono_literals;
 constexpr int kNames = 100'000;
 constexpr int kSlowConnections = 1000;
 constexpr const char* kRunSeconds = "5";  // of each wrk run; the slow ones' deadline is 10 s
-
-// Runs a program to its end and gives what it wrote to its standard output.
-std::string capture(std::vector<std::string> args) {
-    // Nothing of this process may leak into the program: wrk's event loop takes only file
-    // descriptors below a bound of its own.
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while (spawned && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    if (spawned) {
-        waitpid(pid, nullptr, 0);
-    }
-    return out;
-}
-
-// columnhop-scores on a free loopback port, stopped with SIGTERM when this ends.
-class ServerProcess {
-  public:
-    explicit ServerProcess(std::vector<std::string> storage) {
-        port_ = test::freeLoopbackPort();
-        std::vector<std::string> args = {CH_BINARY_DIR "/columnhop-scores", "--listen",
-                                         "127.0.0.1:" + std::to_string(port_), "--rate-limit", "0",
-                                         // wrk and the slow clients all come from 127.0.0.1
-                                         "--max-connections-per-address", "100000",
-                                         "--max-connections", "100000"};
-        args.insert(args.end(), storage.begin(), storage.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-            return;
-        }
-        for (int i = 0; i < 500 && !ready(); ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    bool ready() const {
-        return pid_ > 0 && test::httpPost(port_, "action=GetScores").status == 200;
-    }
-    int port() const { return port_; }
-
-    // Peak resident memory of the server since it started (MiB).
-    double peakMiB() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.starts_with("VmHWM:")) {
-                return std::stod(line.substr(6)) / 1024.0;
-            }
-        }
-        return 0.0;
-    }
-
-  private:
-    int port_ = 0;
-    pid_t pid_ = -1;
-};
 
 // Open connections that each send part of a request head, a byte at a time, and never end it.
 class SlowClients {
@@ -173,37 +86,81 @@ class SlowClients {
     std::thread thread_;
 };
 
+constexpr int kMixNames = 1000;
+
+// 100,000 names, each under its own key, scores spread with many ties; and the 1,000 names the
+// mixed load raises, at 0.
 void fill(server::ScoreBoard& board) {
     const server::NameRules rules;
+    const auto add = [&](const std::string& name, const std::string& key, int score) {
+        board.addScore({name, rules.skeletonOf(name), server::hashKey(key)}, score,
+                       server::ClaimRules{true, 1, 0}, 10);
+    };
     for (int i = 0; i < kNames; ++i) {
         const std::string name = "user" + std::to_string(100000000 + i);
-        board.addScore({name, rules.skeletonOf(name), server::hashKey("bench-key-" + name)},
-                       (i * 7919) % 50000, server::ClaimRules{}, 10);
+        add(name, "bench-key-" + name, (i * 7919) % 50000);
+    }
+    for (int i = 0; i < kMixNames; ++i) {
+        add("mix" + std::to_string(i), "mix-key-" + std::to_string(i) + "-0123456789", 0);
     }
 }
 
-// The storages, filled once for the whole run.
+// The storages, filled once for the whole run: a SQLite file and a Redis for this build, and
+// others for the baseline's, so neither sees the other's writes. The keys are the server's own
+// ("{columnhop}:*"), which redis-benchmark reads too.
 struct Storages {
     test::TempDir dir;
     test::RedisProcess redis;
-    std::string sqlite = dir.file("scores.db");
+    test::RedisProcess baselineRedis;
     bool filled = false;
+
+    static std::string sqlite(bool baseline) {
+        return get().dir.file(baseline ? "baseline.db" : "scores.db");
+    }
+    static int redisPort(bool baseline) {
+        return baseline ? get().baselineRedis.port() : get().redis.port();
+    }
+    bool ready() const { return redis.ready() && baselineRedis.ready(); }
 
     static Storages& get() {
         static Storages storages;
         if (!storages.filled) {
             storages.filled = true;
-            server::SqliteScoreBoard sqliteBoard(storages.sqlite);
-            fill(sqliteBoard);
-            if (storages.redis.ready()) {
-                server::RedisScoreBoard redisBoard(
-                    server::RedisOptions{{"127.0.0.1", storages.redis.port()}, "bench"});
-                fill(redisBoard);
+            for (const bool baseline : {false, true}) {
+                server::SqliteScoreBoard sqliteBoard(
+                    storages.dir.file(baseline ? "baseline.db" : "scores.db"));
+                fill(sqliteBoard);
+                if (storages.ready()) {
+                    const int port =
+                        baseline ? storages.baselineRedis.port() : storages.redis.port();
+                    server::RedisScoreBoard redisBoard(server::RedisOptions{{"127.0.0.1", port}});
+                    fill(redisBoard);
+                }
             }
         }
         return storages;
     }
 };
+
+// The flags of a server under load: no rate limit and room for every connection (wrk and the
+// slow clients all come from 127.0.0.1), on SQLite or Redis. The baseline's build knows fewer
+// flags.
+std::vector<std::string> loadFlags(bool redis, bool baseline) {
+    std::vector<std::string> flags = {
+        "--rate-limit",      "0",     "--max-connections-per-address", "100000",
+        "--max-connections", "100000"};
+    if (!baseline) {
+        flags.insert(flags.end(), {"--max-connections-per-group", "100000", "--new-names-per-day",
+                                   "0", "--new-names-per-day-per-group", "0"});
+    }
+    if (redis) {
+        flags.insert(flags.end(),
+                     {"--redis", "127.0.0.1:" + std::to_string(Storages::redisPort(baseline))});
+    } else {
+        flags.insert(flags.end(), {"--db", Storages::sqlite(baseline)});
+    }
+    return flags;
+}
 
 double number(const std::string& text, const std::regex& pattern) {
     std::smatch match;
@@ -221,71 +178,68 @@ double latencyMs(const std::string& text, const std::regex& pattern) {
     return unit == "us" ? value / 1000.0 : unit == "s" ? value * 1000.0 : value;
 }
 
-void BM_Wrk_GetScores(benchmark::State& state, bool redis) {
-    Storages& storages = Storages::get();
-    if (redis && !storages.redis.ready()) {
-        state.SkipWithError("redis-server did not start");
-        return;
+// What wrk measured: requests a second, the 99th percentile (milliseconds), the failures.
+struct WrkFigures {
+    double perSecond = -1.0;
+    double p99Ms = -1.0;
+    double failed = 0.0;
+};
+
+// The wrk scripts: every request a "GetScores"; or every fifth an "AddScore" that raises one
+// of the 1,000 mixed names (each wrk thread's scores rise above the others').
+std::string script(bool mix) {
+    const std::string file = Storages::get().dir.file(mix ? "mix.lua" : "getscores.lua");
+    std::ofstream out(file);
+    out << "local threads = 0\n"
+           "function setup(thread) threads = threads + 1; thread:set('id', threads) end\n"
+           "function init(args) count = 0; score = (id or 1) * 10000000 end\n"
+           "local head = {['Content-Type'] = 'application/x-www-form-urlencoded'}\n"
+           "request = function()\n"
+           "  count = count + 1\n";
+    if (mix) {
+        out << "  if count % 5 == 0 then\n"
+               "    local n = math.random(0, "
+            << kMixNames - 1
+            << ")\n"
+               "    score = score + 1\n"
+               "    return wrk.format('POST', '/LeaderBoard.php', head, 'action=AddScore&username="
+               "mix' .. n .. '&score=' .. score .. '&key=mix-key-' .. n .. '-0123456789')\n"
+               "  end\n";
     }
-    const int connections = static_cast<int>(state.range(0));
-    const bool slow = state.range(1) != 0;
-    ServerProcess server(
-        redis ? std::vector<std::string>{"--redis",
-                                         "127.0.0.1:" + std::to_string(storages.redis.port())}
-              : std::vector<std::string>{"--db", storages.sqlite});
-    if (!server.ready()) {
-        state.SkipWithError("columnhop-scores did not start (build it first)");
-        return;
-    }
-    const std::string script = storages.dir.file("getscores.lua");
-    std::ofstream(script) << "wrk.method = \"POST\"\n"
-                             "wrk.body = \"action=GetScores\"\n"
-                             "wrk.headers[\"Content-Type\"] = "
-                             "\"application/x-www-form-urlencoded\"\n";
-    std::unique_ptr<SlowClients> trickle;
-    if (slow) {
-        trickle = std::make_unique<SlowClients>(server.port(), kSlowConnections);
-    }
-    std::string out;
-    for (auto _ : state) {
-        out = capture({"wrk", "-t", std::to_string(std::min(connections, 4)), "-c",
-                       std::to_string(connections), "-d", kRunSeconds, "--latency", "-s", script,
-                       "http://127.0.0.1:" + std::to_string(server.port()) + "/LeaderBoard.php"});
-    }
+    out << "  return wrk.format('POST', '/LeaderBoard.php', head, 'action=GetScores')\n"
+           "end\n";
+    return file;
+}
+
+WrkFigures runWrk(int port, int connections, bool mix) {
+    const std::string out = bench::capture(
+        {"wrk", "-t", std::to_string(std::min(connections, 4)), "-c", std::to_string(connections),
+         "-d", kRunSeconds, "--latency", "-s", script(mix),
+         "http://127.0.0.1:" + std::to_string(port) + "/LeaderBoard.php"});
+    WrkFigures figures;
     if (out.empty()) {
-        state.SkipWithError("wrk did not run (scripts/setup.sh --test installs it)");
-        return;
+        return figures;
     }
-    const double perSecond = number(out, std::regex(R"(Requests/sec:\s+([0-9.]+))"));
-    const double non2xx =
-        std::max(0.0, number(out, std::regex(R"(Non-2xx or 3xx responses: (\d+))")));
+    figures.perSecond = number(out, std::regex(R"(Requests/sec:\s+([0-9.]+))"));
+    figures.failed = std::max(0.0, number(out, std::regex(R"(Non-2xx or 3xx responses: (\d+))")));
     std::smatch errors;
-    double socketErrors = 0;
     if (std::regex_search(out, errors,
                           std::regex(R"(connect (\d+), read (\d+), write (\d+), timeout (\d+))"))) {
         for (int i = 1; i <= 4; ++i) {
-            socketErrors += std::stod(errors[i]);
+            figures.failed += std::stod(errors[i]);
         }
     }
-    state.counters["req/s"] = perSecond;
-    state.counters["p99_ms"] = latencyMs(out, std::regex(R"(99%\s+([0-9.]+)(us|ms|s)\b)"));
-    state.counters["failed"] = non2xx + socketErrors;
-    state.counters["slow_open"] = trickle ? static_cast<double>(trickle->open()) : 0.0;
-    state.counters["peak_MiB"] = server.peakMiB();
+    figures.p99Ms = latencyMs(out, std::regex(R"(99%\s+([0-9.]+)(us|ms|s)\b)"));
+    return figures;
 }
 
-void BM_RedisBenchmark_ZRevRange(benchmark::State& state) {
-    Storages& storages = Storages::get();
-    if (!storages.redis.ready()) {
-        state.SkipWithError("redis-server did not start");
-        return;
-    }
-    std::string out;
-    for (auto _ : state) {
-        out = capture({"redis-benchmark", "-p", std::to_string(storages.redis.port()), "-c",
-                       std::to_string(state.range(0)), "-n", "300000", "--csv", "ZREVRANGE",
-                       "{bench}:ranking", "0", "9"});
-    }
+// redis-benchmark's bare top-ten read on the benchmark's Redis: requests a second and the 99th
+// percentile (milliseconds), or nothing with what it said.
+std::variant<std::pair<double, double>, std::string> bareRead(int clients, bool baseline = false) {
+    const std::string out =
+        bench::capture({"redis-benchmark", "-p", std::to_string(Storages::redisPort(baseline)),
+                        "-c", std::to_string(clients), "-n", "300000", "--csv", "ZREVRANGE",
+                        "{columnhop}:ranking", "0", "9"});
     // "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms",
     // "p99_latency_ms","max_latency_ms"
     std::smatch row;
@@ -293,11 +247,94 @@ void BM_RedisBenchmark_ZRevRange(benchmark::State& state) {
             out, row,
             std::regex(
                 R"xx("ZREVRANGE[^"]*","([0-9.]+)","[0-9.]+","[0-9.]+","[0-9.]+","[0-9.]+","([0-9.]+)")xx"))) {
-        state.SkipWithError(("redis-benchmark said: " + out).c_str());
+        return "redis-benchmark said: " + out;
+    }
+    return std::pair{std::stod(row[1]), std::stod(row[2])};
+}
+
+void BM_Wrk_GetScores(benchmark::State& state, bool redis) {
+    Storages& storages = Storages::get();
+    if (redis && !storages.ready()) {
+        state.SkipWithError("redis-server did not start");
         return;
     }
-    state.counters["req/s"] = std::stod(row[1]);
-    state.counters["p99_ms"] = std::stod(row[2]);
+    const int connections = static_cast<int>(state.range(0));
+    const bool slow = state.range(1) != 0;
+    bench::ServerProcess server(loadFlags(redis, false));
+    if (!server.ready()) {
+        state.SkipWithError("columnhop-scores did not start (build it first)");
+        return;
+    }
+    std::unique_ptr<SlowClients> trickle;
+    if (slow) {
+        trickle = std::make_unique<SlowClients>(server.port(), kSlowConnections);
+    }
+    WrkFigures figures;
+    for (auto _ : state) {
+        figures = runWrk(server.port(), connections, false);
+    }
+    if (figures.perSecond < 0) {
+        state.SkipWithError("wrk did not run (scripts/setup.sh --test installs it)");
+        return;
+    }
+    state.counters["req/s"] = figures.perSecond;
+    state.counters["p99_ms"] = figures.p99Ms;
+    state.counters["failed"] = figures.failed;
+    state.counters["slow_open"] = trickle ? static_cast<double>(trickle->open()) : 0.0;
+    state.counters["peak_MiB"] = server.peakMiB();
+}
+
+void BM_RedisBenchmark_ZRevRange(benchmark::State& state) {
+    if (!Storages::get().ready()) {
+        state.SkipWithError("redis-server did not start");
+        return;
+    }
+    std::variant<std::pair<double, double>, std::string> read;
+    for (auto _ : state) {
+        read = bareRead(static_cast<int>(state.range(0)));
+    }
+    if (const auto* said = std::get_if<std::string>(&read)) {
+        state.SkipWithError(said->c_str());
+        return;
+    }
+    state.counters["req/s"] = std::get<0>(read).first;
+    state.counters["p99_ms"] = std::get<0>(read).second;
+}
+
+// 64 wrk connections on the server, then 64 redis-benchmark clients on its Redis, in one row:
+// the ratio of the server's rate to the bare read's.
+void BM_VersusBareRead(benchmark::State& state, bool redis, bool mix, bool baseline) {
+    constexpr int kConnections = 64;
+    const std::string binary = baseline ? bench::baselineServer() : std::string();
+    if (baseline && binary.empty()) {
+        state.SkipWithError("BASELINE names no older columnhop-scores");
+        return;
+    }
+    if (!Storages::get().ready()) {
+        state.SkipWithError("redis-server did not start");
+        return;
+    }
+    bench::ServerProcess server(loadFlags(redis, baseline), binary);
+    if (!server.ready()) {
+        state.SkipWithError("columnhop-scores did not start (build it first)");
+        return;
+    }
+    WrkFigures figures;
+    std::variant<std::pair<double, double>, std::string> read;
+    for (auto _ : state) {
+        figures = runWrk(server.port(), kConnections, mix);
+        read = bareRead(kConnections, baseline);
+    }
+    if (figures.perSecond < 0 || std::holds_alternative<std::string>(read)) {
+        state.SkipWithError("wrk or redis-benchmark did not run");
+        return;
+    }
+    const double bare = std::get<0>(read).first;
+    state.counters["req/s"] = figures.perSecond;
+    state.counters["p99_ms"] = figures.p99Ms;
+    state.counters["failed"] = figures.failed;
+    state.counters["bare_read/s"] = bare;
+    state.counters["x_bare_read"] = figures.perSecond / bare;
 }
 
 void connectionsAndSlow(benchmark::internal::Benchmark* b) {
@@ -312,6 +349,17 @@ void connectionsAndSlow(benchmark::internal::Benchmark* b) {
         ->UseRealTime();
 }
 
+void oneRun(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Sqlite, false, false, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Redis, true, false, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite, false, true, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis, true, true, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite_Baseline, false, true, true)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis_Baseline, true, true, true)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Redis_Baseline, true, false, true)->Apply(oneRun);
 BENCHMARK_CAPTURE(BM_Wrk_GetScores, Sqlite, false)->Apply(connectionsAndSlow);
 BENCHMARK_CAPTURE(BM_Wrk_GetScores, Redis, true)->Apply(connectionsAndSlow);
 BENCHMARK(BM_RedisBenchmark_ZRevRange)

@@ -11,8 +11,11 @@ namespace ch::server {
 
 /// The shares of the server's connections: how many are open in all, from each client address
 /// and from each group of addresses, and how many TLS handshakes are in progress in all and in
-/// each group. One client or one neighbourhood cannot take them all. Safe to call from any
-/// thread.
+/// each group. One client or one neighbourhood cannot take them all. While the server is
+/// crowded (three quarters of its connections open) an address or a group that holds an eighth
+/// of its share already gets no more, so the room made for newcomers goes to those that hold
+/// few, not to a crowd cycling its connections; likewise for the handshakes in progress. Safe to
+/// call from any thread.
 class ConnectionCounter {
   public:
     struct Limits {
@@ -47,6 +50,8 @@ class ConnectionCounter {
     void handshakeEnded(const ClientKeys& client, bool exempt);
 
     const Limits& limits() const { return limits_; }
+    /// From how many open connections of `total` the server is crowded: three quarters.
+    static int crowdedAt(int total) { return total / 4 * 3; }
     std::size_t total() const;
 
   private:

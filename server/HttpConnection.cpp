@@ -101,6 +101,8 @@ template <class Stream>
 void HttpConnection<Stream>::shakeHands() {
     if constexpr (kTls) {
         startWaiting(WaitingConnections::Kind::Handshake);
+        // The stream is this connection's: it calls back only while the connection lives.
+        stream_.whenHeard([this] { waiting_.heard(place_); });
         watch(Wait::Handshake, std::chrono::seconds(core_.options().handshakeSeconds));
         stream_.async_handshake([self = this->shared_from_this()](const beast::error_code& error) {
             self->slot_->handshakeEnded();

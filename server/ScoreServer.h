@@ -28,7 +28,7 @@ struct ServerOptions {
     /// I/O threads serving every connection; 0 takes one per core of the machine.
     int threads = 0;
     /// Threads that make the storage calls, so that a slow query never holds an I/O thread.
-    int storageThreads = 4;
+    int storageThreads = 8;
     /// From the first byte of a request to the end of its body (seconds), however slowly the
     /// bytes come; also the limit of writing one reply.
     int requestSeconds = 10;

@@ -32,6 +32,8 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 // shrunk for its memory to be handed back.
 constexpr std::chrono::seconds kTidyEvery{5};
 constexpr int kCrowdGone = 256;
+// Connections taken from the listener at once besides the one it announced.
+constexpr int kAcceptBatch = 32;
 // Storage calls waiting for a storage thread at most; more are answered 503 at once.
 constexpr int kMaxQueuedCalls = 1024;
 // Bytes of a reply the kernel holds unsent for one connection (see TCP_NOTSENT_LOWAT).
@@ -232,6 +234,9 @@ bool ServerCore::listen(std::string& why) {
     if (!error) {
         acceptor_->listen(asio::socket_base::max_listen_connections, error);
     }
+    if (!error) {
+        acceptor_->non_blocking(true, error);  // for the connections taken at once
+    }
     if (error) {
         why = "cannot listen on " + Endpoint{options_.host, options_.port}.toString() + ": " +
               error.message();
@@ -278,8 +283,16 @@ void ServerCore::stop() {
     log_.flush();
 }
 
+// The I/O context of the next connection, in turn. With a few threads to spare the first one
+// only accepts: a crowd's handshakes on it would keep a player's connection waiting in the
+// listen queue behind them.
+std::size_t ServerCore::nextConnectionContext() {
+    const std::size_t first = contexts_.size() > 3 ? 1 : 0;
+    return first + nextContext_++ % (contexts_.size() - first);
+}
+
 void ServerCore::accept() {
-    const std::size_t index = nextContext_++ % contexts_.size();
+    const std::size_t index = nextConnectionContext();
     acceptor_->async_accept(*contexts_[index], [this, index](const boost::system::error_code& error,
                                                              tcp::socket socket) {
         onAccept(error, std::move(socket), index);
@@ -292,7 +305,8 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
         return;
     }
     if (error) {
-        log_.failure("accept", "score server: cannot accept a connection: " + error.message());
+        log_.failure("accept failures",
+                     "score server: cannot accept a connection: " + error.message());
         acceptRetry_->expires_after(kAcceptRetry);
         acceptRetry_->async_wait([this](const boost::system::error_code& waited) {
             if (!waited) {
@@ -301,8 +315,23 @@ void ServerCore::onAccept(const boost::system::error_code& error, tcp::socket so
         });
         return;
     }
+    serve(std::move(socket), context);
+    // A crowd comes many connections at a time: those already waiting are taken at once, so that
+    // a player's is not long behind them.
+    for (int more = 0; more < kAcceptBatch; ++more) {
+        const std::size_t next = nextConnectionContext();
+        tcp::socket waiting(*contexts_[next]);
+        boost::system::error_code none;
+        acceptor_->accept(waiting, none);
+        if (none) {
+            break;
+        }
+        serve(std::move(waiting), next);
+    }
     accept();
+}
 
+void ServerCore::serve(tcp::socket socket, std::size_t context) {
     boost::system::error_code unknown;
     const tcp::endpoint remote = socket.remote_endpoint(unknown);
     if (unknown) {
@@ -366,7 +395,7 @@ std::unique_ptr<ConnectionSlot> ServerCore::admit(tcp::socket& socket, const std
             slot.reset();
             return refuse(503, "too many connections");
         }
-    } else if (limits.total > 0 && admission.open > limits.total / 4 * 3) {
+    } else if (limits.total > 0 && admission.open > ConnectionCounter::crowdedAt(limits.total)) {
         evictOldest({WaitingConnections::Kind::Handshake, WaitingConnections::Kind::Request});
     }
     if (tls && limits.handshakes > 0 && admission.handshakes > limits.handshakes &&
@@ -393,7 +422,7 @@ bool ServerCore::evictOldest(std::initializer_list<WaitingConnections::Kind> kin
     if (!from) {
         return false;
     }
-    log_.failure("crowded",
+    log_.failure("connections closed to make room",
                  "score server: crowded: closing the connections that have waited "
                  "longest for their clients to make room");
     if (const auto connection = from->evictOldest(kind).lock()) {
@@ -458,7 +487,8 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
         try {
             answer = leaderboard_->handle(form, keys);
         } catch (const std::exception& failure) {
-            log_.failure("request", std::string("score server: request failed: ") + failure.what());
+            log_.failure("request failures",
+                         std::string("score server: request failed: ") + failure.what());
             answer = {500, "internal error"};
         }
         done(std::move(answer));
@@ -467,9 +497,9 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
 }
 
 void ServerCore::storageLate() {
-    log_.failure("late storage", "score server: the storage did not answer within " +
-                                     std::to_string(options_.storageSeconds) +
-                                     " s; the client was told 503");
+    log_.failure("storage answers too late", "score server: the storage did not answer within " +
+                                                 std::to_string(options_.storageSeconds) +
+                                                 " s; the client was told 503");
 }
 
 std::optional<std::string> ServerCore::allowedOrigin(std::string_view origin) const {

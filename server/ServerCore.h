@@ -81,9 +81,11 @@ class ServerCore {
     bool openTls(std::string& why);
     bool openStorage(std::string& why);
     bool listen(std::string& why);
+    std::size_t nextConnectionContext();
     void accept();
     void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket,
                   std::size_t context);
+    void serve(boost::asio::ip::tcp::socket socket, std::size_t context);
     std::unique_ptr<ConnectionSlot> admit(boost::asio::ip::tcp::socket& socket,
                                           const std::string& peer);
     /// Closes the connection that has waited longest for its client among `kinds`; false when

@@ -57,6 +57,8 @@ const NumberFlag kNumberFlags[] = {
      &ServerOptions::headSeconds},
     {"--storage-timeout", "seconds a request waits for the storage before 503 (default 2)", 1, 60,
      &ServerOptions::storageSeconds},
+    {"--storage-threads", "threads that make the storage calls (default 8)", 1, 256,
+     &ServerOptions::storageThreads},
     {"--new-names-per-day", "new names one client address may claim a day (default 20,\n0 = off)",
      0, 1000000, &ServerOptions::newNamesPerDay},
     {"--new-names-per-day-per-group",

@@ -47,7 +47,7 @@ void ServerLog::failure(std::string_view kind, std::string_view text, Clock::tim
 void ServerLog::tellRepeats(std::string_view kind, Repeats& repeats, Clock::time_point now) {
     if (repeats.untold > 0) {
         write("score server: " + std::to_string(repeats.untold) + " more " + std::string(kind) +
-              " failures in the last " + seconds(now - repeats.since));
+              " in the last " + seconds(now - repeats.since));
     }
     repeats.untold = 0;
     repeats.since = now;

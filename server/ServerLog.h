@@ -31,7 +31,8 @@ class ServerLog {
 
     /// One line as it is.
     void line(std::string_view text);
-    /// A failure of a kind ("accept", "request"): the first is written, the next ones counted.
+    /// A failure of a kind, a plural that counts it ("accept failures"): the first is written,
+    /// the next ones counted.
     void failure(std::string_view kind, std::string_view text,
                  Clock::time_point now = Clock::now());
     /// A storage call failed; the first failure of an outage is written, the next ones counted.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ class TlsStream {
     /// Waits for the client's hello to have come whole, then shakes hands as the server.
     template <class Handler>
     auto async_handshake(Handler&& handler);
+    /// Called once the client's hello has come whole, before the handshake goes on.
+    void whenHeard(std::function<void()> heard) { heard_ = std::move(heard); }
 
     template <class MutableBuffers, class Handler>
     auto async_read_some(const MutableBuffers& buffers, Handler&& handler);
@@ -91,6 +94,7 @@ class TlsStream {
     SSL_CTX* context_;
     std::unique_ptr<SSL, FreeSsl> ssl_;
     std::unique_ptr<boost::asio::steady_timer> helloTimer_;
+    std::function<void()> heard_;
     std::string gathered_;
 };
 
@@ -139,6 +143,9 @@ struct TlsStream::HandshakeOp {
             }
             helloWhole = true;
             stream.helloTimer_.reset();
+            if (stream.heard_) {
+                stream.heard_();
+            }
             stream.ssl_.reset(SSL_new(stream.context_));
             if (!stream.ssl_ ||
                 SSL_set_fd(stream.ssl_.get(), stream.socket_.native_handle()) != 1) {

@@ -17,6 +17,7 @@ void WaitingConnections::join(Place& place, Kind kind, std::weak_ptr<Evictable> 
     }
     auto& list = lists_[static_cast<int>(kind)];
     place.kind = kind;
+    place.heard = false;
     place.at = list.insert(list.end(), Entry{std::move(connection), &place, &slot, socket, since});
 }
 
@@ -29,12 +30,23 @@ bool WaitingConnections::leave(Place& place) {
     return !place.evicted;
 }
 
-std::list<WaitingConnections::Entry>::iterator WaitingConnections::firstToClose(
-    std::list<Entry>& list) {
-    // How many of the oldest are looked at: a few system calls, under the lock.
-    constexpr int kLooked = 4;
-    int looked = 0;
-    for (auto entry = list.begin(); entry != list.end() && looked < kLooked; ++entry, ++looked) {
+void WaitingConnections::heard(Place& place) {
+    std::lock_guard lock(mutex_);
+    place.heard = true;
+}
+
+std::list<WaitingConnections::Entry>::iterator WaitingConnections::firstToClose(Kind kind) {
+    auto& list = lists_[static_cast<int>(kind)];
+    // How many of the oldest are looked at: for requests, a system call each, under the lock.
+    const int looked = kind == Kind::Handshake ? 16 : 4;
+    int seen = 0;
+    for (auto entry = list.begin(); entry != list.end() && seen < looked; ++entry, ++seen) {
+        if (kind == Kind::Handshake) {
+            if (!entry->place->heard) {
+                return entry;
+            }
+            continue;
+        }
         int unread = 0;
         if (::ioctl(entry->socket, FIONREAD, &unread) != 0 || unread == 0) {
             return entry;
@@ -45,11 +57,11 @@ std::list<WaitingConnections::Entry>::iterator WaitingConnections::firstToClose(
 
 std::optional<WaitingConnections::Clock::time_point> WaitingConnections::oldest(Kind kind) {
     std::lock_guard lock(mutex_);
-    auto& list = lists_[static_cast<int>(kind)];
+    const auto& list = lists_[static_cast<int>(kind)];
     if (list.empty()) {
         return std::nullopt;
     }
-    return firstToClose(list)->since;
+    return list.front().since;
 }
 
 std::weak_ptr<Evictable> WaitingConnections::evictOldest(Kind kind) {
@@ -58,7 +70,7 @@ std::weak_ptr<Evictable> WaitingConnections::evictOldest(Kind kind) {
     if (list.empty()) {
         return {};
     }
-    const auto victim = firstToClose(list);
+    const auto victim = firstToClose(kind);
     Entry entry = std::move(*victim);
     list.erase(victim);
     entry.place->at.reset();

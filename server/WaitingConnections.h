@@ -46,6 +46,7 @@ class WaitingConnections {
         std::optional<std::list<Entry>::iterator> at;
         Kind kind = Kind::Request;
         bool evicted = false;
+        bool heard = false;  ///< a handshake whose hello has come whole
     };
 
     /// Enters the connection (its socket `socket`) in the list of `kind` as waiting since
@@ -54,17 +55,20 @@ class WaitingConnections {
               int socket, Clock::time_point since);
     /// Takes the connection out; false when it was closed to make room meanwhile (then it ends).
     bool leave(Place& place);
-    /// When the one to close first among `kind` began waiting; nothing when there is none.
+    /// A handshake's hello has come whole: the client is doing its part.
+    void heard(Place& place);
+    /// When the oldest of `kind` began waiting; nothing when there is none.
     std::optional<Clock::time_point> oldest(Kind kind);
     /// Takes out the one to close first among `kind`, gives back its place in the counts and
     /// says it is evicted; gives the connection to close (expired when it ended meanwhile).
     std::weak_ptr<Evictable> evictOldest(Kind kind);
 
   private:
-    /// The one to close first: the oldest of the first few whose client has sent nothing the
-    /// server has yet to read (a player's request that has just come is not cut off on the
-    /// way in); the oldest when all of those have.
-    std::list<Entry>::iterator firstToClose(std::list<Entry>& list);
+    /// The one to close first: the oldest of the first few that are not the client's turn to
+    /// be served, so that a player is not cut off on the way in. Among handshakes, one whose
+    /// hello has not come whole; among requests, one whose client has sent nothing the server
+    /// has yet to read. The oldest when all of those few are.
+    std::list<Entry>::iterator firstToClose(Kind kind);
 
     std::mutex mutex_;
     std::list<Entry> lists_[2];

@@ -182,7 +182,8 @@ class HostileClientsTest : public testing::Test {
 
 // A crowd of addresses that holds more connections than the server has, idle or trickling,
 // does not keep a player out: the connections that have waited longest for their clients are
-// closed to make room, and every player's request is answered.
+// closed to make room, the crowd's addresses get no more of it, and every player's request is
+// answered.
 TEST_F(HostileClientsTest, HordesOverTheCapLeavePlayersServed) {
     options_.maxConnections = 200;
     auto server = start();
@@ -198,7 +199,8 @@ TEST_F(HostileClientsTest, HordesOverTheCapLeavePlayersServed) {
         EXPECT_EQ(answer.status, 200) << player << ": " << answer.body;
     }
     EXPECT_EQ(served, 50);
-    EXPECT_GT(idle.closedByServer() + trickling.closedByServer(), 100);
+    // The hordes were over the cap: the server turned many away or closed them.
+    EXPECT_GT(idle.closedByServer() + trickling.closedByServer(), 20);
 }
 
 // One group of addresses (an IPv4 /24) holds only its share of the connections, however many

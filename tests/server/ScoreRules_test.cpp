@@ -6,6 +6,7 @@
 
 #include "engine/net/FormEncoding.h"
 #include "server/AddressGroups.h"
+#include "server/ConnectionCounter.h"
 #include "server/Endpoint.h"
 #include "server/RateLimiter.h"
 
@@ -154,6 +155,41 @@ TEST(AddressGroups, NeighboursShareAGroup) {
     const AddressGroups wide(16, 32);
     EXPECT_EQ(wide.keysOf("192.0.2.7").group, "192.0.0.0/16");
     EXPECT_EQ(wide.keysOf("2001:db8:1:2::9").group, "2001:db8::/32");
+}
+
+}  // namespace
+}  // namespace ch::server
+
+namespace ch::server {
+namespace {
+
+// The shares of the connections: per address, per group, in all; and while the server is
+// crowded an address or group that holds an eighth of its share gets no more.
+TEST(ConnectionCounter, SharesShrinkWhenCrowded) {
+    ConnectionCounter counter(ConnectionCounter::Limits{16, 32, 64, 0, 0});
+    const AddressGroups groups;
+    using Verdict = ConnectionCounter::Verdict;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(counter.open(groups.keysOf("10.0.0.1"), false, false).verdict, Verdict::Open);
+    }
+    EXPECT_EQ(counter.open(groups.keysOf("10.0.0.1"), false, false).verdict, Verdict::AddressFull);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(counter.open(groups.keysOf("10.0.0.2"), false, false).verdict, Verdict::Open);
+    }
+    EXPECT_EQ(counter.open(groups.keysOf("10.0.0.3"), false, false).verdict, Verdict::GroupFull);
+    EXPECT_EQ(counter.open(groups.keysOf("10.0.0.3"), true, false).verdict, Verdict::Open)
+        << "the trusted proxy has no share";
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(counter.open(groups.keysOf("10.0." + std::to_string(i + 1) + ".9"), false, false)
+                      .verdict,
+                  Verdict::Open);
+    }
+    // 48 of 64 open: crowded. Two of its share of 16 (an eighth) and an address gets no more.
+    EXPECT_EQ(counter.open(groups.keysOf("10.0.1.9"), false, false).verdict, Verdict::Open);
+    EXPECT_EQ(counter.open(groups.keysOf("10.0.1.9"), false, false).verdict, Verdict::AddressFull);
+    EXPECT_EQ(counter.open(groups.keysOf("10.9.9.9"), false, false).open, 50);
+    counter.close(groups.keysOf("10.9.9.9"), false);
+    EXPECT_EQ(counter.total(), 49u);
 }
 
 }  // namespace

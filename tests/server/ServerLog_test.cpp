@@ -20,15 +20,15 @@ struct Lines {
 TEST(ServerLog, RepeatedFailuresAreCounted) {
     Lines out;
     const auto t0 = ServerLog::Clock::time_point{} + 100s;
-    out.log.failure("accept", "score server: cannot accept: too many open files", t0);
+    out.log.failure("accept failures", "score server: cannot accept: too many open files", t0);
     for (int i = 1; i <= 99; ++i) {
-        out.log.failure("accept", "score server: cannot accept: too many open files",
+        out.log.failure("accept failures", "score server: cannot accept: too many open files",
                         t0 + i * 10ms);
     }
-    out.log.failure("request", "score server: request failed: out of memory", t0 + 1s);
+    out.log.failure("request failures", "score server: request failed: out of memory", t0 + 1s);
     // Five seconds on, the next failure brings the count of those not told.
-    out.log.failure("accept", "score server: cannot accept: too many open files", t0 + 5s);
-    out.log.failure("accept", "score server: cannot accept: too many open files", t0 + 6s);
+    out.log.failure("accept failures", "score server: cannot accept: too many open files", t0 + 5s);
+    out.log.failure("accept failures", "score server: cannot accept: too many open files", t0 + 6s);
     out.log.flush(t0 + 7s);
     const std::vector<std::string> expected = {
         "score server: cannot accept: too many open files",
