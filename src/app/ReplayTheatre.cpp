@@ -8,7 +8,7 @@ namespace ch {
 namespace {
 constexpr Color kBanner = Color::rgba8(6, 10, 24, 215);
 constexpr Color kButton = Color::rgba8(14, 26, 52, 240);
-constexpr Vec2 kBannerCenter{0.0f, 860.0f};
+constexpr Vec2 kBannerCenter{0.0f, -870.0f};
 constexpr Vec2 kBannerSize{1080.0f, 150.0f};
 }  // namespace
 

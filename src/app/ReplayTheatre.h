@@ -39,7 +39,7 @@ class ReplayTheatre final : public Inset {
     void back() override { leaving_ = true; }
 
     /// Where the BACK control sits, canvas units.
-    static constexpr Vec2 kBackCenter{-400.0f, 860.0f};
+    static constexpr Vec2 kBackCenter{-400.0f, -870.0f};
     static constexpr Vec2 kBackSize{220.0f, 110.0f};
     /// Recorded frames one frame of the window may play to keep the recorded pace.
     static constexpr int kMaxFramesPerFrame = 8;

@@ -31,10 +31,12 @@ std::uint64_t stateHash(Engine& engine) {
     h.number(static_cast<std::int64_t>(engine.sceneIndex()));
     h.number(engine.time().timeScale());
     for (const auto& entry : engine.store().entries()) {
-        // The install's secret, the best run's replay, and what the score server has heard: a
-        // session offline plays the same game as one online.
+        // The install's secret, the best run's replay, and what the score server has heard or
+        // been sent (the day's best goes with a ticket, which a replay plays without): a session
+        // offline plays the same game as one online.
         if (entry.key == kInstallKey.name || entry.key == kBestRunReplay.name ||
-            entry.key == kScoreUnposted.name) {
+            entry.key == kScoreUnposted.name || entry.key == kDailyBest.name ||
+            entry.key == kDailyBestDay.name) {
             continue;
         }
         h.text(entry.key);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/AutoplayBot.h"
@@ -152,6 +153,57 @@ TEST(FairPlayClient, ARunFromATicketPostsItsReplayWhichVerifiesToThePostedScore)
     EXPECT_EQ(formatGeneral(v.ending.score), FormServer::field(post, "score"));
     EXPECT_EQ(v.seed, 4242u);
     EXPECT_TRUE(v.ending.lost);
+}
+
+TEST(FairPlayClient, ARunOnTodaysCoursePostsItsDayBestWithItsTicket) {
+    const protocol::RunTicket daily = ticketOf(777, protocol::Board::Daily);
+    FormServer server([&](const FormServer::Form& f) -> FormServer::Reply {
+        if (FormServer::field(f, "action") == "StartRun") {
+            return {200, daily.text()};
+        }
+        return {200, "OK"};
+    });
+    Session s(server.url());
+    std::optional<std::pair<RunReplay, std::uint64_t>> finished;
+    s.app->recorder().onRunFinished = [&](const RunRecorder::Finished& f) {
+        finished.emplace(f.replay, f.stateHash);
+    };
+    s.playALostRun(names::kPlayDaily, server);
+    EXPECT_EQ(s.app->recorder().current()->start.seed, 777u);
+    ASSERT_TRUE(s.until([&] {
+        for (const auto& f : formsOf(server, "AddScore")) {
+            if (!FormServer::field(f, "ticket").empty()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    const Store& store = s.engine().store();
+    const float best = read(store, kDailyBest);
+    EXPECT_GT(best, 0.0f);
+    EXPECT_EQ(read(store, kDailyBestDay), static_cast<std::int32_t>(daily.issued / 86400));
+    for (const auto& f : formsOf(server, "AddScore")) {
+        if (FormServer::field(f, "ticket").empty()) {
+            // The name's first post, and the all-time best's: a daily ticket is not theirs.
+            EXPECT_EQ(f.size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(FormServer::field(f, "ticket"), daily.text());
+        EXPECT_EQ(FormServer::field(f, "score"), formatGeneral(best));
+        const auto file =
+            protocol::Base64Url::decode(FormServer::field(f, "replay"), protocol::kMaxReplayBytes);
+        ASSERT_TRUE(file);
+        const Verdict v = ReplayVerifier(s.app->catalog()).verify(*file);
+        ASSERT_TRUE(v.ok) << v.refusal;
+        EXPECT_EQ(v.ending.score, best);
+        EXPECT_EQ(v.seed, 777u);
+    }
+    // The whole run, to the scene after it, plays to the hash the game had then: what was posted
+    // with the ticket, and stored of it, changes nothing a replay computes.
+    ASSERT_TRUE(s.until([&] { return finished.has_value(); }));
+    const Verdict whole = ReplayVerifier(s.app->catalog()).verify(finished->first);
+    ASSERT_TRUE(whole.ok) << whole.refusal;
+    EXPECT_EQ(whole.ending.stateHash, finished->second);
 }
 
 TEST(FairPlayClient, ATicketThatComesTooLateLeavesTheRunLocalAndItsPostPlain) {

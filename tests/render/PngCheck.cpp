@@ -5,6 +5,7 @@
 //   render_png_check widgets FILE     render_gallery's widget states at 540x960
 //   render_png_check marks-market|marks-flags|marks-settings FILE
 //                                     the "chosen" marks and the crystal of the game's scenes
+//   render_png_check replay FILE      a recorded run watched: the REPLAY banner over the run
 // Prints one line per failed check and exits 1 when any failed.
 #include <cstdio>
 #include <string>
@@ -238,6 +239,24 @@ void checkMarksSettings(const Picture& p) {
 }
 }  // namespace
 
+bool cyan(const Rgb& c) {
+    return c.r < 90 && c.g > 170 && c.b > 200;
+}
+
+void checkReplay(const Picture& p) {
+    // The banner across the bottom: "REPLAY" in cyan on its dark strip, BACK at its left.
+    const double title = p.share(fx(-150), fy(-840), fx(270), fy(-900), cyan);
+    expect(title > 0.05, "the REPLAY banner's title shows (" + std::to_string(title) + ")");
+    const double back = p.share(fx(-515), fy(-810), fx(-285), fy(-930), cyan);
+    expect(back > 0.05, "the banner's BACK control shows (" + std::to_string(back) + ")");
+    const Rgb strip = p.mean(fx(300), fy(-810), fx(520), fy(-930));
+    expect(strip.r < 60 && strip.g < 60 && strip.b < 90, "the banner's strip is dark");
+    // Beneath it the watched run is drawn: the course, lit, in the middle of the picture.
+    const double lit = p.share(fx(-400), fy(300), fx(400), fy(-300),
+                               [](const Rgb& c) { return c.r + c.g + c.b > 150; });
+    expect(lit > 0.05, "the run shows beneath the banner (" + std::to_string(lit) + ")");
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr,
@@ -266,6 +285,8 @@ int main(int argc, char** argv) {
         checkMarksFlags(p);
     } else if (what == "marks-settings") {
         checkMarksSettings(p);
+    } else if (what == "replay") {
+        checkReplay(p);
     } else {
         std::fprintf(stderr, "render_png_check: unknown check '%s'\n", argv[1]);
         return 2;

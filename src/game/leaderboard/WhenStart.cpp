@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/RunRecords.h"
 #include "platform/SceneId.h"
+#include "platform/protocol/RunTicket.h"
 #include "platform/protocol/Utf8.h"
 
 namespace ch {
@@ -97,16 +98,50 @@ std::shared_ptr<const HttpReply> WhenStart::postScore(const std::string& name) {
     const std::string best = formatGeneral(read(game().store(), kCurrentHighScore));
     std::vector<FormField> form{
         {"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}};
-    // A run played from a ticket goes with its replay, so the server can play it again; the
-    // Part's fields stay as they were, first.
-    RunRecords& records = game().records();
-    if (std::string ticket = records.ticketText(); !ticket.empty()) {
-        if (std::string replay = records.replayText(); !replay.empty()) {
-            form.push_back({std::string(protocol::kTicketField), std::move(ticket)});
-            form.push_back({std::string(protocol::kReplayField), std::move(replay)});
-        }
-    }
+    addRunFields(form, protocol::Board::AllTime);
     return post(std::move(form));
+}
+
+void WhenStart::addRunFields(std::vector<FormField>& form, protocol::Board which) const {
+    // A run played from a ticket goes with its replay, so the server can play it again; the
+    // Part's fields stay as they were, first. A ticket is for its own board's post only.
+    RunRecords& records = game().records();
+    std::string ticket = records.ticketText();
+    const auto parsed = protocol::RunTicket::fromText(ticket);
+    if (!parsed || parsed->board != which) {
+        return;
+    }
+    if (std::string replay = records.replayText(); !replay.empty()) {
+        form.push_back({std::string(protocol::kTicketField), std::move(ticket)});
+        form.push_back({std::string(protocol::kReplayField), std::move(replay)});
+    }
+}
+
+void WhenStart::ReportDailyRun(float runScore) {
+    const auto ticket = protocol::RunTicket::fromText(game().records().ticketText());
+    if (!ticket || ticket->board != protocol::Board::Daily) {
+        return;
+    }
+    Store& store = game().store();
+    constexpr std::uint64_t kSecondsADay = 86400;
+    const auto day = static_cast<std::int32_t>(ticket->issued / kSecondsADay);
+    const float best = read(store, kDailyBestDay) == day ? read(store, kDailyBest) : 0.0f;
+    if (runScore <= best) {
+        return;
+    }
+    write(store, kDailyBest, runScore);
+    write(store, kDailyBestDay, day);
+    std::vector<FormField> form{{"action", "AddScore"},
+                                {"username", read(store, kUserName)},
+                                {"score", formatGeneral(runScore)},
+                                {"key", installKey(game())}};
+    addRunFields(form, protocol::Board::Daily);
+    start(postDaily(post(std::move(form))));
+}
+
+Task WhenStart::postDaily(std::shared_ptr<const HttpReply> reply) {
+    co_await waitFor(reply);
+    log(reply->body());
 }
 
 std::shared_ptr<const HttpReply> WhenStart::postDelete(const std::string& name) {

@@ -85,6 +85,10 @@ class WhenStart : public Behaviour {
     Task WatchRow(int row);
     /// Plays the player's own best run, kept beside the best score.
     void WatchBest();
+    /// A run lost at `runScore`: if it was played from a ticket of today's board and beats the
+    /// best stored for that day, stores it and posts it to today's board with its ticket and
+    /// replay (the all-time best goes its own way, ReportScore).
+    void ReportDailyRun(float runScore);
 
     /// The place line: "You: #1,234 of 56,789" ("Sen: #1.234 / 56.789" in Turkish); a rank of
     /// 0 is a name the board does not hold.
@@ -96,6 +100,11 @@ class WhenStart : public Behaviour {
     /// The "AddScore" form for `name` with the best score stored now, and "DeleteScore".
     std::shared_ptr<const HttpReply> postScore(const std::string& name);
     std::shared_ptr<const HttpReply> postDelete(const std::string& name);
+    /// The run's ticket and replay as the last fields of `form`, when the run being played
+    /// started from a ticket of `board` and has a replay.
+    void addRunFields(std::vector<FormField>& form, protocol::Board board) const;
+    /// Waits for a post to today's board and logs its answer.
+    Task postDaily(std::shared_ptr<const HttpReply> reply);
     /// What follows the reply to a post or a delete: the log line and a fetch of the table.
     void afterChange(const HttpReply& reply);
     /// Shows the reply to "GetScores" in the rows this scene has.

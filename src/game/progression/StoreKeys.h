@@ -100,6 +100,12 @@ inline constexpr IntKey kScoreUnposted{"ScoreUnposted"};
 /// short pulses on a landing, a pickup and the loss. Not among kAllKeys, the game's state of play.
 inline constexpr IntKey kVibrationOff{"VibrationOff"};
 
+/// The best score of today's course (a run from a daily ticket) and its day, in days since
+/// 1970-01-01 (UTC) by the ticket's issue time: a run on a new day starts from 0. Posted to
+/// today's board when it rises. Not among kAllKeys.
+inline constexpr FloatKey kDailyBest{"DailyBest"};
+inline constexpr IntKey kDailyBestDay{"DailyBestDay"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

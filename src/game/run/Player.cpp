@@ -355,6 +355,10 @@ void Player::storeBest() {
             start(board_->ReportScore(read(store, kUserName)));
         }
     }
+    // Today's course has a best of its own, posted to today's board.
+    if (board_ != nullptr) {
+        board_->ReportDailyRun(takeScore);
+    }
 }
 
 void Player::pauseRun() {
