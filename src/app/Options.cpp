@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <functional>
-#include <map>
+#include <initializer_list>
+
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -63,127 +65,144 @@ std::string usageText() {
 )";
 }
 
+namespace {
+// An option that takes a value: it reads the value into the options, false when it does not
+// fit.
+struct ValueOption {
+    const char* name;
+    bool (*read)(Options& o, const std::string& v);
+};
+// An option that stands alone.
+struct FlagOption {
+    const char* name;
+    void (*set)(Options& o);
+};
+
+// A text that must not be empty, kept in `field`.
+template <std::string Options::*field>
+bool text(Options& o, const std::string& v) {
+    o.*field = v;
+    return !v.empty();
+}
+
+// One of the given words, kept in `field`.
+template <std::string Options::*field>
+bool oneOf(Options& o, const std::string& v, std::initializer_list<const char*> words) {
+    o.*field = v;
+    return std::find(words.begin(), words.end(), v) != words.end();
+}
+
+bool readFrames(Options& o, const std::string& v) {
+    long n = 0;
+    if (!parseNumber(v, n) || n < 0) {
+        return false;
+    }
+    o.frames = n;
+    return true;
+}
+
+bool readMistakes(Options& o, const std::string& v) {
+    try {
+        std::size_t used = 0;
+        o.mistakes = std::stod(v, &used);
+        return used == v.size() && o.mistakes >= 0.0 && o.mistakes <= 1.0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool readSize(Options& o, const std::string& v) {
+    const auto x = v.find('x');
+    return x != std::string::npos && parseNumber(v.substr(0, x), o.width) &&
+           parseNumber(v.substr(x + 1), o.height) && o.width >= 90 && o.height >= 160;
+}
+
+const ValueOption kValueOptions[] = {
+    {"--frames", readFrames},
+    {"--scene",
+     [](Options& o, const std::string& v) {
+         return parseNumber(v, o.scene) && o.scene >= 0 && o.scene < kSceneCount;
+     }},
+    {"--store", text<&Options::storePath>},
+    {"--seed",
+     [](Options& o, const std::string& v) {
+         o.seedGiven = true;
+         return parseNumber(v, o.seed);
+     }},
+    {"--lang", text<&Options::language>},
+    {"--scenario", text<&Options::scenarioPath>},
+    {"--runs",
+     [](Options& o, const std::string& v) { return parseNumber(v, o.runs) && o.runs >= 1; }},
+    {"--mistakes", readMistakes},
+    {"--landings",
+     [](Options& o, const std::string& v) {
+         return parseNumber(v, o.landings) && o.landings >= 1;
+     }},
+    {"--ads",
+     [](Options& o, const std::string& v) {
+         return oneOf<&Options::botAds>(o, v, {"skip", "wait", "watch"});
+     }},
+    {"--ad-outcome",
+     [](Options& o, const std::string& v) {
+         return oneOf<&Options::adOutcome>(o, v, {"watch", "close", "fail"});
+     }},
+    {"--crystals",
+     [](Options& o, const std::string& v) {
+         return parseNumber(v, o.crystalGoal) && o.crystalGoal >= 1;
+     }},
+    {"--shots", text<&Options::shotsDir>},
+    {"--screenshot", text<&Options::screenshotPath>},
+    {"--score-server",
+     [](Options& o, const std::string& v) {
+         o.scoreServer = v;
+         return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+     }},
+    {"--replay", text<&Options::replayPath>},
+    {"--verify-replay",
+     [](Options& o, const std::string& v) {
+         o.verifyPaths.push_back(v);
+         return !v.empty();
+     }},
+    {"--save-replays", text<&Options::saveReplaysDir>},
+    {"--size", readSize},
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--headless", [](Options& o) { o.headless = true; }},
+    {"--autoplay", [](Options& o) { o.autoplay = true; }},
+    {"--tour", [](Options& o) { o.tour = true; }},
+    {"--stats", [](Options& o) { o.stats = true; }},
+    {"--state-hash", [](Options& o) { o.stateHash = true; }},
+    {"--fixed-step", [](Options& o) { o.fixedStep = true; }},
+    {"--no-mouse-touch", [](Options& o) { o.mouseTouch = false; }},
+    {"--show-fps", [](Options& o) { o.showFps = true; }},
+    {"--log", [](Options& o) { o.echoLog = true; }},
+    {"--help", [](Options& o) { o.help = true; }},
+    {"--varied-frames", [](Options& o) { o.variedFrames = true; }},
+    {"--version-stamp", [](Options& o) { o.versionStamp = true; }},
+};
+
+template <class Row, std::size_t N>
+const Row* rowNamed(const Row (&rows)[N], const std::string& name) {
+    for (const Row& row : rows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    using Handler = std::function<bool(const std::string&)>;
-    const std::map<std::string, Handler> withValue = {
-        {"--frames",
-         [&](const std::string& v) {
-             long n = 0;
-             if (!parseNumber(v, n) || n < 0) {
-                 return false;
-             }
-             o.frames = n;
-             return true;
-         }},
-        {"--scene",
-         [&](const std::string& v) {
-             return parseNumber(v, o.scene) && o.scene >= 0 && o.scene <= 4;
-         }},
-        {"--store",
-         [&](const std::string& v) {
-             o.storePath = v;
-             return !v.empty();
-         }},
-        {"--seed",
-         [&](const std::string& v) {
-             o.seedGiven = true;
-             return parseNumber(v, o.seed);
-         }},
-        {"--lang",
-         [&](const std::string& v) {
-             o.language = v;
-             return !v.empty();
-         }},
-        {"--scenario",
-         [&](const std::string& v) {
-             o.scenarioPath = v;
-             return !v.empty();
-         }},
-        {"--runs", [&](const std::string& v) { return parseNumber(v, o.runs) && o.runs >= 1; }},
-        {"--mistakes",
-         [&](const std::string& v) {
-             try {
-                 std::size_t used = 0;
-                 o.mistakes = std::stod(v, &used);
-                 return used == v.size() && o.mistakes >= 0.0 && o.mistakes <= 1.0;
-             } catch (...) {
-                 return false;
-             }
-         }},
-        {"--landings",
-         [&](const std::string& v) { return parseNumber(v, o.landings) && o.landings >= 1; }},
-        {"--ads",
-         [&](const std::string& v) {
-             o.botAds = v;
-             return v == "skip" || v == "wait" || v == "watch";
-         }},
-        {"--ad-outcome",
-         [&](const std::string& v) {
-             o.adOutcome = v;
-             return v == "watch" || v == "close" || v == "fail";
-         }},
-        {"--crystals",
-         [&](const std::string& v) { return parseNumber(v, o.crystalGoal) && o.crystalGoal >= 1; }},
-        {"--shots",
-         [&](const std::string& v) {
-             o.shotsDir = v;
-             return !v.empty();
-         }},
-        {"--screenshot",
-         [&](const std::string& v) {
-             o.screenshotPath = v;
-             return !v.empty();
-         }},
-        {"--score-server",
-         [&](const std::string& v) {
-             o.scoreServer = v;
-             return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
-         }},
-        {"--replay",
-         [&](const std::string& v) {
-             o.replayPath = v;
-             return !v.empty();
-         }},
-        {"--verify-replay",
-         [&](const std::string& v) {
-             o.verifyPaths.push_back(v);
-             return !v.empty();
-         }},
-        {"--save-replays",
-         [&](const std::string& v) {
-             o.saveReplaysDir = v;
-             return !v.empty();
-         }},
-        {"--size",
-         [&](const std::string& v) {
-             const auto x = v.find('x');
-             return x != std::string::npos && parseNumber(v.substr(0, x), o.width) &&
-                    parseNumber(v.substr(x + 1), o.height) && o.width >= 90 && o.height >= 160;
-         }},
-    };
-    const std::map<std::string, std::function<void()>> flags = {
-        {"--headless", [&] { o.headless = true; }},
-        {"--autoplay", [&] { o.autoplay = true; }},
-        {"--tour", [&] { o.tour = true; }},
-        {"--stats", [&] { o.stats = true; }},
-        {"--state-hash", [&] { o.stateHash = true; }},
-        {"--fixed-step", [&] { o.fixedStep = true; }},
-        {"--varied-frames", [&] { o.variedFrames = true; }},
-        {"--no-mouse-touch", [&] { o.mouseTouch = false; }},
-        {"--show-fps", [&] { o.showFps = true; }},
-        {"--log", [&] { o.echoLog = true; }},
-        {"--help", [&] { o.help = true; }},
-        {"--version-stamp", [&] { o.versionStamp = true; }},
-    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (auto f = flags.find(a); f != flags.end()) {
-            f->second();
+        if (const FlagOption* flag = rowNamed(kFlagOptions, a)) {
+            flag->set(o);
             continue;
         }
-        auto h = withValue.find(a);
-        if (h == withValue.end()) {
+        const ValueOption* option = rowNamed(kValueOptions, a);
+        if (option == nullptr) {
             error = "unknown option '" + a + "' (try --help)";
             return std::nullopt;
         }
@@ -192,7 +211,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
         const std::string& v = args[++i];
-        if (!h->second(v)) {
+        if (!option->read(o, v)) {
             error = "bad value '" + v + "' for " + a + " (try --help)";
             return std::nullopt;
         }

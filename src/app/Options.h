@@ -22,14 +22,13 @@ struct Options {
     int runs = 1;
     double mistakes = 0.0;  ///< chance the bot misses a hop
     std::string botAds =
-        "skip";  ///< what the bot does at the end-of-run offer: skip | wait | watch
-    bool tour = false;
+        "skip";              ///< what the bot does at the end-of-run offer: skip | wait | watch
+    bool tour = false;       ///< with autoplay: after the runs, walk the menus and buy things
     bool stats = false;      ///< print start-up, scene-change and memory figures
     bool stateHash = false;  ///< print a hash of the game's state at the end
     int crystalGoal = 0;     ///< with autoplay: end each run once this many crystals are had
     std::string shotsDir;    ///< with --tour in a window: a PNG of each scene goes here
-    bool fixedStep = false;  ///< window frames advance 1/60 s each, at full speed      ///< with
-                             ///< autoplay: after the runs, walk the menus and buy things
+    bool fixedStep = false;  ///< window frames advance 1/60 s each, at full speed
     long landings = 0;       ///< with autoplay: play until this many landings in all; 0: by runs
     std::string adOutcome;   ///< watch | close | fail ("" -> the default for the mode)
     std::string screenshotPath;

@@ -82,135 +82,36 @@ bool WindowRunner::open() {
 }
 
 bool WindowRunner::frame() {
-    SdlWindow& window = *window_;
-    GlRenderer& renderer = *renderer_;
-    FrameClock& clock = clock_;
-    SwapPacer& pacer = pacer_;
-    std::string error;
-    bool quit = false;
-    for (const WindowEvent& e : window.poll(clock.holding() ? heldPollSeconds() : 0.0)) {
-        switch (e.kind) {
-            case WindowEvent::Kind::Quit:
-                quit = true;
-                break;
-            case WindowEvent::Kind::Pointer:
-                // A held game hears nothing, except that fingers it knew are gone.
-                if (!clock.holding() || e.pointer.kind == PointerEvent::Kind::Cancel) {
-                    engine_.pushPointer(e.pointer);
-                }
-                break;
-            case WindowEvent::Kind::Text:
-                if (!clock.holding()) {
-                    engine_.ui().textInput(e.text);
-                }
-                break;
-            case WindowEvent::Kind::Backspace:
-                if (!clock.holding()) {
-                    engine_.ui().key(UiSystem::Key::Backspace);
-                }
-                break;
-            case WindowEvent::Kind::Enter:
-                if (!clock.holding()) {
-                    engine_.ui().key(UiSystem::Key::Enter);
-                }
-                break;
-            case WindowEvent::Kind::Escape:
-                // The back button goes back from what is open, the screen or the run; it never
-                // ends the game by itself (the main menu asks first). A held game hears no
-                // keys.
-                if (!clock.holding()) {
-                    engine_.back();
-                }
-                break;
-            case WindowEvent::Kind::Minimized:
-                clock.setMinimized(true);
-                break;
-            case WindowEvent::Kind::Restored:
-                clock.setMinimized(false);
-                break;
-            case WindowEvent::Kind::FocusLost:
-                clock.setFocused(false);
-                break;
-            case WindowEvent::Kind::FocusGained:
-                clock.setFocused(true);
-                break;
-        }
-    }
+    const bool quit = takeEvents();
     if ((quit && playerCanQuit()) || engine_.quitRequested()) {
         return false;
     }
-    // A hold over by the time its events were read still paused the game, and counts it back
-    // in: a hold begins here and ends in the next frame.
-    const bool away = clock.takeAway() || clock.holding();
-    if (away != held_) {
-        held_ = away;
-        // A run pauses while the window is away, and counts 3-2-1 once it is back.
-        if (held_) {
-            engine_.holdBegan();
-        } else {
-            engine_.holdEnded();
-        }
-        if (audio_ != nullptr) {
-            audio_->setHeld(held_);
-        }
-    }
-    if (clock.holding()) {
+    followHold();
+    if (clock_.holding()) {
         return true;
     }
     if (audio_ != nullptr) {
         audio_->setMusicPaused(engine_.covered());
     }
-    const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
-    if (vsync != pacer.count()) {
-        const bool driverWaits = window.setSwapInterval(vsync);
-        if (options_.fixedStep) {
-            pacer.unlimited();
-        } else {
-            pacer.configure(vsync, driverWaits, window.refreshRate());
-        }
-    }
+    followSwapInterval();
     int dw = 0, dh = 0;
-    window.drawableSize(dw, dh);
-    renderer.setDrawableSize(dw, dh, window.drawableSafeArea(dw));
+    window_->drawableSize(dw, dh);
+    renderer_->setDrawableSize(dw, dh, window_->drawableSafeArea(dw));
 
-    // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
-    // it took: a bot's session then plays the same whatever the machine.
-    const double now = secondsNow();
-    // Steady seconds while the frames keep the display's pace: the same game, and a replay of
-    // the run that repeats one value (FrameSmoother).
-    const float realSeconds = smoother_.next(clock.beginFrame(now));
-    const auto frame = [&] { engine_.frame(options_.fixedStep ? 1.0f / 60.0f : realSeconds); };
-    bool more = true;
-    if (driver_) {
-        more = driver_(frame);
-    } else {
-        frame();
-    }
+    const bool more = runEngineFrame();
     ++frames_;
     // The settings screen tells the player when the device gives fewer samples than asked.
     RenderSettings& render = engine_.renderSettings();
-    render.setMsaaSamplesGiven(render.msaaSamples() > 0 ? renderer.sceneSamples() : 0);
+    render.setMsaaSamplesGiven(render.msaaSamples() > 0 ? renderer_->sceneSamples() : 0);
     if (const TextEntry* entry = engine_.ui().focused()) {
-        window.setTextInput(true, entry->text(), ui::rectOf(*entry), entry->fontSize,
-                            entry->characterLimit);
+        window_->setTextInput(true, entry->text(), ui::rectOf(*entry), entry->fontSize,
+                              entry->characterLimit);
     } else {
-        window.setTextInput(false);
+        window_->setTextInput(false);
     }
     const bool last = !more || (options_.frames && frames_ >= *options_.frames);
-    if (last && !options_.screenshotPath.empty()) {
-        if (!writeScreenshot(options_.screenshotPath, dw, dh, error)) {
-            std::fprintf(stderr, "columnhop: %s\n", error.c_str());
-            exitCode_ = 1;
-        }
-    }
-    if (!shotPath_.empty()) {
-        if (!writeScreenshot(shotPath_, dw, dh, error)) {
-            std::fprintf(stderr, "columnhop: %s\n", error.c_str());
-            exitCode_ = 1;
-        }
-        shotPath_.clear();
-    }
-    window.swap();
+    writeScreenshots(last, dw, dh);
+    window_->swap();
     // The frame is on the screen once swapped; the pacer's wait is for the next one.
     if (frames_ == 1) {
         firstFrameShown();
@@ -225,8 +126,124 @@ bool WindowRunner::frame() {
         firstFrame_();
         firstFrame_ = nullptr;
     }
-    paceFrame(pacer.afterSwap(secondsNow()));
+    paceFrame(pacer_.afterSwap(secondsNow()));
     return !last && !engine_.quitRequested();
+}
+
+bool WindowRunner::takeEvents() {
+    FrameClock& clock = clock_;
+    bool quit = false;
+    for (const WindowEvent& e : window_->poll(clock.holding() ? heldPollSeconds() : 0.0)) {
+        switch (e.kind) {
+            case WindowEvent::Kind::Quit:
+                quit = true;
+                break;
+            case WindowEvent::Kind::Pointer:
+                // A held game hears nothing, except that fingers it knew are gone.
+                if (!clock.holding() || e.pointer.kind == PointerEvent::Kind::Cancel) {
+                    engine_.pushPointer(e.pointer);
+                }
+                break;
+            case WindowEvent::Kind::Minimized:
+            case WindowEvent::Kind::Restored:
+                clock.setMinimized(e.kind == WindowEvent::Kind::Minimized);
+                break;
+            case WindowEvent::Kind::FocusLost:
+            case WindowEvent::Kind::FocusGained:
+                clock.setFocused(e.kind == WindowEvent::Kind::FocusGained);
+                break;
+            default:
+                // A held game hears no keys.
+                if (!clock.holding()) {
+                    takeKey(e);
+                }
+                break;
+        }
+    }
+    return quit;
+}
+
+void WindowRunner::takeKey(const WindowEvent& e) {
+    switch (e.kind) {
+        case WindowEvent::Kind::Text:
+            engine_.ui().textInput(e.text);
+            break;
+        case WindowEvent::Kind::Backspace:
+            engine_.ui().key(UiSystem::Key::Backspace);
+            break;
+        case WindowEvent::Kind::Enter:
+            engine_.ui().key(UiSystem::Key::Enter);
+            break;
+        case WindowEvent::Kind::Escape:
+            // The back button goes back from what is open, the screen or the run; it never
+            // ends the game by itself (the main menu asks first).
+            engine_.back();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowRunner::followHold() {
+    // A hold over by the time its events were read still paused the game, and counts it back
+    // in: a hold begins here and ends in the next frame.
+    const bool away = clock_.takeAway() || clock_.holding();
+    if (away == held_) {
+        return;
+    }
+    held_ = away;
+    // A run pauses while the window is away, and counts 3-2-1 once it is back.
+    if (held_) {
+        engine_.holdBegan();
+    } else {
+        engine_.holdEnded();
+    }
+    if (audio_ != nullptr) {
+        audio_->setHeld(held_);
+    }
+}
+
+void WindowRunner::followSwapInterval() {
+    const int vsync = options_.fixedStep ? 0 : engine_.renderSettings().vSyncCount();
+    if (vsync == pacer_.count()) {
+        return;
+    }
+    const bool driverWaits = window_->setSwapInterval(vsync);
+    if (options_.fixedStep) {
+        pacer_.unlimited();
+    } else {
+        pacer_.configure(vsync, driverWaits, window_->refreshRate());
+    }
+}
+
+bool WindowRunner::runEngineFrame() {
+    // --fixed-step advances every drawn frame by exactly 1/60 s of real time, however long
+    // it took: a bot's session then plays the same whatever the machine.
+    // Steady seconds while the frames keep the display's pace: the same game, and a replay of
+    // the run that repeats one value (FrameSmoother).
+    const float realSeconds = smoother_.next(clock_.beginFrame(secondsNow()));
+    const auto frame = [&] { engine_.frame(options_.fixedStep ? 1.0f / 60.0f : realSeconds); };
+    if (driver_) {
+        return driver_(frame);
+    }
+    frame();
+    return true;
+}
+
+void WindowRunner::writeScreenshots(bool last, int width, int height) {
+    std::string error;
+    if (last && !options_.screenshotPath.empty() &&
+        !writeScreenshot(options_.screenshotPath, width, height, error)) {
+        std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+        exitCode_ = 1;
+    }
+    if (!shotPath_.empty()) {
+        if (!writeScreenshot(shotPath_, width, height, error)) {
+            std::fprintf(stderr, "columnhop: %s\n", error.c_str());
+            exitCode_ = 1;
+        }
+        shotPath_.clear();
+    }
 }
 
 void WindowRunner::close() {

@@ -19,6 +19,7 @@ class EffectsRelay;
 class GlRenderer;
 class SdlAudio;
 class SdlWindow;
+struct WindowEvent;
 
 /// The real-time mode: opens the window, draws with the OpenGL renderer and runs the engine's
 /// frames at the display's pace until the game quits, the window closes or --frames N frames
@@ -64,6 +65,19 @@ class WindowRunner {
     bool open();
     /// One pass of the loop: events, then a frame unless the game is held; false at the end.
     bool frame();
+    /// The window's events since the last pass, handed to the engine; true when the window
+    /// was asked to close.
+    bool takeEvents();
+    void takeKey(const WindowEvent& e);
+    /// Tells the engine and the sound when the window starts or stops holding the game.
+    void followHold();
+    /// Follows the vertical sync in force, or none with --fixed-step.
+    void followSwapInterval();
+    /// The engine's frame, through the driver when there is one; false when the driver is done.
+    bool runEngineFrame();
+    /// The screenshot of the last frame and the one asked for, if any; a failure sets the exit
+    /// code.
+    void writeScreenshots(bool last, int width, int height);
     void close();
 
     Engine& engine_;

@@ -197,32 +197,7 @@ void Engine::frame(float realSeconds) {
     const std::vector<PointerEvent>& events = frameEvents_;
 
     if (covered()) {
-        // A full-screen overlay holds the game as a phone app is held beneath one: no game
-        // time, no input for the game; web transfers still move along in the background.
-        // A copy: an overlay's update may add or remove overlays.
-        frameOverlays_.assign(overlays_.begin(), overlays_.end());
-        for (Overlay* o : frameOverlays_) {
-            o->update(realSeconds, o->covering() ? std::span<const PointerEvent>(events)
-                                                 : std::span<const PointerEvent>());
-            if (o->takePress() && options_.controlSound != nullptr) {
-                services_.audio->play(*options_.controlSound, 1.0f);
-            }
-        }
-        EngineAccess::poll(*services_.http);
-        input_.clear();
-        // A change of scene asked for from the overlay that held the game (the pause screen's
-        // MENU) comes now, before any more of the old scene's game runs or shows.
-        if (pendingScene_ >= 0 && !covered()) {
-            scene_->endOfFrame();
-            switchScene();
-        }
-        if (presenter_ != nullptr) {
-            OverlayDraw draw;
-            for (const Overlay* o : overlays_) {
-                o->draw(draw);
-            }
-            presenter_->present(*scene_, draw);
-        }
+        heldFrame(realSeconds, events);
         return;
     }
 
@@ -276,11 +251,7 @@ void Engine::frame(float realSeconds) {
     // 8. Effects move on by the frame's game time, then drawing.
     if (presenter_ != nullptr) {
         presenter_->advance(time_.deltaTime());
-        OverlayDraw draw;
-        for (const Overlay* o : overlays_) {
-            o->draw(draw);
-        }
-        presenter_->present(*scene_, draw);
+        present();
     }
     times.drawing = lap();
     // 9. End of frame.
@@ -320,6 +291,39 @@ void Engine::insetFrame(float realSeconds) {
     for (const Touch& t : EngineAccess::carriedTouches(input_)) {
         pushPointer({PointerEvent::Kind::Cancel, t.fingerId, t.position});
     }
+}
+
+void Engine::heldFrame(float realSeconds, const std::vector<PointerEvent>& events) {
+    // A full-screen overlay holds the game as a phone app is held beneath one: no game time, no
+    // input for the game; web transfers still move along in the background. A copy: an
+    // overlay's update may add or remove overlays.
+    frameOverlays_.assign(overlays_.begin(), overlays_.end());
+    for (Overlay* o : frameOverlays_) {
+        o->update(realSeconds, o->covering() ? std::span<const PointerEvent>(events)
+                                             : std::span<const PointerEvent>());
+        if (o->takePress() && options_.controlSound != nullptr) {
+            services_.audio->play(*options_.controlSound, 1.0f);
+        }
+    }
+    EngineAccess::poll(*services_.http);
+    input_.clear();
+    // A change of scene asked for from the overlay that held the game (the pause screen's MENU)
+    // comes now, before any more of the old scene's game runs or shows.
+    if (pendingScene_ >= 0 && !covered()) {
+        scene_->endOfFrame();
+        switchScene();
+    }
+    if (presenter_ != nullptr) {
+        present();
+    }
+}
+
+void Engine::present() {
+    OverlayDraw draw;
+    for (const Overlay* o : overlays_) {
+        o->draw(draw);
+    }
+    presenter_->present(*scene_, draw);
 }
 
 int Engine::stepPhysics() {

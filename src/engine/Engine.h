@@ -189,6 +189,10 @@ class Engine final : public Game {
     /// A frame of the inset instead of the game's.
     void insetFrame(float realSeconds);
     int stepPhysics();
+    /// A frame while a full-screen overlay covers the game: only the overlays and the web move.
+    void heldFrame(float realSeconds, const std::vector<PointerEvent>& events);
+    /// Draws the scene with the overlays over it.
+    void present();
     void dispatch(const ContactPair& pair);
     void switchScene();
     void installScene(int index);

@@ -97,6 +97,54 @@ TEST_F(ScenarioFixture, TheRunScenesSnapshotTellsWhereTheRunStands) {
     EXPECT_FALSE(snaps[3].contains("run"));
 }
 
+// Every command is read and checked before anything of it runs.
+TEST(ScenarioParse, EachLineIsReadIntoItsCommandWithoutRunningIt) {
+    const struct {
+        const char* line;
+        const char* command;  // nullptr: refused
+    } cases[] = {
+        {"", ""},
+        {"{\"set\":\"K\",\"int\":3}", "set"},
+        {"{\"set\":\"K\",\"int\":3000000000}", nullptr},
+        {"{\"load\":4}", "load"},
+        {"{\"load\":5}", nullptr},
+        {"{\"frames\":0}", "frames"},
+        {"{\"frames\":-1}", nullptr},
+        {"{\"press\":\"x\"}", "press"},
+        {"{\"type\":[\"x\",\"hello\"]}", "type"},
+        {"{\"choose\":[\"x\",1]}", "choose"},
+        {"{\"slide\":[\"x\",0.5]}", "slide"},
+        {"{\"tap\":[1,2]}", "tap"},
+        {"{\"tap\":[1]}", nullptr},
+        {"{\"drag\":{\"dx\":5,\"frames\":3,\"from\":[0,1]}}", "drag"},
+        {"{\"drag\":{\"dx\":5,\"frames\":0}}", nullptr},
+        {"{\"snapshot\":[\"a\",\"b\"]}", "snapshot"},
+        {"{\"snapshot\":[1]}", nullptr},
+        {"{\"log\":true}", "log"},
+        {"{\"frames\":1,\"load\":1}", nullptr},
+        {"[1,2]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScenarioRunner::Step step;
+        std::string error;
+        const bool ok = ScenarioRunner::parse(c.line, step, error);
+        EXPECT_EQ(ok, c.command != nullptr) << error;
+        if (ok) {
+            EXPECT_EQ(step.command, c.command);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    ScenarioRunner::Step drag;
+    std::string error;
+    ASSERT_TRUE(
+        ScenarioRunner::parse("{\"drag\":{\"dx\":5,\"frames\":3,\"from\":[0,1]}}", drag, error));
+    EXPECT_EQ(drag.amount, 5.0f);
+    EXPECT_EQ(drag.count, 3);
+    EXPECT_EQ(drag.at, Vec2(0.0f, 1.0f));
+}
+
 TEST_F(ScenarioFixture, ABadLineStopsTheRunNamingIt) {
     const struct {
         const char* script;

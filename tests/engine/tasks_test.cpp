@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tasks/TaskScheduler.h"
 #include "platform/Behaviour.h"
 #include "platform/Time.h"
 #include "support/TestWorld.h"
@@ -81,6 +82,49 @@ TEST_F(TaskFixture, DestroyingTheOwnerEndsItsTasks) {
     recorder->object().destroy();
     world.frames(10);
     EXPECT_EQ(world.engine().currentScene().tasks().liveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ch
+
+namespace ch {
+namespace {
+
+// A driver of the whole session keeps a task on a scheduler of its own, owned by no behaviour:
+// it runs to its first wait at once, resumes in the passes after, and ends with the scheduler.
+namespace ownerless {
+Task steps(std::vector<int>& seen, bool& ended) {
+    struct Mark {
+        bool& ended;
+        ~Mark() { ended = true; }
+    } mark{ended};
+    seen.push_back(0);
+    co_await nextFrame();
+    seen.push_back(1);
+    co_await nextFrame();
+    seen.push_back(2);
+    co_await nextFrame();
+    seen.push_back(3);
+}
+}  // namespace ownerless
+
+TEST(OwnerlessTask, RunsOnItsSchedulerAndEndsWithIt) {
+    std::vector<int> seen;
+    bool ended = false;
+    {
+        TaskScheduler tasks;
+        tasks.start(ownerless::steps(seen, ended), 0);
+        EXPECT_EQ(seen, std::vector<int>{0});
+        tasks.resumePass(0.0f, 0);  // the frame it started in: not yet
+        EXPECT_EQ(seen, std::vector<int>{0});
+        tasks.resumePass(0.0f, 1);
+        tasks.resumePass(0.0f, 2);
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(tasks.liveCount(), 1u);
+        EXPECT_FALSE(ended);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

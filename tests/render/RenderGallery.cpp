@@ -347,6 +347,8 @@ void fillMarksStore(Store& store) {
 }
 }  // namespace
 
+// Longer than most: the gallery's whole session in the order its pictures are taken (scenes,
+// quality levels, overlays), which reads best as one list.
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,

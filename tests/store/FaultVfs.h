@@ -14,6 +14,8 @@ class FaultVfs {
   public:
     enum class Failure { full, ioError };
 
+    // Longer than most: it fills SQLite's two tables of file-system and file methods, one
+    // forwarding lambda a method, which SQLite wants as one C structure each.
     FaultVfs() : real_(sqlite3_vfs_find(nullptr)) {
         vfs_.iVersion = 3;
         vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;

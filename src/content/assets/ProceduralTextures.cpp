@@ -101,126 +101,153 @@ std::shared_ptr<const TextureData> ProceduralTextures::paint(
     return t;
 }
 
-std::shared_ptr<const TextureData> ProceduralTextures::flag(int country) {
+namespace {
+// The six flags, each painted to its own construction sheet.
+
+std::shared_ptr<const TextureData> flagTurkey() {
     const Color white = rgb(255, 255, 255);
+    // Turkey: height G; crescent of circles 0.5G and 0.4G across, 0.5G and 0.5625G from
+    // the hoist; the star 0.25G across, its centre 1/3 G beyond the inner circle's.
+    const Color red = rgb(227, 10, 23);
+    return ProceduralTextures::paint(
+        "flagTurkey", 192, 128,
+        [=](Vec2 uv) {
+            const Vec2 p(uv.x * 1.5f, uv.y);  // in heights
+            const bool crescent =
+                inCircle(p, {0.5f, 0.5f}, 0.25f) && !inCircle(p, {0.5625f, 0.5f}, 0.2f);
+            const bool star =
+                ProceduralTextures::inStar(p, {0.5625f + 1.0f / 3.0f, 0.5f}, 0.125f, kPi);
+            return crescent || star ? white : red;
+        },
+        true, 4);
+}
+
+std::shared_ptr<const TextureData> flagUSA() {
+    const Color white = rgb(255, 255, 255);
+    // USA: thirteen stripes, the blue canton over seven of them, fifty stars in nine
+    // rows of six and five.
+    const Color red = rgb(178, 34, 52);
+    const Color blue = rgb(60, 59, 110);
+    return ProceduralTextures::paint(
+        "flagUSA", 380, 200,
+        [=](Vec2 uv) {
+            const float h = 1.0f;
+            const float w = 1.9f;
+            const Vec2 p(uv.x * w, uv.y * h);
+            const float cantonW = 0.76f, cantonH = 7.0f / 13.0f;
+            if (p.x < cantonW && p.y < cantonH) {
+                const float sx = cantonW / 12.0f, sy = cantonH / 10.0f;
+                for (int row = 0; row < 9; ++row) {
+                    const bool six = row % 2 == 0;
+                    for (int col = 0; col < (six ? 6 : 5); ++col) {
+                        const Vec2 c(sx * static_cast<float>(six ? 1 + 2 * col : 2 + 2 * col),
+                                     sy * static_cast<float>(row + 1));
+                        if (ProceduralTextures::inStar(p, c, 0.0308f, -kPi * 0.5f)) {
+                            return white;
+                        }
+                    }
+                }
+                return blue;
+            }
+            const int stripe = static_cast<int>(p.y * 13.0f);
+            return stripe % 2 == 0 ? red : white;
+        },
+        true, 3);
+}
+
+std::shared_ptr<const TextureData> flagRussia() {
+    const Color white = rgb(255, 255, 255);
+    return ProceduralTextures::paint(
+        "flagRussia", 192, 128,
+        [=](Vec2 uv) {
+            return uv.y < 1.0f / 3.0f   ? white
+                   : uv.y < 2.0f / 3.0f ? rgb(0, 57, 166)
+                                        : rgb(213, 43, 30);
+        },
+        true, 2);
+}
+
+std::shared_ptr<const TextureData> flagChina() {
+    // China: on a 30 x 20 grid, the great star at (5, 5) three across in radius, four
+    // small ones of radius one, each pointing at the great star's centre.
+    const Color red = rgb(238, 28, 37);
+    const Color yellow = rgb(255, 255, 0);
+    return ProceduralTextures::paint(
+        "flagChina", 192, 128,
+        [=](Vec2 uv) {
+            const Vec2 p(uv.x * 30.0f, uv.y * 20.0f);
+            // Texture rows run down; the star's "up" point is toward -v.
+            if (ProceduralTextures::inStar(p, {5.0f, 5.0f}, 3.0f, -kPi * 0.5f)) {
+                return yellow;
+            }
+            const Vec2 small[4] = {{10, 2}, {12, 4}, {12, 7}, {10, 9}};
+            for (const Vec2& c : small) {
+                const Vec2 toBig = Vec2(5.0f, 5.0f) - c;
+                if (ProceduralTextures::inStar(p, c, 1.0f, std::atan2(toBig.y, toBig.x))) {
+                    return yellow;
+                }
+            }
+            return red;
+        },
+        true, 4);
+}
+
+std::shared_ptr<const TextureData> flagIndia() {
+    const Color white = rgb(255, 255, 255);
+    // India: saffron, white and green, the navy wheel of 24 spokes in the middle.
+    const Color navy = rgb(6, 3, 141);
+    return ProceduralTextures::paint(
+        "flagIndia", 192, 128,
+        [=](Vec2 uv) {
+            const Vec2 p(uv.x * 1.5f, uv.y);
+            const Vec2 c(0.75f, 0.5f);
+            const float r = glm::distance(p, c);
+            const float wheel = 0.1333f;  // radius: 3/4 of the white band, halved
+            if (r <= wheel) {
+                if (r >= wheel * 0.86f || r <= wheel * 0.2f) {
+                    return navy;
+                }
+                const float a = std::atan2(p.y - c.y, p.x - c.x);
+                const float spoke = std::fmod(a / (2.0f * kPi) * 24.0f + 24.5f, 1.0f) - 0.5f;
+                if (std::abs(spoke) * (2.0f * kPi * r / 24.0f) <
+                    0.006f + 0.01f * (1.0f - r / wheel)) {
+                    return navy;
+                }
+            }
+            return uv.y < 1.0f / 3.0f   ? rgb(255, 153, 51)
+                   : uv.y < 2.0f / 3.0f ? white
+                                        : rgb(19, 136, 8);
+        },
+        true, 4);
+}
+
+std::shared_ptr<const TextureData> flagItaly() {
+    const Color white = rgb(255, 255, 255);
+    return ProceduralTextures::paint(
+        "flagItaly", 192, 128,
+        [=](Vec2 uv) {
+            return uv.x < 1.0f / 3.0f   ? rgb(0, 146, 70)
+                   : uv.x < 2.0f / 3.0f ? white
+                                        : rgb(206, 43, 55);
+        },
+        true, 2);
+}
+}  // namespace
+
+std::shared_ptr<const TextureData> ProceduralTextures::flag(int country) {
     switch (std::clamp(country, 1, 6)) {
-        case 1: {
-            // Turkey: height G; crescent of circles 0.5G and 0.4G across, 0.5G and 0.5625G from
-            // the hoist; the star 0.25G across, its centre 1/3 G beyond the inner circle's.
-            const Color red = rgb(227, 10, 23);
-            return paint(
-                "flagTurkey", 192, 128,
-                [=](Vec2 uv) {
-                    const Vec2 p(uv.x * 1.5f, uv.y);  // in heights
-                    const bool crescent =
-                        inCircle(p, {0.5f, 0.5f}, 0.25f) && !inCircle(p, {0.5625f, 0.5f}, 0.2f);
-                    const bool star = inStar(p, {0.5625f + 1.0f / 3.0f, 0.5f}, 0.125f, kPi);
-                    return crescent || star ? white : red;
-                },
-                true, 4);
-        }
-        case 2: {
-            // USA: thirteen stripes, the blue canton over seven of them, fifty stars in nine
-            // rows of six and five.
-            const Color red = rgb(178, 34, 52);
-            const Color blue = rgb(60, 59, 110);
-            return paint(
-                "flagUSA", 380, 200,
-                [=](Vec2 uv) {
-                    const float h = 1.0f;
-                    const float w = 1.9f;
-                    const Vec2 p(uv.x * w, uv.y * h);
-                    const float cantonW = 0.76f, cantonH = 7.0f / 13.0f;
-                    if (p.x < cantonW && p.y < cantonH) {
-                        const float sx = cantonW / 12.0f, sy = cantonH / 10.0f;
-                        for (int row = 0; row < 9; ++row) {
-                            const bool six = row % 2 == 0;
-                            for (int col = 0; col < (six ? 6 : 5); ++col) {
-                                const Vec2 c(
-                                    sx * static_cast<float>(six ? 1 + 2 * col : 2 + 2 * col),
-                                    sy * static_cast<float>(row + 1));
-                                if (inStar(p, c, 0.0308f, -kPi * 0.5f)) {
-                                    return white;
-                                }
-                            }
-                        }
-                        return blue;
-                    }
-                    const int stripe = static_cast<int>(p.y * 13.0f);
-                    return stripe % 2 == 0 ? red : white;
-                },
-                true, 3);
-        }
+        case 1:
+            return flagTurkey();
+        case 2:
+            return flagUSA();
         case 3:
-            return paint(
-                "flagRussia", 192, 128,
-                [=](Vec2 uv) {
-                    return uv.y < 1.0f / 3.0f   ? white
-                           : uv.y < 2.0f / 3.0f ? rgb(0, 57, 166)
-                                                : rgb(213, 43, 30);
-                },
-                true, 2);
-        case 4: {
-            // China: on a 30 x 20 grid, the great star at (5, 5) three across in radius, four
-            // small ones of radius one, each pointing at the great star's centre.
-            const Color red = rgb(238, 28, 37);
-            const Color yellow = rgb(255, 255, 0);
-            return paint(
-                "flagChina", 192, 128,
-                [=](Vec2 uv) {
-                    const Vec2 p(uv.x * 30.0f, uv.y * 20.0f);
-                    // Texture rows run down; the star's "up" point is toward -v.
-                    if (inStar(p, {5.0f, 5.0f}, 3.0f, -kPi * 0.5f)) {
-                        return yellow;
-                    }
-                    const Vec2 small[4] = {{10, 2}, {12, 4}, {12, 7}, {10, 9}};
-                    for (const Vec2& c : small) {
-                        const Vec2 toBig = Vec2(5.0f, 5.0f) - c;
-                        if (inStar(p, c, 1.0f, std::atan2(toBig.y, toBig.x))) {
-                            return yellow;
-                        }
-                    }
-                    return red;
-                },
-                true, 4);
-        }
-        case 5: {
-            // India: saffron, white and green, the navy wheel of 24 spokes in the middle.
-            const Color navy = rgb(6, 3, 141);
-            return paint(
-                "flagIndia", 192, 128,
-                [=](Vec2 uv) {
-                    const Vec2 p(uv.x * 1.5f, uv.y);
-                    const Vec2 c(0.75f, 0.5f);
-                    const float r = glm::distance(p, c);
-                    const float wheel = 0.1333f;  // radius: 3/4 of the white band, halved
-                    if (r <= wheel) {
-                        if (r >= wheel * 0.86f || r <= wheel * 0.2f) {
-                            return navy;
-                        }
-                        const float a = std::atan2(p.y - c.y, p.x - c.x);
-                        const float spoke =
-                            std::fmod(a / (2.0f * kPi) * 24.0f + 24.5f, 1.0f) - 0.5f;
-                        if (std::abs(spoke) * (2.0f * kPi * r / 24.0f) <
-                            0.006f + 0.01f * (1.0f - r / wheel)) {
-                            return navy;
-                        }
-                    }
-                    return uv.y < 1.0f / 3.0f   ? rgb(255, 153, 51)
-                           : uv.y < 2.0f / 3.0f ? white
-                                                : rgb(19, 136, 8);
-                },
-                true, 4);
-        }
+            return flagRussia();
+        case 4:
+            return flagChina();
+        case 5:
+            return flagIndia();
         default:
-            return paint(
-                "flagItaly", 192, 128,
-                [=](Vec2 uv) {
-                    return uv.x < 1.0f / 3.0f   ? rgb(0, 146, 70)
-                           : uv.x < 2.0f / 3.0f ? white
-                                                : rgb(206, 43, 55);
-                },
-                true, 2);
+            return flagItaly();
     }
 }
 
@@ -287,6 +314,8 @@ std::shared_ptr<const TextureData> ProceduralTextures::trail(int trail) {
     }
 }
 
+// Longer than most: one short painter per skin, kept side by side with the face's mapping they
+// all share (its rim, its aspect), which splitting them apart would repeat.
 std::shared_ptr<const TextureData> ProceduralTextures::platformPattern(int skin) {
     // The outward face: u along the run (3.2 units), v across it (2 units). A black rim keeps
     // the other faces, mapped to the corner, dark.

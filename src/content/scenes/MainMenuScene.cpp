@@ -29,6 +29,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/RenderSettings.h"
 #include "platform/Scene.h"
+#include "platform/protocol/LeaderboardProtocol.h"
 
 namespace ch {
 
@@ -42,16 +43,17 @@ constexpr float kSensitivityMax = 100.0f;
 constexpr float kSensitivityDefault = 50.0f;
 // The sound and music sliders run in percent of the full level.
 constexpr float kLevelMax = 100.0f;
-// Characters a user name holds at most; "," would split the leaderboard's reply.
+// Characters a user name holds at most; "," would split the leaderboard's reply. The bytes it
+// holds are the protocol's: sixteen Turkish letters fit, sixteen of a three-byte script would not.
 constexpr int kNameLimit = 16;
-// The score server keeps names of at most 32 bytes of UTF-8: sixteen Turkish letters fit, sixteen
-// characters of a three-byte script would not, and their scores would never reach the board.
-constexpr int kNameBytes = 32;
 
-// Stored item numbers 1 to 5; 0 (nothing stored yet) shows item 1.
+// The item the run equips; where it would equip none, the menu's stage shows the first.
 int equipped(const Store& store, IntKey key) {
-    return std::clamp(read(store, key), 1, 5);
+    return equippedSlot(store, key).value_or(1);
 }
+
+// The menu's scene buttons and its settings button.
+constexpr Vec2 kWideButton{450.0f, 130.0f};
 
 // A settings row: its caption at the left, the control at the right.
 constexpr float kRowCaptionX = -230.0f;
@@ -99,8 +101,8 @@ void buildStage(Scene& scene, const GameAssets& assets) {
     pedestal.add<MeshRenderer>(assets.platformMesh(skin), assets.platformMaterial(skin));
 }
 
-void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const GameAssets& assets,
-                         SceneObject& gui, Label& cardName) {
+// The settings screen's panel with its edge and title.
+SceneObject& settingsPanel(UiKit& ui, SceneObject& canvas) {
     SceneObject& screen =
         ui.panel(canvas, names::kSettingsScreen, {0.0f, 0.0f}, {1000.0f, 1800.0f}, 1.0f, true);
     screen.get<Image>()->color = Palette::panel.withAlpha(0.96f);
@@ -110,8 +112,12 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     ui.label(screen, "SettingsTitle", menuText("SETTINGS", "AYARLAR"), {0.0f, 800.0f},
              {900.0f, 110.0f}, 76.0f, Palette::accent, true)
         .wrap = false;
+    return screen;
+}
 
-    // The player's leaderboard name.
+// The player's leaderboard name: the one in use, the entry for a new one and its SAVE button,
+// which also updates the name on the menu's card.
+void buildNameRow(Scene& scene, UiKit& ui, SceneObject& screen, Label& cardName) {
     rowCaption(ui, screen, "NameCaption", menuText("PLAYER NAME", "OYUNCU ADI"), 670.0f);
     Label& current = ui.label(screen, "userNameTxt", "", {kRowControlX, 670.0f}, {460.0f, 90.0f},
                               42.0f, Palette::text, true, Label::Align::Right);
@@ -121,7 +127,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
         ui.textEntry(screen, names::kUserNameEntry, {-100.0f, 560.0f}, {660.0f, 100.0f},
                      menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
-    entry.byteLimit = kNameBytes;
+    entry.byteLimit = static_cast<int>(protocol::kMaxUserNameBytes);
     entry.forbiddenCharacters = ",";
 
     SceneObject& renamer = scene.create("SetUserName", &screen);
@@ -143,8 +149,11 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
 
     ui.image(screen, "SettingsRule", {0.0f, 480.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
+}
 
-    // Graphics. The drop-downs list the tables' captions, which is what the screen matches.
+// Graphics and the drag sensitivity. The drop-downs list the tables' captions, which is what
+// the screen matches.
+SettingsScript& buildGraphicsRows(Scene& scene, UiKit& ui, SceneObject& screen) {
     auto& settings = screen.add<SettingsScript>();
     rowCaption(ui, screen, "GraphicsCaption", menuText("GRAPHICS", "GRAFİK"), 390.0f);
     settings.graphics = &ui.dropdown(screen, "graphics", {kRowControlX, 390.0f}, kRowControlSize,
@@ -181,6 +190,12 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     settings.sensitivityS = &sensitivity;
     sensitivity.onValueChanged([&settings](float) { settings.sensAmountSettings(); });
 
+    return settings;
+}
+
+// The three skies, each button wearing its own.
+void buildSkyButtons(UiKit& ui, SceneObject& screen, const GameAssets& assets,
+                     SettingsScript& settings) {
     ui.image(screen, "SkyRule", {0.0f, -190.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
     ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -250.0f}, {880.0f, 80.0f},
@@ -217,8 +232,10 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
             &ui.chosenMark(b.object(), "SelectedSkybox" + std::to_string(k + 1) + "Mark", b.size);
         chosen.mark->setActive(false);
     }
+}
 
-    // The levels of the sound effects and of the music.
+// The levels of the sound effects and of the music.
+void buildSoundRows(UiKit& ui, SceneObject& screen) {
     ui.image(screen, "SoundRule", {0.0f, -515.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
     auto& levels = screen.add<SoundLevels>();
@@ -230,7 +247,15 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     levels.musicS = &ui.slider(screen, "musicS", {kRowControlX, -680.0f}, {460.0f, 60.0f}, 0.0f,
                                kLevelMax, kLevelMax);
     levels.musicS->onValueChanged([&levels](float) { levels.musicAmountSettings(); });
+}
 
+void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const GameAssets& assets,
+                         SceneObject& gui, Label& cardName) {
+    SceneObject& screen = settingsPanel(ui, canvas);
+    buildNameRow(scene, ui, screen, cardName);
+    SettingsScript& settings = buildGraphicsRows(scene, ui, screen);
+    buildSkyButtons(ui, screen, assets, settings);
+    buildSoundRows(ui, screen);
     // The back key closes the screen as this button does.
     UiKit::backKey(ui.button(screen, names::kCloseSettings, menuText("CLOSE", "KAPAT"),
                              {0.0f, -800.0f}, {420.0f, 110.0f}, [&screen, &gui] {
@@ -241,6 +266,7 @@ void buildSettingsScreen(Scene& scene, UiKit& ui, SceneObject& canvas, const Gam
     // Hidden until the menu's settings button opens it.
     screen.setActive(false);
 }
+
 // The back key in the main menu asks before the game ends: a card over a shade that keeps
 // presses from the menu beneath. STAY (or the back key again) closes it; QUIT ends the game.
 // Once the menu is leaving (its cover fading in after PLAY or a scene button) the key asks
@@ -276,6 +302,84 @@ void buildQuitQuestion(UiKit& ui, SceneObject& canvas, SceneObject& gui,
         }
     });
 }
+// The crystal balance, top right.
+void buildBalance(UiKit& ui, SceneObject& gui) {
+    SceneObject& balance = ui.holder(gui, "Balance", {300.0f, 855.0f});
+    ui.image(balance, "BalanceBack", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::panel);
+    ui.image(balance, "BalanceEdge", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::accentSoft,
+             Image::Shape::Frame)
+        .ringWidth = 3.0f;
+    ui.crystalIcon(balance, "CrystalIcon", {-140.0f, 0.0f}, 62.0f);
+    Label& money = ui.label(balance, names::kBalance, "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
+                            Palette::text, true, Label::Align::Left);
+    money.wrap = false;
+    money.object().add<GetMoneyTxt>();
+}
+
+// The title and the player's card with the name and the best score; the card's name label is
+// the one the settings screen's rename updates.
+Label& buildTitleAndCard(UiKit& ui, SceneObject& gui, const Store& store, WhenStart& controller) {
+    Label& title = ui.label(gui, "Title", "COLUMN HOP", {0.0f, 650.0f}, {1040.0f, 170.0f}, 132.0f,
+                            Palette::accent, true);
+    title.wrap = false;
+    title.outline = true;
+    ui.label(gui, "Subtitle", menuText("HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
+             {0.0f, 545.0f}, {1000.0f, 60.0f}, 36.0f, Palette::textDim, true)
+        .wrap = false;
+
+    // The player's card: name and best score.
+    SceneObject& card = ui.panel(gui, "PlayerCard", {0.0f, 385.0f}, {780.0f, 180.0f});
+    ui.image(card, "PlayerCardEdge", {0.0f, 0.0f}, {780.0f, 180.0f}, Palette::accentSoft,
+             Image::Shape::Frame)
+        .ringWidth = 3.0f;
+    // WhenStart names a first player; later starts show the stored name from the scene.
+    Label& name = ui.label(card, "usernameTxt", read(store, kUserName), {0.0f, 35.0f},
+                           {740.0f, 80.0f}, 54.0f, Palette::text, true);
+    name.wrap = false;
+    name.ellipsis = true;
+    controller.usernameTxt = &name;
+    Label& best =
+        ui.label(card, "GetScore", "", {0.0f, -45.0f}, {740.0f, 64.0f}, 40.0f, Palette::gold, true);
+    best.wrap = false;
+    best.object().add<GetScore>();
+
+    return name;
+}
+
+// Play is the big one: it fades the menu, turns the camera home and starts the run; the others
+// fade to their scenes, and QUIT ends the game where there is an end.
+void buildMenuButtons(UiKit& ui, const MenuLayers& layers, SceneObject& rotor, bool quitButton) {
+    SceneObject& gui = *layers.gui;
+    Button& play =
+        ui.button(gui, names::kPlay, menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
+    auto& clickPlay = play.object().add<ClickPlay>();
+    clickPlay.camRotor = &rotor;
+    clickPlay.panel = layers.leaveCover;
+    clickPlay.guiGroup = layers.guiGroup;
+    clickPlay.fadeGroup = layers.leaveGroup;
+    play.onClick([&clickPlay] { clickPlay.FadeSt(); });
+    play.normalColor = Color::rgba8(0, 150, 180, 240);
+    play.cornerRadius = 48.0f;
+    if (Label* caption = UiKit::captionOf(play)) {
+        caption->fontSize = 76.0f;
+    }
+    // Today's course, the same for everyone, over the play button.
+    ui.button(gui, names::kPlayDaily, menuText("TODAY'S RUN", "GÜNÜN PARKURU"), {0.0f, -175.0f},
+              {480.0f, 96.0f}, [&clickPlay] { clickPlay.DailySt(); });
+    sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MARKET"),
+                      {-245.0f, -530.0f}, kWideButton, SceneId::Market);
+    sceneChangeButton(ui, layers, names::kGoShop, menuText("UPGRADES", "GELİŞTİR"),
+                      {245.0f, -530.0f}, kWideButton, SceneId::UpgradeShop);
+    sceneChangeButton(ui, layers, names::kGoLeaderboard, menuText("LEADERBOARD", "SKOR TABLOSU"),
+                      {-245.0f, -680.0f}, kWideButton, SceneId::Leaderboard);
+    Button& quit =
+        ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f}, {320.0f, 100.0f});
+    auto& exit = quit.object().add<ExitScript>();
+    quit.onClick([&exit] { exit.exitGame(); });
+    quit.borderColor = Palette::warning;
+    quit.object().setActive(quitButton);
+}
+
 }  // namespace
 
 UiKit::Text menuText(const char* english, const char* turkish) {
@@ -358,83 +462,18 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     // label and the settings screen: it makes the first name and applies the stored graphics.
     SceneObject& controllerObject = scene.create(names::kBoard);
     auto& controller = controllerObject.add<WhenStart>();
+    buildBalance(ui, gui);
+    Label& name = buildTitleAndCard(ui, gui, game.store(), controller);
 
-    // Crystal balance, top right.
-    SceneObject& balance = ui.holder(gui, "Balance", {300.0f, 855.0f});
-    ui.image(balance, "BalanceBack", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::panel);
-    ui.image(balance, "BalanceEdge", {0.0f, 0.0f}, {380.0f, 100.0f}, Palette::accentSoft,
-             Image::Shape::Frame)
-        .ringWidth = 3.0f;
-    ui.crystalIcon(balance, "CrystalIcon", {-140.0f, 0.0f}, 62.0f);
-    Label& money = ui.label(balance, names::kBalance, "", {30.0f, 0.0f}, {270.0f, 80.0f}, 50.0f,
-                            Palette::text, true, Label::Align::Left);
-    money.wrap = false;
-    money.object().add<GetMoneyTxt>();
-
-    // Title.
-    Label& title = ui.label(gui, "Title", "COLUMN HOP", {0.0f, 650.0f}, {1040.0f, 170.0f}, 132.0f,
-                            Palette::accent, true);
-    title.wrap = false;
-    title.outline = true;
-    ui.label(gui, "Subtitle", menuText("HOP  ·  TURN  ·  SURVIVE", "ZIPLA  ·  ÇEVİR  ·  DAYAN"),
-             {0.0f, 545.0f}, {1000.0f, 60.0f}, 36.0f, Palette::textDim, true)
-        .wrap = false;
-
-    // The player's card: name and best score.
-    SceneObject& card = ui.panel(gui, "PlayerCard", {0.0f, 385.0f}, {780.0f, 180.0f});
-    ui.image(card, "PlayerCardEdge", {0.0f, 0.0f}, {780.0f, 180.0f}, Palette::accentSoft,
-             Image::Shape::Frame)
-        .ringWidth = 3.0f;
-    // WhenStart names a first player; later starts show the stored name from the scene.
-    Label& name = ui.label(card, "usernameTxt", read(game.store(), kUserName), {0.0f, 35.0f},
-                           {740.0f, 80.0f}, 54.0f, Palette::text, true);
-    name.wrap = false;
-    name.ellipsis = true;
-    controller.usernameTxt = &name;
-    Label& best =
-        ui.label(card, "GetScore", "", {0.0f, -45.0f}, {740.0f, 64.0f}, 40.0f, Palette::gold, true);
-    best.wrap = false;
-    best.object().add<GetScore>();
-
-    // Menu buttons. Play is the big one: it fades the menu, turns the camera home and starts
-    // the run; the others fade to their scenes.
     SceneObject& rotor = *scene.find(names::kCamRotor);
     // Dragging over the menu turns the camera about the ball (not while the settings are open).
     // Its step runs before the play button's, whose hold on the orbit after a tap must win.
     gui.add<ExamineBall>().camRotator = &rotor;
-    Button& play =
-        ui.button(gui, names::kPlay, menuText("PLAY", "OYNA"), {0.0f, -330.0f}, {660.0f, 180.0f});
-    auto& clickPlay = play.object().add<ClickPlay>();
-    clickPlay.camRotor = &rotor;
-    clickPlay.panel = layers.leaveCover;
-    clickPlay.guiGroup = layers.guiGroup;
-    clickPlay.fadeGroup = layers.leaveGroup;
-    play.onClick([&clickPlay] { clickPlay.FadeSt(); });
-    play.normalColor = Color::rgba8(0, 150, 180, 240);
-    play.cornerRadius = 48.0f;
-    if (Label* caption = UiKit::captionOf(play)) {
-        caption->fontSize = 76.0f;
-    }
-    // Today's course, the same for everyone, over the play button.
-    ui.button(gui, names::kPlayDaily, menuText("TODAY'S RUN", "GÜNÜN PARKURU"), {0.0f, -175.0f},
-              {480.0f, 96.0f}, [&clickPlay] { clickPlay.DailySt(); });
-    const Vec2 wide{450.0f, 130.0f};
-    sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MARKET"),
-                      {-245.0f, -530.0f}, wide, SceneId::Market);
-    sceneChangeButton(ui, layers, names::kGoShop, menuText("UPGRADES", "GELİŞTİR"),
-                      {245.0f, -530.0f}, wide, SceneId::UpgradeShop);
-    sceneChangeButton(ui, layers, names::kGoLeaderboard, menuText("LEADERBOARD", "SKOR TABLOSU"),
-                      {-245.0f, -680.0f}, wide, SceneId::Leaderboard);
-    Button& quit =
-        ui.button(gui, "exitGame", menuText("QUIT", "ÇIKIŞ"), {0.0f, -835.0f}, {320.0f, 100.0f});
-    auto& exit = quit.object().add<ExitScript>();
-    quit.onClick([&exit] { exit.exitGame(); });
-    quit.borderColor = Palette::warning;
-    quit.object().setActive(scene.game().config().quitButton);
+    buildMenuButtons(ui, layers, rotor, game.config().quitButton);
 
     // The settings screen stands over the menu; the controls below hide while it is open.
-    ui.button(gui, names::kOpenSettings, menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f}, wide,
-              [&scene, &gui, &rotor] {
+    ui.button(gui, names::kOpenSettings, menuText("SETTINGS", "AYARLAR"), {245.0f, -680.0f},
+              kWideButton, [&scene, &gui, &rotor] {
                   if (SceneObject* s = scene.find(names::kSettingsScreen)) {
                       s->setActive(true);
                       gui.setActive(false);
@@ -444,7 +483,7 @@ void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
               });
     buildSettingsScreen(scene, ui, *layers.canvas, assets, gui, name);
     // A page has no end of its own (the browser closes the tab): no question, no quitting.
-    if (scene.game().config().quitButton) {
+    if (game.config().quitButton) {
         buildQuitQuestion(ui, *layers.canvas, gui, *layers.leaveCover);
     }
 }

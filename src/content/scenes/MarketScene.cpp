@@ -208,16 +208,15 @@ SceneObject& itemList(UiKit& ui, SceneObject& parent, std::string name, ItemCate
     }
     return list;
 }
-}  // namespace
+// The camera rotor and its two places: the view state moves it between them, the orbit and the
+// drag turn it. Named as the menu camera's rotor is found.
+struct CameraRig {
+    SceneObject& defaultPos;
+    SceneObject& marketPos;
+    SceneObject& rotor;
+};
 
-void buildMarketScene(Scene& scene, const GameAssets& assets) {
-    Game& game = scene.game();
-    UiKit ui(scene, assets);
-    ShopChrome chrome(scene, ui);
-    chrome.stage(assets);
-
-    // The camera rotor: the view state moves it between the two places, the orbit and the drag
-    // turn it. Named as the menu camera's rotor is found.
+CameraRig buildCameraRig(Scene& scene) {
     SceneObject& defaultPos = marker(scene, "defaultPos", kRestPos);
     SceneObject& marketPos = marker(scene, "marketPos", kListPos);
     SceneObject& rotor = marker(scene, names::kCamRotor, kRestPos);
@@ -226,18 +225,19 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     SceneObject& camera = marker(scene, "Main Camera", {0.0f, 1.0f, -6.5f}, &rotor);
     camera.setLocalRotation(eulerDegrees(8.7f, 0.0f, 0.0f));
     camera.add<Camera>().fieldOfView = 60.0f;
+    return {defaultPos, marketPos, rotor};
+}
 
-    SceneObject& market = scene.create("MarketSystem");
-    auto& m = market.add<MarketSystem>();
-
-    // Previews stand at the origin, one group per category; the ball group shows first.
+// Previews stand at the origin, one group per category; the ball group shows first.
+void buildPreviews(Scene& scene, const GameAssets& assets, MarketSystem& m) {
     SceneObject& balls = scene.create("balls");
     SceneObject& trails = scene.create("trails");
     SceneObject& platforms = scene.create("platforms");
     trails.setActive(false);
     platforms.setActive(false);
     const Previews b = ballPreviews(scene, balls, assets);
-    const Previews t = trailPreviews(scene, trails, assets, read(game.store(), kTrailCountry));
+    const Previews t =
+        trailPreviews(scene, trails, assets, read(scene.game().store(), kTrailCountry));
     const Previews p = platformPreviews(scene, platforms, assets);
     // A glowing pedestal under every preview.
     SceneObject& pedestal = marker(scene, "Pedestal", {0.0f, -1.45f, 0.0f});
@@ -256,14 +256,9 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
                  t.countries[5]);
     std::tie(m.platform1, m.platform2, m.platform3, m.platform4, m.platform5) =
         std::tie(p.items[0], p.items[1], p.items[2], p.items[3], p.items[4]);
-    m.defaultPos = &defaultPos;
-    m.marketPos = &marketPos;
-    m.camRotor = &rotor;
+}
 
-    // The screen.
-    SceneObject& gui = chrome.gui();
-    chrome.topBar(textOf(MarketText{"MARKET", "MAĞAZA"}));
-
+void buildTabs(UiKit& ui, SceneObject& gui, MarketSystem& m) {
     SceneObject& tabs = ui.holder(gui, "Tabs", {0.0f, 715.0f});
     const std::array<std::pair<const char*, MarketText>, 3> tabCaptions = {{
         {names::kBallTab, {"BALLS", "TOPLAR"}},
@@ -278,8 +273,10 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
                                 [&m, op = tabOps[i]] { (m.*op)(); });
         UiKit::captionOf(tab)->fontSize = 42.0f;
     }
+}
 
-    // Where the menus glide to (canvas units).
+// Where the menus glide to (canvas units), and the three item lists.
+void buildItemLists(UiKit& ui, SceneObject& gui, const GameAssets& assets, MarketSystem& m) {
     m.upPos = &ui.holder(gui, "upPos", kListUp);
     m.downPos = &ui.holder(gui, "downPos", kListDown);
     m.buyMenuDef = &ui.holder(gui, "buyMenuDef", kBuyMenuShown);
@@ -303,8 +300,10 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
                    &MarketSystem::selectPlatforms3, &MarketSystem::selectPlatforms4,
                    &MarketSystem::selectPlatforms5},
                   m, assets);
+}
 
-    // The country panel: one flag button per country.
+// The country panel: one flag button per country.
+void buildCountryPanel(UiKit& ui, SceneObject& gui, const GameAssets& assets, MarketSystem& m) {
     SceneObject& colorMenu = ui.panel(gui, "colorMenu", kColorMenuHidden, {1020.0f, 150.0f});
     const std::array<std::pair<const char*, MarketText>, 6> countries = {{
         {"TrailTurkey", {"Turkey", "Türkiye"}},
@@ -338,8 +337,12 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
         chosen.mark->setActive(false);
     }
     m.colorMenu = &colorMenu;
+}
 
-    // The item panel.
+// The item panel: the shown item's name, description and price, with the buy and watch
+// buttons; its sounds go on the market's own object.
+SceneObject& buildItemPanel(UiKit& ui, SceneObject& gui, const GameAssets& assets,
+                            SceneObject& market, MarketSystem& m) {
     SceneObject& buyMenu = ui.panel(gui, "buyMenu", kBuyMenuHidden, {1020.0f, 620.0f});
     ui.image(buyMenu, "buyMenuEdge", {0.0f, 300.0f}, {960.0f, 6.0f}, P::accent, Image::Shape::Rect);
     m.subject =
@@ -364,10 +367,12 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     m.buyButtonTxt->fontSize = 42.0f;
     m.watchButtonTxt->fontSize = 42.0f;
     m.buyMenu = &buyMenu;
+    return buyMenu;
+}
 
-    // Rewarded videos pay for the shown item; the watch button starts them.
-    SceneObject& adObject = scene.create("AdmobShop");
-    auto& ads = adObject.add<AdmobShop>(game.config().adUnitId);
+// Rewarded videos pay for the shown item; the watch button starts them.
+void buildAds(Scene& scene, UiKit& ui, SceneObject& buyMenu, const MarketSystem& m) {
+    auto& ads = scene.create("AdmobShop").add<AdmobShop>(scene.game().config().adUnitId);
     ads.subject = m.subject;
     ads.buyButton = m.buyButton;
     ads.buyButtonTxt = m.buyButtonTxt;
@@ -377,7 +382,31 @@ void buildMarketScene(Scene& scene, const GameAssets& assets) {
     ads.noVideo =
         &ui.toast(buyMenu, "noVideo", textOf(MarketText{"No video right now", "Şu an video yok"}),
                   {250.0f, -108.0f}, {440.0f, 50.0f});
-    watch.onClick([&ads] { ads.WatchAd(); });
+    m.watchButton->onClick([&ads] { ads.WatchAd(); });
+}
+}  // namespace
+
+void buildMarketScene(Scene& scene, const GameAssets& assets) {
+    UiKit ui(scene, assets);
+    ShopChrome chrome(scene, ui);
+    chrome.stage(assets);
+    const CameraRig rig = buildCameraRig(scene);
+
+    SceneObject& market = scene.create("MarketSystem");
+    auto& m = market.add<MarketSystem>();
+    buildPreviews(scene, assets, m);
+    m.defaultPos = &rig.defaultPos;
+    m.marketPos = &rig.marketPos;
+    m.camRotor = &rig.rotor;
+
+    // The screen.
+    SceneObject& gui = chrome.gui();
+    chrome.topBar(textOf(MarketText{"MARKET", "MAĞAZA"}));
+    buildTabs(ui, gui, m);
+    buildItemLists(ui, gui, assets, m);
+    buildCountryPanel(ui, gui, assets, m);
+    SceneObject& buyMenu = buildItemPanel(ui, gui, assets, market, m);
+    buildAds(scene, ui, buyMenu, m);
 
     chrome.tutorial(
         {0.0f, 80.0f}, textOf(MarketText{"MARKET", "MAĞAZA"}),

@@ -9,11 +9,19 @@ TaskScheduler::~TaskScheduler() {
 }
 
 void TaskScheduler::start(Behaviour& owner, Task task, std::int64_t frame) {
+    start(&owner, std::move(task), frame);
+}
+
+void TaskScheduler::start(Task task, std::int64_t frame) {
+    start(nullptr, std::move(task), frame);
+}
+
+void TaskScheduler::start(const Behaviour* owner, Task task, std::int64_t frame) {
     if (!task.valid()) {
         return;
     }
     auto record = std::make_unique<Record>();
-    record->owner = &owner;
+    record->owner = owner;
     record->handle = task.release();
     Record& ref = *record;
     records_.push_back(std::move(record));

@@ -22,6 +22,9 @@ class TaskScheduler {
     ~TaskScheduler();
 
     void start(Behaviour& owner, Task task, std::int64_t frame);
+    /// A task no behaviour owns (a driver of the whole session, the tour): it ends when it
+    /// returns, at stopAll() or with the scheduler.
+    void start(Task task, std::int64_t frame);
     /// Ends every task of `owner`. A task that is running right now (it called this, directly or
     /// through what it called) ends when control comes back to the scheduler.
     void stop(const Behaviour& owner);
@@ -45,6 +48,7 @@ class TaskScheduler {
         bool dead = false;
     };
 
+    void start(const Behaviour* owner, Task task, std::int64_t frame);
     void run(Record& record, std::int64_t frame);
     void finish(Record& record);
     void compact();

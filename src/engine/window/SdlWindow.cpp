@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/window/WindowPlatform.h"
 
@@ -196,126 +197,26 @@ void SdlWindow::swap() {
     SDL_GL_SwapWindow(window_);
 }
 
+namespace {
+void pushSimple(std::vector<WindowEvent>& out, WindowEvent::Kind kind) {
+    WindowEvent w;
+    w.kind = kind;
+    out.push_back(w);
+}
+}  // namespace
+
 std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
     std::vector<WindowEvent> out;
     // The safe area changes without a change of size when a phone turns by half a turn.
     if (safeAreaInsets() != safe_) {
         updateWindowSize();
     }
-    auto pointer = [&](const RawPointer& raw) {
-        if (auto e = mapper_.map(raw)) {
-            WindowEvent w;
-            w.kind = WindowEvent::Kind::Pointer;
-            w.pointer = *e;
-            out.push_back(w);
-        }
-    };
-    auto simple = [&](WindowEvent::Kind kind) {
-        WindowEvent w;
-        w.kind = kind;
-        out.push_back(w);
-    };
     SDL_Event e;
     bool have = waitSeconds > 0.0
                     ? SDL_WaitEventTimeout(&e, static_cast<int>(waitSeconds * 1000.0)) != 0
                     : SDL_PollEvent(&e) != 0;
     while (have) {
-        switch (e.type) {
-            case SDL_QUIT:
-                simple(WindowEvent::Kind::Quit);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        updateWindowSize();
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        simple(WindowEvent::Kind::Minimized);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        simple(WindowEvent::Kind::Restored);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        simple(WindowEvent::Kind::FocusLost);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        simple(WindowEvent::Kind::FocusGained);
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID) {
-                    pointer({RawPointer::Source::Mouse,
-                             e.type == SDL_MOUSEBUTTONDOWN ? RawPointer::Action::Down
-                                                           : RawPointer::Action::Up,
-                             Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                             static_cast<std::int64_t>(e.button.button)});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    pointer({RawPointer::Source::Mouse, RawPointer::Action::Move,
-                             Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                             1});
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION:
-                // Fingers on a touchpad are where the pad is, not where the window is; the
-                // pad already moves the mouse.
-                if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !isTouchpad(e.tfinger.touchId)) {
-                    pointer({RawPointer::Source::Finger,
-                             e.type == SDL_FINGERDOWN ? RawPointer::Action::Down
-                             : e.type == SDL_FINGERUP ? RawPointer::Action::Up
-                                                      : RawPointer::Action::Move,
-                             Vec2(e.tfinger.x, e.tfinger.y),
-                             static_cast<std::int64_t>(e.tfinger.fingerId)});
-                }
-                break;
-            case SDL_TEXTINPUT: {
-                WindowEvent w;
-                w.kind = WindowEvent::Kind::Text;
-                w.text = e.text.text;
-                out.push_back(w);
-                break;
-            }
-            case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_F11:
-                        if (e.key.repeat == 0) {
-                            toggleFullscreen();
-                        }
-                        break;
-                    case SDLK_BACKSPACE:
-                        simple(WindowEvent::Kind::Backspace);
-                        break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER:
-                        if (e.key.repeat == 0) {
-                            simple(WindowEvent::Kind::Enter);
-                        }
-                        break;
-                    case SDLK_ESCAPE:
-                    case SDLK_AC_BACK:
-                        if (e.key.repeat == 0) {
-                            simple(WindowEvent::Kind::Escape);
-                        }
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            default:
-                break;
-        }
+        take(e, out);
         have = SDL_PollEvent(&e) != 0;
     }
     coalesceMoves(out);
@@ -332,6 +233,131 @@ std::vector<WindowEvent> SdlWindow::poll(double waitSeconds) {
         }
     }
     return out;
+}
+
+void SdlWindow::take(const SDL_Event& e, std::vector<WindowEvent>& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+            pushSimple(out, WindowEvent::Kind::Quit);
+            break;
+        case SDL_WINDOWEVENT:
+            takeWindowEvent(e, out);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            if (const std::optional<RawPointer> raw = rawPointer(e)) {
+                if (auto p = mapper_.map(*raw)) {
+                    WindowEvent w;
+                    w.kind = WindowEvent::Kind::Pointer;
+                    w.pointer = *p;
+                    out.push_back(w);
+                }
+            }
+            break;
+        case SDL_TEXTINPUT: {
+            WindowEvent w;
+            w.kind = WindowEvent::Kind::Text;
+            w.text = e.text.text;
+            out.push_back(w);
+            break;
+        }
+        case SDL_KEYDOWN:
+            takeKey(e, out);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::takeWindowEvent(const SDL_Event& e, std::vector<WindowEvent>& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateWindowSize();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            pushSimple(out, WindowEvent::Kind::Minimized);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            pushSimple(out, WindowEvent::Kind::Restored);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            pushSimple(out, WindowEvent::Kind::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            pushSimple(out, WindowEvent::Kind::FocusGained);
+            break;
+        default:
+            break;
+    }
+}
+
+std::optional<RawPointer> SdlWindow::rawPointer(const SDL_Event& e) const {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) {
+                return std::nullopt;
+            }
+            return RawPointer{
+                RawPointer::Source::Mouse,
+                e.type == SDL_MOUSEBUTTONDOWN ? RawPointer::Action::Down : RawPointer::Action::Up,
+                Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                static_cast<std::int64_t>(e.button.button)};
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                return std::nullopt;
+            }
+            return RawPointer{RawPointer::Source::Mouse, RawPointer::Action::Move,
+                              Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                              1};
+        default:
+            // Fingers on a touchpad are where the pad is, not where the window is; the pad
+            // already moves the mouse.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || isTouchpad(e.tfinger.touchId)) {
+                return std::nullopt;
+            }
+            return RawPointer{RawPointer::Source::Finger,
+                              e.type == SDL_FINGERDOWN ? RawPointer::Action::Down
+                              : e.type == SDL_FINGERUP ? RawPointer::Action::Up
+                                                       : RawPointer::Action::Move,
+                              Vec2(e.tfinger.x, e.tfinger.y),
+                              static_cast<std::int64_t>(e.tfinger.fingerId)};
+    }
+}
+
+void SdlWindow::takeKey(const SDL_Event& e, std::vector<WindowEvent>& out) {
+    switch (e.key.keysym.sym) {
+        case SDLK_F11:
+            if (e.key.repeat == 0) {
+                toggleFullscreen();
+            }
+            break;
+        case SDLK_BACKSPACE:
+            pushSimple(out, WindowEvent::Kind::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (e.key.repeat == 0) {
+                pushSimple(out, WindowEvent::Kind::Enter);
+            }
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (e.key.repeat == 0) {
+                pushSimple(out, WindowEvent::Kind::Escape);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace ch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/Input.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ch {
 
@@ -78,6 +80,13 @@ class SdlWindow {
   private:
     SdlWindow() = default;
     void updateWindowSize();
+    // The parts of poll(): one SDL event into the window's events.
+    void take(const SDL_Event& e, std::vector<WindowEvent>& out);
+    void takeWindowEvent(const SDL_Event& e, std::vector<WindowEvent>& out);
+    void takeKey(const SDL_Event& e, std::vector<WindowEvent>& out);
+    /// A mouse or finger event as the pointer mapper takes it; none for the mouse events SDL
+    /// makes from touches and for a touchpad's fingers.
+    std::optional<RawPointer> rawPointer(const SDL_Event& e) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
