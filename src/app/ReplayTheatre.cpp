@@ -1,6 +1,6 @@
 #include "app/ReplayTheatre.h"
 
-#include "engine/ui/EngineLook.h"
+#include "platform/Palette.h"
 #include "platform/RenderSettings.h"
 
 namespace ch {
@@ -78,10 +78,10 @@ void ReplayTheatre::draw(OverlayDraw& out) const {
     const bool turkish = language_ == SystemLanguage::Turkish;
     out.quads.push_back({kBannerCenter, kBannerSize, kBanner, 0.0f});
     out.texts.push_back({turkish ? "TEKRAR" : "REPLAY", kBannerCenter + Vec2(60.0f, 0.0f), 72.0f,
-                         look::kNeonEdge, true});
-    out.quads.push_back({kBackCenter, kBackSize + Vec2(6.0f), look::kNeonEdge, 30.0f});
+                         Palette::panelEdge, true});
+    out.quads.push_back({kBackCenter, kBackSize + Vec2(6.0f), Palette::panelEdge, 30.0f});
     out.quads.push_back({kBackCenter, kBackSize, kButton, 27.0f});
-    out.texts.push_back({turkish ? "GERİ" : "BACK", kBackCenter, 52.0f, look::kText, true});
+    out.texts.push_back({turkish ? "GERİ" : "BACK", kBackCenter, 52.0f, Palette::text, true});
 }
 
 }  // namespace ch

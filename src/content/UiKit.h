@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Language.h"
+#include "platform/Palette.h"
 #include "platform/PanelGroup.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -29,17 +30,8 @@ class UiKit {
     /// Buttons and drop-downs click when pressed (the assets' click).
     UiKit(Scene& scene, const GameAssets& assets);
 
-    struct Palette {
-        static constexpr Color panel = Color::rgba8(8, 12, 30, 210);
-        static constexpr Color panelEdge = Color::rgba8(0, 220, 255, 255);
-        static constexpr Color accent = Color::rgba8(0, 230, 255, 255);
-        static constexpr Color accentSoft = Color::rgba8(0, 230, 255, 90);
-        static constexpr Color text = Color::rgba8(235, 245, 255, 255);
-        static constexpr Color textDim = Color::rgba8(150, 170, 200, 255);
-        static constexpr Color warning = Color::rgba8(255, 80, 140, 255);
-        static constexpr Color gold = Color::rgba8(255, 210, 80, 255);
-        static constexpr Color cover = Color::rgba8(2, 2, 10, 255);
-    };
+    /// The game's colours (platform/Palette.h), by the name the scene builders use.
+    using Palette = ch::Palette;
 
     /// A text of the game in both languages. A label made from it holds the English text and a
     /// TranslateLang that switches it to the display language when the scene starts (any other

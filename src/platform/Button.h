@@ -4,18 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Widget.h"
+#include "platform/Control.h"
 
 namespace ch {
 
 /// A pressable button. A press (a pointer released over it, or a scenario's press) reaches the
 /// bound actions only while the button and every PanelGroup above it are interactable and its
 /// object is active; the engine's user-interface pass runs them, in binding order.
-class Button : public Widget {
+class Button : public Control {
   public:
-    bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
-
     void onClick(std::function<void()> action) { actions_.push_back(std::move(action)); }
     const std::vector<std::function<void()>>& actions() const { return actions_; }
 
@@ -30,7 +27,6 @@ class Button : public Widget {
     bool held = false;
 
   private:
-    bool interactable_ = true;
     std::vector<std::function<void()>> actions_;
 };
 

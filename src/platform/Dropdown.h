@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Widget.h"
+#include "platform/Control.h"
 
 namespace ch {
 
 /// A drop-down list: a caption showing the chosen option, and a list that opens on a press.
-class Dropdown : public Widget {
+class Dropdown : public Control {
   public:
     const std::vector<std::string>& options() const { return options_; }
     void setOptions(std::vector<std::string> options) {
@@ -40,8 +40,6 @@ class Dropdown : public Widget {
         onValueChanged_.push_back(std::move(action));
     }
 
-    bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
     float fontSize = 40.0f;  ///< canvas units
 
     // For the engine: the list is open.
@@ -50,7 +48,6 @@ class Dropdown : public Widget {
   private:
     std::vector<std::string> options_;
     int value_ = 0;
-    bool interactable_ = true;
     std::vector<std::function<void(int)>> onValueChanged_;
 };
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Widget.h"
+#include "platform/Control.h"
 
 namespace ch {
 
 /// A horizontal slider whose value stays within [minValue, maxValue].
-class Slider : public Widget {
+class Slider : public Control {
   public:
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
@@ -38,9 +38,6 @@ class Slider : public Widget {
         onValueChanged_.push_back(std::move(action));
     }
 
-    bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
-
     Color trackColor = Color::rgba8(30, 40, 70, 220);
     Color fillColor = Color::rgba8(0, 220, 255, 255);
     Color handleColor = Color::rgba8(240, 250, 255, 255);
@@ -49,7 +46,6 @@ class Slider : public Widget {
     float min_ = 0.0f;
     float max_ = 1.0f;
     float value_ = 0.0f;
-    bool interactable_ = true;
     std::vector<std::function<void(float)>> onValueChanged_;
 };
 

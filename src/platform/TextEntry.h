@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Widget.h"
+#include "platform/Control.h"
 
 namespace ch {
 
 /// A one-line text entry field. Typing (typeText) applies the field's limits; setText does not.
-class TextEntry : public Widget {
+class TextEntry : public Control {
   public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
@@ -39,15 +39,11 @@ class TextEntry : public Widget {
         onSubmit_.push_back(std::move(action));
     }
 
-    bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
-
     // For the engine: the field has the keyboard.
     bool focused = false;
 
   private:
     std::string text_;
-    bool interactable_ = true;
     std::vector<std::function<void(const std::string&)>> onSubmit_;
 };
 

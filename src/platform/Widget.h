@@ -20,6 +20,10 @@ class Widget : public Component {
     /// Played (as a sound effect) when a press reaches the widget: a button's press, a
     /// drop-down's opening, closing and choice.
     std::shared_ptr<const SoundClip> pressSound;
+
+    /// The widget's own say on taking presses, before the PanelGroups above it have theirs:
+    /// none for what only shows (a label, an image); a `Control` says by its interactable flag.
+    virtual bool takesInput() const { return false; }
 };
 
 /// Marks the root of a user-interface tree (its own position is ignored: children are placed in

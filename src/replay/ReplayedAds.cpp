@@ -1,6 +1,6 @@
 #include "replay/ReplayedAds.h"
 
-#include "engine/ui/EngineLook.h"
+#include "platform/Palette.h"
 #include "replay/ReplayedAd.h"
 
 namespace ch {
@@ -79,7 +79,7 @@ void ReplayedAds::draw(OverlayDraw& out) const {
     // shows.
     out.quads.push_back(
         {Vec2(0.0f), Vec2(kCanvasWidth, kCanvasHeight), Color::rgba8(3, 4, 12, 245), 0.0f});
-    out.texts.push_back({"Ad", Vec2(0.0f, 40.0f), 200.0f, look::kNeonEdge, true});
+    out.texts.push_back({"Ad", Vec2(0.0f, 40.0f), 200.0f, Palette::panelEdge, true});
 }
 
 }  // namespace ch

@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
+#include "platform/Label.h"
 #include "platform/PanelGroup.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
@@ -60,6 +61,24 @@ TEST(Widgets, SliderAndDropdownKeepTheirValuesInRange) {
     EXPECT_EQ(list.captionText(), "Ultra");
     list.setValue(-1);
     EXPECT_EQ(list.captionText(), "Low");
+}
+
+// Only controls take presses, each by its own interactable flag; what only shows takes none.
+TEST(Widgets, OnlyControlsTakeInputAndEachByItsOwnFlag) {
+    Label label;
+    Image image;
+    EXPECT_FALSE(label.takesInput());
+    EXPECT_FALSE(image.takesInput());
+    Button button;
+    Slider slider;
+    Dropdown dropdown;
+    TextEntry entry;
+    for (Control* c : std::initializer_list<Control*>{&button, &slider, &dropdown, &entry}) {
+        EXPECT_TRUE(c->takesInput());
+        c->setInteractable(false);
+        EXPECT_FALSE(c->takesInput());
+        EXPECT_FALSE(c->interactable());
+    }
 }
 
 TEST(Widgets, TypingAppliesTheEntryLimits) {

@@ -5,16 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/ui/EngineLook.h"
+#include "platform/Palette.h"
 
 namespace ch {
 
 namespace {
-constexpr Color kBackdrop = Color::rgba8(2, 3, 12, 205);
-constexpr Color kCountBackdrop = Color::rgba8(2, 3, 12, 110);
-constexpr Color kPanel = Color::rgba8(8, 12, 30, 245);
-constexpr Color kButton = Color::rgba8(0, 150, 180, 255);
-constexpr Color kQuietButton = Color::rgba8(22, 34, 64, 255);
 
 constexpr Vec2 kPanelCenter{0.0f, 60.0f};
 constexpr Vec2 kPanelSize{800.0f, 700.0f};
@@ -24,9 +19,9 @@ constexpr int kCount = 3;  // numbers counted down
 void control(OverlayDraw& out, Vec2 center, Vec2 size, Color face, std::string caption,
              float fontSize) {
     const float corner = std::min(size.y * 0.5f - 14.0f, 46.0f);
-    out.quads.push_back({center, size + Vec2(6.0f), look::kNeonEdge, corner + 4.0f});
+    out.quads.push_back({center, size + Vec2(6.0f), Palette::panelEdge, corner + 4.0f});
     out.quads.push_back({center, size, face, corner});
-    out.texts.push_back({std::move(caption), center, fontSize, look::kText, true});
+    out.texts.push_back({std::move(caption), center, fontSize, Palette::text, true});
 }
 }  // namespace
 
@@ -112,28 +107,30 @@ void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events
 void PauseScreen::draw(OverlayDraw& out) const {
     const bool turkish = language_ == SystemLanguage::Turkish;
     if (state_ == State::Paused) {
-        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kBackdrop, 0.0f});
-        out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), look::kNeonEdge, 40.0f});
-        out.quads.push_back({kPanelCenter, kPanelSize, kPanel, 36.0f});
+        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), Palette::overlayShade, 0.0f});
+        out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), Palette::panelEdge, 40.0f});
+        out.quads.push_back({kPanelCenter, kPanelSize, Palette::overlayPanel, 36.0f});
         out.texts.push_back({turkish ? "DURAKLATILDI" : "PAUSED", Vec2(0.0f, 300.0f),
-                             turkish ? 84.0f : 110.0f, look::kNeonEdge, true});
+                             turkish ? 84.0f : 110.0f, Palette::panelEdge, true});
         out.texts.push_back({turkish ? "Hazır olunca devam et" : "Go on when you are ready",
-                             Vec2(0.0f, 190.0f), 44.0f, look::kDimText, false});
-        control(out, kResumeCenter, kResumeSize, kButton, turkish ? "DEVAM ET" : "RESUME", 72.0f);
+                             Vec2(0.0f, 190.0f), 44.0f, Palette::textDim, false});
+        control(out, kResumeCenter, kResumeSize, Palette::overlayButton,
+                turkish ? "DEVAM ET" : "RESUME", 72.0f);
         if (menu_) {
-            control(out, menuCenter(), menuSize(), kQuietButton, turkish ? "MENÜ" : "MENU", 56.0f);
+            control(out, menuCenter(), menuSize(), Palette::overlayQuietButton,
+                    turkish ? "MENÜ" : "MENU", 56.0f);
         }
         return;
     }
     if (state_ == State::Counting) {
-        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), kCountBackdrop, 0.0f});
+        out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), Palette::countdownShade, 0.0f});
         // Each number swells in as it comes.
         const float into = std::fmod(counted_, kCountStep) / kCountStep;
         const float size = 300.0f + 120.0f * (1.0f - into);
         out.texts.push_back(
-            {std::to_string(countShown()), Vec2(0.0f, 220.0f), size, look::kNeonEdge, true});
+            {std::to_string(countShown()), Vec2(0.0f, 220.0f), size, Palette::panelEdge, true});
         out.texts.push_back(
-            {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, look::kText, true});
+            {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, Palette::text, true});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/Image.h"
+#include "platform/Palette.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 #include "platform/TextEntry.h"
@@ -17,15 +18,7 @@
 namespace ch {
 
 namespace {
-// The house look of the parts the widgets carry no colours for (night neon, cyan accents).
-constexpr Color kFieldColor = Color::rgba8(10, 16, 36, 235);
-constexpr Color kAccent = Color::rgba8(0, 230, 255, 255);
-constexpr Color kText = Color::rgba8(235, 245, 255, 255);
-constexpr Color kPlaceholder = Color::rgba8(140, 160, 190, 255);
-// Opaque: an open list stands in front of whatever lies beneath it, text included.
-constexpr Color kListColor = Color::rgba8(8, 14, 32, 255);
-constexpr Color kChosenRow = Color::rgba8(0, 230, 255, 70);
-constexpr Color kOutline = Color::rgba8(0, 0, 8, 230);
+// The parts the widgets carry no colours for take the game's palette (platform/Palette.h).
 constexpr float kBorder = 3.5f;  // canvas units of a neon border
 
 Color faded(Color c, float opacity) {
@@ -98,7 +91,8 @@ void UiPainter::lines(const std::vector<text::Line>& ls, const UiRect& box, cons
     // Outline: ink reaching 0.11 em outside the letters, in atlas values.
     const float outlineOffset = std::min(0.45f, 0.11f * fonts_.valuePerEm());
     for (int pass = st.outline ? 0 : 1; pass < 2; ++pass) {
-        const Color color = pass == 0 ? kOutline.withAlpha(kOutline.a * st.color.a) : st.color;
+        const Color color =
+            pass == 0 ? Palette::outline.withAlpha(Palette::outline.a * st.color.a) : st.color;
         for (std::size_t i = 0; i < ls.size(); ++i) {
             const text::Line& line = ls[i];
             float x = st.align == Label::Align::Left    ? left
@@ -282,13 +276,14 @@ void UiPainter::dropdown(const Dropdown& w, float opacity, UiBatch& out) {
     UiBatch::Shape box;
     box.radius = radius;
     box.border = 3.0f;
-    box.borderColor = faded(enabled ? kAccent : kPlaceholder, opacity * (w.open ? 1.0f : 0.75f));
-    out.shape(r, faded(kFieldColor, opacity), box);
+    box.borderColor =
+        faded(enabled ? Palette::accent : Palette::placeholder, opacity * (w.open ? 1.0f : 0.75f));
+    out.shape(r, faded(Palette::field, opacity), box);
     const float pad = std::min(28.0f, r.size.y * 0.35f);
     const float arrowSpace = r.size.y * 0.8f;
     TextStyle st;
     st.fontSize = w.fontSize;
-    st.color = faded(enabled ? kText : kPlaceholder, opacity);
+    st.color = faded(enabled ? Palette::text : Palette::placeholder, opacity);
     st.align = Label::Align::Left;
     st.wrap = false;
     const UiRect captionBox{r.center - Vec2(arrowSpace * 0.5f, 0.0f),
@@ -299,7 +294,7 @@ void UiPainter::dropdown(const Dropdown& w, float opacity, UiBatch& out) {
     // does it crisply.
     st.align = Label::Align::Center;
     st.fontSize = w.fontSize * 0.7f;
-    st.color = faded(kAccent, opacity * (enabled ? 1.0f : 0.5f));
+    st.color = faded(Palette::accent, opacity * (enabled ? 1.0f : 0.5f));
     text(w.open ? "\u25B2" : "\u25BC",
          {Vec2(r.center.x + r.size.x * 0.5f - pad - arrowSpace * 0.5f, r.center.y),
           Vec2(arrowSpace, r.size.y)},
@@ -321,22 +316,22 @@ void UiPainter::dropdownList(const Dropdown& w, float opacity, UiBatch& out) {
     UiBatch::Shape list;
     list.radius = radius;
     list.border = 3.0f;
-    list.borderColor = faded(kAccent, opacity);
-    out.shape(all, faded(kListColor, opacity), list);
+    list.borderColor = faded(Palette::accent, opacity);
+    out.shape(all, faded(Palette::list, opacity), list);
     const float pad = std::min(28.0f, first.size.y * 0.35f);
     for (int i = 0; i < n; ++i) {
         const UiRect row = ui::dropdownOptionRect(w, i);
         if (i == w.value()) {
-            out.shape(inset(row, 6.0f, 5.0f), faded(kChosenRow, opacity),
+            out.shape(inset(row, 6.0f, 5.0f), faded(Palette::chosenRow, opacity),
                       {radius * 0.7f, 0.0f, 0.0f, 0.0f});
         } else if (i > 0) {
             const UiRect line{Vec2(row.center.x, row.center.y + row.size.y * 0.5f),
                               Vec2(row.size.x - 2.0f * pad, 2.0f)};
-            out.shape(line, faded(kAccent.withAlpha(0.18f), opacity), {});
+            out.shape(line, faded(Palette::accent.withAlpha(0.18f), opacity), {});
         }
         TextStyle st;
         st.fontSize = w.fontSize;
-        st.color = faded(i == w.value() ? kAccent : kText, opacity);
+        st.color = faded(i == w.value() ? Palette::accent : Palette::text, opacity);
         st.align = Label::Align::Left;
         st.wrap = false;
         text(w.options()[static_cast<std::size_t>(i)], inset(row, pad, 0.0f), st, out);
@@ -348,14 +343,14 @@ void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBa
     const bool enabled = enabledLook(w);
     const float radius = std::min(20.0f, r.size.y * 0.3f);
     if (w.focused) {
-        out.shape(r, faded(kAccent, opacity * 0.35f), {radius, kBorder, 22.0f, 22.0f});
+        out.shape(r, faded(Palette::accent, opacity * 0.35f), {radius, kBorder, 22.0f, 22.0f});
     }
     UiBatch::Shape field;
     field.radius = radius;
     field.border = 3.0f;
-    field.borderColor =
-        faded(w.focused ? kAccent : kAccent.withAlpha(enabled ? 0.55f : 0.25f), opacity);
-    out.shape(r, faded(kFieldColor, opacity), field);
+    field.borderColor = faded(
+        w.focused ? Palette::accent : Palette::accent.withAlpha(enabled ? 0.55f : 0.25f), opacity);
+    out.shape(r, faded(Palette::field, opacity), field);
     const float pad = std::min(28.0f, r.size.y * 0.3f);
     const UiRect box = inset(r, pad, 0.0f);
     TextStyle st;
@@ -365,7 +360,7 @@ void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBa
     float caretX = box.center.x - box.size.x * 0.5f;
     if (w.text().empty()) {
         if (!w.placeholder.empty()) {
-            st.color = faded(kPlaceholder, opacity * 0.8f);
+            st.color = faded(Palette::placeholder, opacity * 0.8f);
             text(w.placeholder, box, st, out);
         }
     } else {
@@ -378,14 +373,15 @@ void UiPainter::entry(const TextEntry& w, float opacity, float realSeconds, UiBa
             shown.erase(shown.begin());
         }
         const float width = lineWidth(shown, w.fontSize, false);
-        st.color = faded(enabled ? kText : kPlaceholder, opacity);
+        st.color = faded(enabled ? Palette::text : Palette::placeholder, opacity);
         scratch_[0].width = width;
         lines(scratch_, box, st, out);
         caretX += width;
     }
     if (w.focused && std::fmod(realSeconds, 1.0f) < 0.55f) {
         const float h = w.fontSize * 0.9f;
-        out.shape({Vec2(caretX + 3.0f, r.center.y), Vec2(3.5f, h)}, faded(kAccent, opacity), {});
+        out.shape({Vec2(caretX + 3.0f, r.center.y), Vec2(3.5f, h)}, faded(Palette::accent, opacity),
+                  {});
     }
 }
 

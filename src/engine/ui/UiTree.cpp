@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Button.h"
 #include "platform/Dropdown.h"
 #include "platform/PanelGroup.h"
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
-#include "platform/TextEntry.h"
 #include "platform/Widget.h"
 
 namespace ch::ui {
@@ -38,19 +36,7 @@ bool groupsInteractable(const SceneObject& object) {
 }
 
 bool ownInteractable(const Widget& w) {
-    if (const auto* b = dynamic_cast<const Button*>(&w)) {
-        return b->interactable();
-    }
-    if (const auto* s = dynamic_cast<const Slider*>(&w)) {
-        return s->interactable();
-    }
-    if (const auto* d = dynamic_cast<const Dropdown*>(&w)) {
-        return d->interactable();
-    }
-    if (const auto* t = dynamic_cast<const TextEntry*>(&w)) {
-        return t->interactable();
-    }
-    return false;
+    return w.takesInput();
 }
 
 bool groupsBlockRaycasts(const SceneObject& object) {

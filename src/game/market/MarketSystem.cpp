@@ -60,10 +60,8 @@ void MarketSystem::onCreate() {
 }
 
 void MarketSystem::getAnys() {
-    const int equipped = read(game().store(), kCurrentBall);
-    const auto models = previews(ItemCategory::Ball);
-    if (equipped >= 1 && equipped <= 5) {
-        show(models[static_cast<std::size_t>(equipped - 1)], true);
+    if (const std::optional<std::int32_t> slot = storedSlot(game().store(), kCurrentBall)) {
+        show(previews(ItemCategory::Ball)[static_cast<std::size_t>(*slot - 1)], true);
     }
 }
 
@@ -131,7 +129,7 @@ void MarketSystem::platformsClick() {
 
 void MarketSystem::select(ItemCategory category, int slot) {
     const CatalogueItem& item = MarketCatalogue::item(category, slot);
-    const bool flagTrail = category == ItemCategory::Trail && slot == 4;
+    const bool flagTrail = category == ItemCategory::Trail && slot == kFlagTrail;
     which = flagTrail ? 6 : 5;
     const SystemLanguage language = game().language();
     setText(subject, item.name.shown(language));
