@@ -28,68 +28,7 @@
 #include "engine/window/SdlWindow.h"
 #include "platform/SceneId.h"
 #include "support/BenchGame.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting allocator: every form of operator new lands in one of these two.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max(size, std::size_t{1}) + a - 1) / a * a)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-// GCC cannot see that these frees pair with the mallocs above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/CountingNew.h"
 
 namespace {
 using namespace ch;
@@ -145,12 +84,12 @@ struct SteadyGame {
         if (bot) {
             bot->beforeFrame();
         }
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = bench::allocations.load(std::memory_order_relaxed);
         const double cpu0 = threadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         game.engine->frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        const Cost cost{allocations.load(std::memory_order_relaxed) - before,
+        const Cost cost{bench::allocations.load(std::memory_order_relaxed) - before,
                         std::chrono::duration<double, std::micro>(t1 - t0).count(),
                         threadCpuMicros() - cpu0};
         if (bot) {

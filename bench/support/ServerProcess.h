@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/server/ServerTestSupport.h"
+#include "../../tests/server/ServerTestSupport.h"
 
 namespace ch::bench {
 

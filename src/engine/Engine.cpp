@@ -39,8 +39,6 @@ class NoRecords final : public RunRecords {
     protocol::Board board_ = protocol::Board::AllTime;
 };
 
-// Physics steps one frame may run; the game delta cap (1/3 s) needs 17 of 0.02 s.
-constexpr int kMaxPhysicsSteps = 17;
 }  // namespace
 
 Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, EngineOptions options)
@@ -110,7 +108,7 @@ void Engine::installScene(int index) {
     physicsWorld_.reset();
     scene_.reset();
     EngineAccess::resetSceneClock(time_);
-    physicsAccumulator_ = 0.0f;
+    physicsSteps_.reset();
     scene_ = std::make_unique<EngineScene>(*this, index);
     physicsWorld_ = std::make_unique<PhysicsWorld>();
     scene_->addListener(*physicsWorld_);
@@ -327,20 +325,14 @@ void Engine::present() {
 }
 
 int Engine::stepPhysics() {
-    physicsAccumulator_ += time_.deltaTime();
-    int steps = 0;
-    while (physicsAccumulator_ >= PhysicsSettings::kStep && steps < kMaxPhysicsSteps) {
-        physicsAccumulator_ -= PhysicsSettings::kStep;
-        ++steps;
+    const int steps = physicsSteps_.take(time_.deltaTime());
+    for (int i = 0; i < steps; ++i) {
         physicsWorld_->step(physicsSettings_, PhysicsSettings::kStep);
         // Copy: a handler may add or remove colliders, which changes the world's list.
         frameContacts_.assign(physicsWorld_->entered().begin(), physicsWorld_->entered().end());
         for (const ContactPair& p : frameContacts_) {
             dispatch(p);
         }
-    }
-    if (steps == kMaxPhysicsSteps) {
-        physicsAccumulator_ = std::min(physicsAccumulator_, PhysicsSettings::kStep);
     }
     return steps;
 }

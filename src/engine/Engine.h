@@ -10,6 +10,7 @@
 #include "engine/Overlay.h"
 #include "engine/SimulationTap.h"
 #include "engine/log/EngineLog.h"
+#include "engine/physics/FixedSteps.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineScene.h"
 #include "engine/ui/PauseScreen.h"
@@ -219,7 +220,7 @@ class Engine final : public Game {
     Presenter* presenter_ = nullptr;
     SimulationTap* tap_ = nullptr;
     std::unique_ptr<Inset> inset_;
-    float physicsAccumulator_ = 0.0f;
+    FixedSteps physicsSteps_;
     double lastSceneChangeSeconds_ = 0.0;
     FrameBreakdown breakdown_;
     int pendingScene_ = -1;

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/FixedSteps.h"
 #include "platform/Behaviour.h"
 #include "platform/Collider.h"
+#include "platform/PhysicsSettings.h"
 #include "platform/RigidBody.h"
+#include "platform/Time.h"
 #include "support/TestWorld.h"
 
 namespace ch {
@@ -86,6 +89,38 @@ TEST_F(PhysicsFixture, ABallMadeKinematicWhereItLiesDoesNotEnterItsVolumeAgain) 
     EXPECT_EQ(of("Ball").hits, (std::vector<std::string>{"enter Volume", "hit Floor"}));
     const auto& heard = of("Volume").hits;
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "enter Ball"), 1);
+}
+
+}  // namespace
+}  // namespace ch
+
+namespace ch {
+namespace {
+
+// The steps a frame at the game delta's cap needs, with up to a step's time carried over from
+// the frame before: what a frame may run, and no more.
+constexpr int kStepsAtTheCap =
+    static_cast<int>((Time::kMaxGameDelta + PhysicsSettings::kStep) / PhysicsSettings::kStep);
+
+TEST(FixedSteps, FramesAtTheDeltasCapLoseNoTime) {
+    FixedSteps steps;
+    int total = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const int n = steps.take(Time::kMaxGameDelta);
+        EXPECT_LE(n, kStepsAtTheCap);
+        total += n;
+    }
+    // 100 game seconds in steps of 0.02: all of them, but for what is still carried.
+    EXPECT_NEAR(static_cast<float>(total) * PhysicsSettings::kStep + steps.carried(), 100.0f,
+                0.01f);
+}
+
+TEST(FixedSteps, AStallRunsNoMoreThanAFrameAtTheCapNeedsAndDropsTheRest) {
+    FixedSteps steps;
+    EXPECT_EQ(steps.take(10.0f), kStepsAtTheCap);
+    EXPECT_LE(steps.carried(), PhysicsSettings::kStep);
+    // The next ordinary frame runs as if nothing had happened.
+    EXPECT_LE(steps.take(1.0f / 60.0f), 1);
 }
 
 }  // namespace
