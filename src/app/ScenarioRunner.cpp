@@ -1,6 +1,5 @@
 #include "app/ScenarioRunner.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -42,211 +41,16 @@ W* widgetOn(Engine& engine, const std::string& name, std::string& error, const c
     return w;
 }
 
-// The longest scenario line read, in bytes. A command is a short JSON object; the bound keeps a
-// file without line breaks (a device, a binary) from growing memory without end.
-constexpr std::size_t kMaxLineBytes = 1024 * 1024;
-
-enum class LineRead { line, end, tooLong };
-
-// One line without its '\n', as std::getline reads it, but never more than kMaxLineBytes.
-LineRead readLine(std::istream& in, std::string& line) {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer == nullptr) {
-        return LineRead::end;
-    }
-    using Traits = std::streambuf::traits_type;
-    bool any = false;
-    for (Traits::int_type c = buffer->sbumpc(); !Traits::eq_int_type(c, Traits::eof());
-         c = buffer->sbumpc()) {
-        any = true;
-        if (Traits::to_char_type(c) == '\n') {
-            return LineRead::line;
-        }
-        if (line.size() == kMaxLineBytes) {
-            return LineRead::tooLong;
-        }
-        line.push_back(Traits::to_char_type(c));
-    }
-    return any ? LineRead::line : LineRead::end;
-}
-
-// Reads a number of either JSON kind.
-bool number(const nlohmann::json& v, double& out) {
-    if (!v.is_number()) {
-        return false;
-    }
-    out = v.get<double>();
-    return true;
-}
-
-bool point(const nlohmann::json& v, Vec2& out) {
-    double x = 0, y = 0;
-    if (!v.is_array() || v.size() != 2 || !number(v[0], x) || !number(v[1], y)) {
-        return false;
-    }
-    out = Vec2(static_cast<float>(x), static_cast<float>(y));
-    return true;
-}
-
-// The one argument of a one-command line.
-const nlohmann::json& argOf(const nlohmann::json& line) {
-    return line.begin().value();
-}
-
-// ["NAME", something]: the widget's name and what goes into it.
-bool nameAnd(const nlohmann::json& arg, bool (*second)(const nlohmann::json&)) {
-    return arg.is_array() && arg.size() == 2 && arg[0].is_string() && second(arg[1]);
-}
-
-constexpr const char* kSetNeeds = "\"set\" needs a key and one of \"int\", \"float\", \"string\"";
-
-bool parseSet(const nlohmann::json& line, ScenarioRunner::Step& step, std::string& error) {
-    if (!line["set"].is_string() || line.size() != 2) {
-        error = kSetNeeds;
-        return false;
-    }
-    step.key = line["set"].get<std::string>();
-    if (line.contains("int") && line["int"].is_number_integer()) {
-        const auto v = line["int"].get<std::int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX) {
-            error = "\"int\" out of the 32-bit range";
-            return false;
-        }
-        step.value = static_cast<std::int32_t>(v);
-    } else if (line.contains("float") && line["float"].is_number()) {
-        step.value = line["float"].get<float>();
-    } else if (line.contains("string") && line["string"].is_string()) {
-        step.value = line["string"].get<std::string>();
-    } else {
-        error = kSetNeeds;
-        return false;
-    }
-    return true;
-}
-
-bool parseLoad(const nlohmann::json& line, ScenarioRunner::Step& step, std::string& error) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_number_integer()) {
-        return false;
-    }
-    const int index = arg.get<int>();
-    if (index < 0 || index >= kSceneCount) {
-        error = "no scene " + std::to_string(index);
-        return false;
-    }
-    step.count = index;
-    return true;
-}
-
-bool parseFrames(const nlohmann::json& line, ScenarioRunner::Step& step, std::string&) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_number_integer() || arg.get<long>() < 0) {
-        return false;
-    }
-    step.count = arg.get<long>();
-    return true;
-}
-
-bool parseName(const nlohmann::json& line, ScenarioRunner::Step& step, std::string&) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_string()) {
-        return false;
-    }
-    step.key = arg.get<std::string>();
-    return true;
-}
-
-bool parseType(const nlohmann::json& line, ScenarioRunner::Step& step, std::string&) {
-    const nlohmann::json& arg = argOf(line);
-    if (!nameAnd(arg, [](const nlohmann::json& v) { return v.is_string(); })) {
-        return false;
-    }
-    step.key = arg[0].get<std::string>();
-    step.value = arg[1].get<std::string>();
-    return true;
-}
-
-bool parseChoose(const nlohmann::json& line, ScenarioRunner::Step& step, std::string&) {
-    const nlohmann::json& arg = argOf(line);
-    if (!nameAnd(arg, [](const nlohmann::json& v) { return v.is_number_integer(); })) {
-        return false;
-    }
-    step.key = arg[0].get<std::string>();
-    step.count = arg[1].get<int>();
-    return true;
-}
-
-bool parseSlide(const nlohmann::json& line, ScenarioRunner::Step& step, std::string&) {
-    const nlohmann::json& arg = argOf(line);
-    if (!nameAnd(arg, [](const nlohmann::json& v) { return v.is_number(); })) {
-        return false;
-    }
-    step.key = arg[0].get<std::string>();
-    step.amount = arg[1].get<float>();
-    return true;
-}
-
-bool parseTap(const nlohmann::json& line, ScenarioRunner::Step& step, std::string& error) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_array() || arg.size() != 2) {
-        return false;
-    }
-    if (!point(arg, step.at)) {
-        error = "\"tap\" needs [X, Y]";
-        return false;
-    }
-    return true;
-}
-
-bool parseDrag(const nlohmann::json& line, ScenarioRunner::Step& step, std::string& error) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_object() || !arg.contains("dx") || !arg.contains("frames")) {
-        return false;
-    }
-    double dx = 0;
-    if (!number(arg["dx"], dx) || !arg["frames"].is_number_integer() ||
-        arg["frames"].get<long>() < 1) {
-        error = "\"drag\" needs {\"dx\":DX,\"frames\":N} with N >= 1";
-        return false;
-    }
-    if (arg.contains("from") && !point(arg["from"], step.at)) {
-        error = "\"from\" needs [X, Y]";
-        return false;
-    }
-    step.amount = static_cast<float>(dx);
-    step.count = arg["frames"].get<long>();
-    return true;
-}
-
-bool parseSnapshot(const nlohmann::json& line, ScenarioRunner::Step& step, std::string& error) {
-    const nlohmann::json& arg = argOf(line);
-    if (!arg.is_array()) {
-        return false;
-    }
-    for (const auto& n : arg) {
-        if (!n.is_string()) {
-            error = "\"snapshot\" takes a list of object names";
-            return false;
-        }
-        step.names.push_back(n.get<std::string>());
-    }
-    return true;
-}
-
-bool parseLog(const nlohmann::json& line, ScenarioRunner::Step&, std::string&) {
-    return argOf(line).is_boolean();
-}
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
-const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::runs() {
     using R = ScenarioRunner;
     using S = const Step&;
     using E = std::string&;
     static const std::vector<Command> table{
-        {"set", parseSet,
+        {"set",
          [](R& r, S s, E) {
              Store& store = r.engine_.store();
              std::visit(
@@ -263,18 +67,18 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  s.value);
              return true;
          }},
-        {"load", parseLoad,
+        {"load",
          [](R& r, S s, E) {
              r.engine_.loadScene(static_cast<int>(s.count));
              return true;
          }},
-        {"frames", parseFrames,
+        {"frames",
          [](R& r, S s, E) {
              r.runFrames(s.count);
              return true;
          }},
-        {"press", parseName, [](R& r, S s, E e) { return r.pressOn(s, e); }},
-        {"type", parseType,
+        {"press", [](R& r, S s, E e) { return r.pressOn(s, e); }},
+        {"type",
          [](R& r, S s, E e) {
              auto* t = widgetOn<TextEntry>(r.engine_, s.key, e, "text entry");
              if (t != nullptr) {
@@ -282,7 +86,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              }
              return t != nullptr;
          }},
-        {"choose", parseChoose,
+        {"choose",
          [](R& r, S s, E e) {
              auto* d = widgetOn<Dropdown>(r.engine_, s.key, e, "drop-down");
              if (d != nullptr) {
@@ -290,7 +94,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              }
              return d != nullptr;
          }},
-        {"slide", parseSlide,
+        {"slide",
          [](R& r, S s, E e) {
              auto* w = widgetOn<Slider>(r.engine_, s.key, e, "slider");
              if (w != nullptr) {
@@ -298,23 +102,23 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              }
              return w != nullptr;
          }},
-        {"tap", parseTap,
+        {"tap",
          [](R& r, S s, E) {
              r.engine_.pushPointer({PointerEvent::Kind::Down, 0, s.at});
              r.afterNextFrame_.push_back({PointerEvent::Kind::Up, 0, s.at});
              return true;
          }},
-        {"drag", parseDrag,
+        {"drag",
          [](R& r, S s, E) {
              r.drag(s);
              return true;
          }},
-        {"snapshot", parseSnapshot,
+        {"snapshot",
          [](R& r, S s, E) {
              r.out_ << r.snapshot(s.names) << '\n';
              return true;
          }},
-        {"log", parseLog,
+        {"log",
          [](R& r, S, E) {
              r.printLog();
              return true;
@@ -324,7 +128,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
 }
 
 const ScenarioRunner::Command* ScenarioRunner::command(std::string_view name) {
-    for (const Command& c : commands()) {
+    for (const Command& c : runs()) {
         if (name == c.name) {
             return &c;
         }
@@ -336,12 +140,12 @@ bool ScenarioRunner::run(std::istream& in, std::string& error) {
     std::string line;
     int number = 0;
     while (true) {
-        const LineRead read = readLine(in, line);
-        if (read == LineRead::end) {
+        const auto read = ScenarioReader::readLine(in, line);
+        if (read == ScenarioReader::LineRead::end) {
             break;
         }
         ++number;
-        if (read == LineRead::tooLong) {
+        if (read == ScenarioReader::LineRead::tooLong) {
             error = "scenario line " + std::to_string(number) +
                     ": longer than 1 MiB (a line holds one command)";
             return false;
@@ -368,47 +172,21 @@ void ScenarioRunner::runFrames(long n) {
     }
 }
 
-bool ScenarioRunner::parse(const std::string& line, Step& step, std::string& error) {
-    step = Step{};
-    if (line.find_first_not_of(" \t\r") == std::string::npos) {
-        return true;
-    }
-    const nlohmann::json cmd = nlohmann::json::parse(line, nullptr, false);
-    if (cmd.is_discarded() || !cmd.is_object() || cmd.empty()) {
-        error = "not a JSON object: " + line;
-        return false;
-    }
-    // "set" carries its value beside its key; every other command is alone on its line.
-    if (!cmd.contains("set") && cmd.size() != 1) {
-        error = "one command per line: " + line;
-        return false;
-    }
-    step.command = cmd.contains("set") ? "set" : cmd.begin().key();
-    const Command* c = command(step.command);
-    try {
-        if (c != nullptr && c->parse(cmd, step, error)) {
-            return true;
-        }
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("bad argument: ") + e.what();
-        return false;
-    }
-    if (error.empty()) {
-        error = "unknown command or bad argument: " + line;
-    }
-    return false;
-}
-
 bool ScenarioRunner::runLine(const std::string& line, std::string& error) {
     Step step;
-    return parse(line, step, error) && runStep(step, error);
+    return ScenarioReader::parse(line, step, error) && runStep(step, error);
 }
 
 bool ScenarioRunner::runStep(const Step& step, std::string& error) {
     if (step.command.empty()) {
         return true;
     }
-    if (!command(step.command)->run(*this, step, error)) {
+    const Command* c = command(step.command);
+    if (c == nullptr) {
+        error = "no way to run \"" + step.command + "\"";
+        return false;
+    }
+    if (!c->run(*this, step, error)) {
         return false;
     }
     out_.flush();

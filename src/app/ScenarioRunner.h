@@ -1,13 +1,13 @@
 #pragma once
 
 #include <istream>
-#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/ScenarioReader.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 
@@ -47,30 +47,20 @@ class ScenarioRunner {
     /// "takeScore", "takeMoney" and "lastTimeScale".
     std::string snapshot(const std::vector<std::string>& names) const;
 
-    /// A command read from its line and checked, not yet run: the command's name and what its
-    /// argument said (which fields hold what is the command's own business).
-    struct Step {
-        std::string command;
-        std::string key;  ///< set: the store's key; press...: the object's name
-        std::variant<std::monostate, std::int32_t, float, std::string> value;  ///< set, type
-        long count = 0;                  ///< load: the scene; frames, drag: the frames
-        Vec2 at{0.0f};                   ///< tap: where; drag: where from
-        float amount = 0.0f;             ///< slide: the value; drag: canvas units right
-        std::vector<std::string> names;  ///< snapshot
-    };
-    /// Reads one line into a step without running anything: false, with `error` set, for a
-    /// line that is no command (a blank line is an empty command, run as nothing).
-    static bool parse(const std::string& line, Step& step, std::string& error);
+    using Step = ScenarioReader::Step;
+    /// Whether the runner runs the command of that name.
+    static bool runs(std::string_view command) {
+        return ScenarioRunner::command(command) != nullptr;
+    }
 
   private:
-    /// One command: its name, how its line is read and how it is run.
+    /// One command as it runs: its name (the reader's) and what it does.
     struct Command {
         const char* name;
-        bool (*parse)(const nlohmann::json& line, Step& step, std::string& error);
         bool (*run)(ScenarioRunner& runner, const Step& step, std::string& error);
     };
     static const Command* command(std::string_view name);
-    static const std::vector<Command>& commands();
+    static const std::vector<Command>& runs();
 
     bool runStep(const Step& step, std::string& error);
     void runFrames(long n);

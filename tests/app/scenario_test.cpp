@@ -126,9 +126,9 @@ TEST(ScenarioParse, EachLineIsReadIntoItsCommandWithoutRunningIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ScenarioRunner::Step step;
+        ScenarioReader::Step step;
         std::string error;
-        const bool ok = ScenarioRunner::parse(c.line, step, error);
+        const bool ok = ScenarioReader::parse(c.line, step, error);
         EXPECT_EQ(ok, c.command != nullptr) << error;
         if (ok) {
             EXPECT_EQ(step.command, c.command);
@@ -136,10 +136,14 @@ TEST(ScenarioParse, EachLineIsReadIntoItsCommandWithoutRunningIt) {
             EXPECT_FALSE(error.empty());
         }
     }
-    ScenarioRunner::Step drag;
+    // Every command read has its way to run.
+    for (const std::string_view command : ScenarioReader::commands()) {
+        EXPECT_TRUE(ScenarioRunner::runs(command)) << command;
+    }
+    ScenarioReader::Step drag;
     std::string error;
     ASSERT_TRUE(
-        ScenarioRunner::parse("{\"drag\":{\"dx\":5,\"frames\":3,\"from\":[0,1]}}", drag, error));
+        ScenarioReader::parse("{\"drag\":{\"dx\":5,\"frames\":3,\"from\":[0,1]}}", drag, error));
     EXPECT_EQ(drag.amount, 5.0f);
     EXPECT_EQ(drag.count, 3);
     EXPECT_EQ(drag.at, Vec2(0.0f, 1.0f));
