@@ -122,8 +122,8 @@ void BM_EncodePlayersDrags(benchmark::State& state) {
                 if (jerky) {
                     speed = {step(dice), step(dice) * 0.1f};
                 } else {
-                    speed = glm::clamp(speed + Vec2(push(dice), push(dice) * 0.1f), Vec2(-60.0f),
-                                       Vec2(60.0f));
+                    speed = min(max(speed + Vec2(push(dice), push(dice) * 0.1f), Vec2(-60.0f)),
+                                Vec2(60.0f));
                 }
                 at = PointerMapper::onGrid(
                     {std::clamp(at.x + speed.x, -540.0f, 540.0f), at.y + speed.y});

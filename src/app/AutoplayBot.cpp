@@ -249,7 +249,7 @@ float AutoplayBot::turnNeeded(const RunView& run, bool miss) const {
     }
     const Vec3 pivot = column->position();
     const Vec3 p = best->position();
-    const float side = glm::degrees(std::atan2(p.y - pivot.y, p.x - pivot.x));
+    const float side = degrees(std::atan2(p.y - pivot.y, p.x - pivot.x));
     // The top is at 90 degrees; a hop meant to miss takes its platform to the bottom.
     return wrapDegrees((miss ? -90.0f : 90.0f) - side);
 }

@@ -40,7 +40,7 @@ class OverlayControl {
         return false;
     }
     bool contains(Vec2 p) const {
-        const Vec2 d = glm::abs(p - center_);
+        const Vec2 d = abs(p - center_);
         return d.x <= size_.x * 0.5f && d.y <= size_.y * 0.5f;
     }
     /// Forgets the pointers that went down on it.

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <glm/gtc/quaternion.hpp>
 
 namespace ch {
 
@@ -44,10 +43,18 @@ std::string formatGeneral(float value) {
     return text;
 }
 
+namespace {
+// A turn of `radians` about the unit `axis`.
+Quat angleAxis(float radians, Vec3 axis) {
+    const float s = std::sin(radians * 0.5f);
+    return {std::cos(radians * 0.5f), axis * s};
+}
+}  // namespace
+
 Quat eulerDegrees(Vec3 e) {
-    const Quat roll = glm::angleAxis(glm::radians(e.z), Vec3(0, 0, 1));
-    const Quat pitch = glm::angleAxis(glm::radians(e.x), Vec3(1, 0, 0));
-    const Quat yaw = glm::angleAxis(glm::radians(e.y), Vec3(0, 1, 0));
+    const Quat roll = angleAxis(radians(e.z), Vec3(0, 0, 1));
+    const Quat pitch = angleAxis(radians(e.x), Vec3(1, 0, 0));
+    const Quat yaw = angleAxis(radians(e.y), Vec3(0, 1, 0));
     return yaw * pitch * roll;
 }
 
@@ -71,10 +78,10 @@ float wrapDegrees(float d) {
 Vec3 toEulerDegrees(Quat q) {
     // R = Ry(yaw) * Rx(pitch) * Rz(roll). Its third column is (cx*sy, -sx, cx*cy) and its
     // second row is (cx*sz, cx*cz, -sx).
-    q = glm::normalize(q);
+    q = normalize(q);
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     const float m12 = 2.0f * (y * z - w * x);  // row 1, column 2: -sin(pitch)
-    const float sx = glm::clamp(-m12, -1.0f, 1.0f);
+    const float sx = minOf(maxOf(-m12, -1.0f), 1.0f);
     float pitch = std::asin(sx);
     float yaw = 0.0f;
     float roll = 0.0f;
@@ -91,31 +98,30 @@ Vec3 toEulerDegrees(Quat q) {
         const float m20 = 2.0f * (x * z - w * y);
         yaw = std::atan2(-m20, m00);
     }
-    return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)),
-            wrapDegrees(glm::degrees(roll))};
+    return {wrapDegrees(degrees(pitch)), wrapDegrees(degrees(yaw)), wrapDegrees(degrees(roll))};
 }
 
 Quat angleAxisDegrees(float degrees, Vec3 axis) {
-    const float len = glm::length(axis);
+    const float len = length(axis);
     if (len <= 0.0f) {
         return Quat(1, 0, 0, 0);
     }
-    return glm::angleAxis(degrees * kDegToRad, axis / len);
+    return angleAxis(degrees * kDegToRad, axis / len);
 }
 
 Vec3 lerpClamped(Vec3 from, Vec3 to, float t) {
-    t = glm::clamp(t, 0.0f, 1.0f);
+    t = minOf(maxOf(t, 0.0f), 1.0f);
     return from + (to - from) * t;
 }
 
 Quat nlerpClamped(Quat from, Quat to, float t) {
-    t = glm::clamp(t, 0.0f, 1.0f);
-    if (glm::dot(from, to) < 0.0f) {
+    t = minOf(maxOf(t, 0.0f), 1.0f);
+    if (dot(from, to) < 0.0f) {
         to = -to;
     }
     const Quat q(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
                  from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
-    return glm::normalize(q);
+    return normalize(q);
 }
 
 Vec3 rotateAbout(Vec3 point, Vec3 pivot, Vec3 axis, float degrees) {

@@ -77,7 +77,7 @@ void SceneObject::updateWorld() const {
         const Quat pr = parent_->rotation();
         const Vec3 ps = parent_->lossyScale();
         worldPosition_ = pp + pr * (ps * localPosition_);
-        worldRotation_ = glm::normalize(pr * localRotation_);
+        worldRotation_ = normalize(pr * localRotation_);
         worldScale_ = ps * localScale_;
     }
     worldDirty_ = false;
@@ -103,7 +103,7 @@ void SceneObject::setPosition(Vec3 world) {
         localPosition_ = world;
     } else {
         const Vec3 ps = parent_->lossyScale();
-        const Vec3 local = glm::inverse(parent_->rotation()) * (world - parent_->position());
+        const Vec3 local = inverse(parent_->rotation()) * (world - parent_->position());
         localPosition_ = Vec3(ps.x != 0 ? local.x / ps.x : 0.0f, ps.y != 0 ? local.y / ps.y : 0.0f,
                               ps.z != 0 ? local.z / ps.z : 0.0f);
     }
@@ -111,9 +111,8 @@ void SceneObject::setPosition(Vec3 world) {
 }
 
 void SceneObject::setRotation(Quat world) {
-    world = glm::normalize(world);
-    localRotation_ =
-        parent_ == nullptr ? world : glm::normalize(glm::inverse(parent_->rotation()) * world);
+    world = normalize(world);
+    localRotation_ = parent_ == nullptr ? world : normalize(inverse(parent_->rotation()) * world);
     markPoseChanged();
 }
 
@@ -128,7 +127,7 @@ void SceneObject::setLocalPosition(Vec3 local) {
 }
 
 void SceneObject::setLocalRotation(Quat local) {
-    localRotation_ = glm::normalize(local);
+    localRotation_ = normalize(local);
     markPoseChanged();
 }
 

@@ -57,9 +57,8 @@ TEST_F(GeneratorFixture, EachSideHasItsPlaceAndPitch) {
         generator->CreatePlatforms();
         SceneObject& p = *column->children().back();
         EXPECT_EQ(p.name(), "Plat(Clone)");
-        EXPECT_NEAR(glm::distance(p.position(), s.position), 0.0f, 1e-5f) << s.rotating;
-        EXPECT_NEAR(glm::distance(p.rotation() * Vec3(0, 0, 1), s.outward), 0.0f, 1e-5f)
-            << s.rotating;
+        EXPECT_NEAR(distance(p.position(), s.position), 0.0f, 1e-5f) << s.rotating;
+        EXPECT_NEAR(distance(p.rotation() * Vec3(0, 0, 1), s.outward), 0.0f, 1e-5f) << s.rotating;
         // Every platform lies along the run: its own x axis is the world's z line.
         EXPECT_NEAR(std::abs((p.rotation() * Vec3(1, 0, 0)).z), 1.0f, 1e-5f);
     }
@@ -81,10 +80,10 @@ TEST_F(GeneratorFixture, PositionsAreWorldSidesWhateverTheColumnsTurn) {
     generator->rotating = 1;
     generator->CreatePlatforms();
     SceneObject& p = *column->children().back();
-    EXPECT_NEAR(glm::distance(p.position(), Vec3(0, -0.635f, 5)), 0.0f, 1e-5f);
+    EXPECT_NEAR(distance(p.position(), Vec3(0, -0.635f, 5)), 0.0f, 1e-5f);
     // Turning the column carries it along.
     column->rotateAround(column->position(), {0, 0, 1}, 90);
-    EXPECT_NEAR(glm::distance(p.position(), Vec3(-2.025f, -2.66f, 5)), 0.0f, 1e-4f);
+    EXPECT_NEAR(distance(p.position(), Vec3(-2.025f, -2.66f, 5)), 0.0f, 1e-4f);
 }
 
 TEST_F(GeneratorFixture, TokensByKindAndSide) {
@@ -102,7 +101,7 @@ TEST_F(GeneratorFixture, TokensByKindAndSide) {
         generator->CreateTokens();
         SceneObject& t = *column->children().back();
         EXPECT_EQ(t.name(), s.name);
-        EXPECT_NEAR(glm::distance(t.position(), s.position), 0.0f, 1e-5f) << s.name;
+        EXPECT_NEAR(distance(t.position(), s.position), 0.0f, 1e-5f) << s.name;
         EXPECT_EQ(t.parent(), column);
     }
     generator->rotatingToken = 5;

@@ -54,8 +54,8 @@ TEST(BackKey, TheSettingsCloseTheirFieldFirstAndThenThemselves) {
     BackScene s(0);
     s.press(names::kOpenSettings);
     const Vec3 field = s.at(names::kUserNameEntry);
-    s.world.engine().pushPointer({PointerEvent::Kind::Down, 0, Vec2(field)});
-    s.world.engine().pushPointer({PointerEvent::Kind::Up, 0, Vec2(field)});
+    s.world.engine().pushPointer({PointerEvent::Kind::Down, 0, Vec2(field.x, field.y)});
+    s.world.engine().pushPointer({PointerEvent::Kind::Up, 0, Vec2(field.x, field.y)});
     s.world.frames(1);
     ASSERT_NE(s.world.engine().ui().focused(), nullptr);
     s.back();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/GlmBridge.h"
 #include "game/SceneNames.h"
 #include "game/menus/ClickPlay.h"
 #include "game/menus/ExamineBall.h"
@@ -229,12 +230,12 @@ TEST(MainMenuScene, PlayStopsTheOrbitAndTurnsTheCameraHome) {
     g.world.start(0);
     g.world.frames(60);
     SceneObject& rotor = g.world.object(names::kCamRotor);
-    ASSERT_GT(std::abs(glm::angle(rotor.rotation())), 0.1f);
+    ASSERT_GT(std::abs(glm::angle(toGlm(rotor.rotation()))), 0.1f);
     g.press(names::kPlay);
     g.world.frames(120);  // two game seconds: the run is asked for after 2.5
     EXPECT_EQ(g.world.game().sceneIndex(), 0);
     EXPECT_FALSE(rotor.get<RotCam>()->enabled());
-    EXPECT_LT(std::abs(glm::angle(rotor.rotation())), glm::radians(0.1f));
+    EXPECT_LT(std::abs(glm::angle(toGlm(rotor.rotation()))), glm::radians(0.1f));
 }
 
 }  // namespace

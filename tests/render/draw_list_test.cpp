@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
 
+#include "bridge/GlmBridge.h"
 #include "content/assets/MeshBuilder.h"
 #include "engine/render/DrawList.h"
 #include "platform/Camera.h"
@@ -144,8 +145,8 @@ TEST(DrawList, ACoarseSphereStraysFromTheOutlineByAtMostItsError) {
             const Vec3 a = coarse.vertices[coarse.indices[i]].position;
             const Vec3 b = coarse.vertices[coarse.indices[i + 1]].position;
             const Vec3 c = coarse.vertices[coarse.indices[i + 2]].position;
-            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-            nearest = std::min(nearest, glm::dot(n, a));  // the face's plane from the centre
+            const Vec3 n = normalize(cross(b - a, c - a));
+            nearest = std::min(nearest, dot(n, a));  // the face's plane from the centre
         }
         EXPECT_GE(nearest, 0.5f * (1.0f - ball->coarseError) - 1e-5f) << rings << "x" << segments;
         // And the bound is not loose by more than a fifth.
@@ -226,7 +227,7 @@ TEST(DrawList, TheFirstLiveCameraAndLightSetTheView) {
         scene.create("second").add<Camera>();
         SceneObject& sun = scene.create("sun");
         // Shining straight down: the way to the light is up.
-        sun.setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f)));
+        sun.setRotation(fromGlm(glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f))));
         Light& l = sun.add<Light>();
         l.color = Color{1.0f, 0.5f, 0.25f, 1.0f};
         l.intensity = 2.0f;
@@ -306,7 +307,7 @@ DrawList buildAt(test::TestWorld& world, int level, const ParticleSystem& partic
 float lightOf(const std::vector<DrawList::Sprite>& sprites, const DrawList::View& v) {
     float light = 0.0f;
     for (const DrawList::Sprite& s : sprites) {
-        const float depth = glm::dot(Vec3(s.x, s.y, s.z) - v.eye, v.forward);
+        const float depth = dot(Vec3(s.x, s.y, s.z) - v.eye, v.forward);
         light +=
             s.a * (s.size * v.projectionScale.x / depth) * (s.size * v.projectionScale.y / depth);
     }

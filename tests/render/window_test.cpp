@@ -84,8 +84,8 @@ TEST(Letterbox, ATallerWindowSeesMoreAboveAndBelowAndAsFarToEitherSide) {
         const float wider = fieldOfViewFor(fov, aspect);
         EXPECT_GT(wider, fov) << aspect;
         // The half-width seen stays that of the 9:16 view.
-        const float halfWidth = std::tan(glm::radians(wider) * 0.5f) * aspect;
-        EXPECT_NEAR(halfWidth, std::tan(glm::radians(fov) * 0.5f) * canvas, 1e-5f) << aspect;
+        const float halfWidth = std::tan(radians(wider) * 0.5f) * aspect;
+        EXPECT_NEAR(halfWidth, std::tan(radians(fov) * 0.5f) * canvas, 1e-5f) << aspect;
     }
     EXPECT_EQ(fieldOfViewFor(fov, 0.0f), fov);  // no window yet
 }

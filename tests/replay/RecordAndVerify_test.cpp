@@ -9,6 +9,7 @@
 #include "app/AutoplayBot.h"
 #include "app/RecordedAds.h"
 #include "app/RunRecorder.h"
+#include "bridge/GlmBridge.h"
 #include "engine/Engine.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/net/OfflineHttpClient.h"
@@ -184,7 +185,7 @@ std::vector<Vec3> courseOf(Engine& engine) {
     for (const SceneObject* o : engine.scene().objects()) {
         if (o->compareTag("ground")) {
             course.push_back(o->position());
-            course.push_back(glm::eulerAngles(o->rotation()));
+            course.push_back(fromGlm(glm::eulerAngles(toGlm(o->rotation()))));
         }
     }
     return course;

@@ -34,7 +34,7 @@ struct RotatorFixture {
         world.frames(2);
         // Seen from behind the turn is clockwise for a drag to the right: negative about +z.
         const Quat r = world.object(names::kColumn).rotation();
-        return glm::degrees(2.0f * std::atan2(r.z, r.w));
+        return degrees(2.0f * std::atan2(r.z, r.w));
     }
 };
 
@@ -60,7 +60,7 @@ TEST(Rotator, TheTurnFollowsTheFingersMovement) {
     RotatorFixture left(100);
     EXPECT_NEAR(left.dragDegrees(-270, 3), -2 * quarterWidth, 1e-3f);
     // The pivot stays where it is.
-    EXPECT_NEAR(glm::distance(left.world.object(names::kColumn).position(), Vec3(0, -2.66f, 0)), 0,
+    EXPECT_NEAR(distance(left.world.object(names::kColumn).position(), Vec3(0, -2.66f, 0)), 0,
                 1e-6f);
 }
 

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "bridge/GlmBridge.h"
 #include "content/assets/MeshBuilder.h"
 
 namespace ch {
@@ -24,14 +25,14 @@ MeshData toTokenFrame(const MeshData& seen) {
 
 // A bar from `a` to `b`, `width` wide: a convex quad.
 std::vector<Vec2> bar(Vec2 a, Vec2 b, float width) {
-    const Vec2 d = glm::normalize(b - a);
+    const Vec2 d = normalize(b - a);
     const Vec2 n(-d.y * width * 0.5f, d.x * width * 0.5f);
     return {a + n, b + n, b - n, a - n};
 }
 
 mat4 along(Vec3 at, float degreesAboutX) {
-    return glm::rotate(glm::translate(mat4(1.0f), at), glm::radians(degreesAboutX),
-                       Vec3(1.0f, 0.0f, 0.0f));
+    return glm::rotate(glm::translate(mat4(1.0f), toGlm(at)), glm::radians(degreesAboutX),
+                       glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 // Two tanks with nozzles, the frame the jetpack and its token share (y up, z forward).
@@ -54,7 +55,7 @@ void addJetpackBody(MeshData& m, bool flames) {
     }
     // The back plate and two straps joining the tanks.
     MeshBuilder::append(m, MeshBuilder::prism(bar({0.0f, -0.2f}, {0.0f, 0.3f}, 0.22f), 0.05f, 1.0f),
-                        glm::translate(mat4(1.0f), Vec3(0.0f, 0.0f, 0.1f)));
+                        glm::translate(mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.1f)));
     for (float y : {-0.12f, 0.2f}) {
         MeshBuilder::append(m, MeshBuilder::prism(bar({-0.32f, y}, {0.32f, y}, 0.05f), 0.14f, 1.0f),
                             mat4(1.0f));
@@ -66,8 +67,9 @@ std::shared_ptr<const MeshData> GameModels::jetpackToken() {
     MeshData seen;
     addJetpackBody(seen, true);
     MeshData scaled;
-    MeshBuilder::append(scaled, seen,
-                        glm::scale(glm::translate(mat4(1.0f), Vec3(0.0f, 0.1f, 0.0f)), Vec3(1.1f)));
+    MeshBuilder::append(
+        scaled, seen,
+        glm::scale(glm::translate(mat4(1.0f), glm::vec3(0.0f, 0.1f, 0.0f)), glm::vec3(1.1f)));
     return MeshBuilder::share("jetpackToken", toTokenFrame(scaled));
 }
 

@@ -6,6 +6,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "bridge/GlmBridge.h"
+
 namespace ch {
 
 namespace {
@@ -16,10 +18,10 @@ void addCap(MeshData& m, const std::vector<Vec2>& ring, float z, float glow, boo
     const Vec3 n(0.0f, 0.0f, facingPlus ? 1.0f : -1.0f);
     Vec2 lo(1e9f), hi(-1e9f);
     for (const Vec2& p : ring) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+        lo = min(lo, p);
+        hi = max(hi, p);
     }
-    const Vec2 span = glm::max(hi - lo, Vec2(1e-6f));
+    const Vec2 span = max(hi - lo, Vec2(1e-6f));
     for (const Vec2& p : ring) {
         m.vertices.push_back({Vec3(p, z), n, (p - lo) / span, glow});
     }
@@ -95,10 +97,10 @@ std::shared_ptr<const MeshData> MeshBuilder::bevelledBox(std::string name, Vec3 
         for (float sign : {1.0f, -1.0f}) {
             const Vec3 n = axes[axis] * sign;
             const Vec3 u = axes[(axis + 1) % 3];
-            const Vec3 v = glm::cross(n, u);
-            const float hu = std::abs(glm::dot(h, u));
-            const float hv = std::abs(glm::dot(h, v));
-            const float hn = std::abs(glm::dot(h, n));
+            const Vec3 v = cross(n, u);
+            const float hu = std::abs(dot(h, u));
+            const float hv = std::abs(dot(h, v));
+            const float hn = std::abs(dot(h, n));
             const float bu = std::min(bevel, hu * 0.5f);
             const float bv = std::min(bevel, hv * 0.5f);
             const bool mapped = !uvOnOutwardFaceOnly || (axis == 2 && sign > 0.0f);
@@ -111,8 +113,7 @@ std::shared_ptr<const MeshData> MeshBuilder::bevelledBox(std::string name, Vec3 
                 const Vec2 uv = mapped
                                     ? Vec2(outerU[k] > 0 ? 1.0f : 0.0f, outerV[k] > 0 ? 1.0f : 0.0f)
                                     : Vec2(0.0f);
-                mesh->vertices.push_back(
-                    {p, glm::normalize(n * 0.6f + glm::normalize(p) * 0.4f), uv, 1.0f});
+                mesh->vertices.push_back({p, normalize(n * 0.6f + normalize(p) * 0.4f), uv, 1.0f});
             }
             for (int k = 0; k < 4; ++k) {
                 const float iu = outerU[k] > 0 ? hu - bu : -hu + bu;
@@ -211,9 +212,7 @@ MeshData MeshBuilder::cone(float radius, float h, int segments) {
         const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
         const float am = (a0 + a1) * 0.5f;
         const auto base = static_cast<std::uint32_t>(m.vertices.size());
-        auto normal = [&](float a) {
-            return glm::normalize(Vec3(std::cos(a), std::sin(a), slope));
-        };
+        auto normal = [&](float a) { return normalize(Vec3(std::cos(a), std::sin(a), slope)); };
         m.vertices.push_back({Vec3(std::cos(a0) * radius, std::sin(a0) * radius, -h), normal(a0),
                               Vec2(0.0f, 1.0f), 0.0f});
         m.vertices.push_back({Vec3(std::cos(a1) * radius, std::sin(a1) * radius, -h), normal(a1),
@@ -248,7 +247,7 @@ MeshData MeshBuilder::prism(const std::vector<Vec2>& outline, float h, float sid
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
         const Vec2 d = b - a;
-        const Vec3 n = glm::normalize(Vec3(d.y, -d.x, 0.0f));
+        const Vec3 n = normalize(Vec3(d.y, -d.x, 0.0f));
         const auto base = static_cast<std::uint32_t>(m.vertices.size());
         m.vertices.push_back({Vec3(a, -h), n, Vec2(0, 1), sideGlow});
         m.vertices.push_back({Vec3(b, -h), n, Vec2(1, 1), sideGlow});
@@ -266,8 +265,8 @@ void MeshBuilder::append(MeshData& into, const MeshData& part, const glm::mat4& 
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     for (const MeshVertex& v : part.vertices) {
         MeshVertex w = v;
-        w.position = Vec3(transform * glm::vec4(v.position, 1.0f));
-        w.normal = glm::normalize(normalMatrix * v.normal);
+        w.position = fromGlm(glm::vec3(transform * glm::vec4(toGlm(v.position), 1.0f)));
+        w.normal = fromGlm(glm::normalize(normalMatrix * toGlm(v.normal)));
         into.vertices.push_back(w);
     }
     for (std::uint32_t i : part.indices) {

@@ -25,7 +25,7 @@ Color scale(Color c, float k) {
 }
 
 bool inCircle(Vec2 p, Vec2 c, float r) {
-    return glm::distance(p, c) <= r;
+    return distance(p, c) <= r;
 }
 
 // 1 on a line of half-width `w` around the value `v` (in the same units), soft by `soft`.
@@ -38,7 +38,7 @@ bool ProceduralTextures::inStar(Vec2 p, Vec2 centre, float r, float angle) {
     // The star is the union of five triangles (centre, two inner corners around a point) and
     // the inner pentagon; test by angle sector.
     const Vec2 d = p - centre;
-    const float dist = glm::length(d);
+    const float dist = length(d);
     if (dist > r) {
         return false;
     }
@@ -201,7 +201,7 @@ std::shared_ptr<const TextureData> flagIndia() {
         [=](Vec2 uv) {
             const Vec2 p(uv.x * 1.5f, uv.y);
             const Vec2 c(0.75f, 0.5f);
-            const float r = glm::distance(p, c);
+            const float r = distance(p, c);
             const float wheel = 0.1333f;  // radius: 3/4 of the white band, halved
             if (r <= wheel) {
                 if (r >= wheel * 0.86f || r <= wheel * 0.2f) {
@@ -271,11 +271,11 @@ std::shared_ptr<const TextureData> ProceduralTextures::trail(int trail) {
                                                                    {0.55f, 0.8f, 0.1f}}};
                 float ring = 0.0f;
                 for (const auto& b : bubbles) {
-                    const float d = glm::distance(p, Vec2(b[0], b[1])) - b[2];
+                    const float d = distance(p, Vec2(b[0], b[1])) - b[2];
                     ring = std::max(ring, band(d, 0.02f, 0.025f));
                     // A glint on each bubble.
                     ring = std::max(
-                        ring, band(glm::distance(p, Vec2(b[0] - b[2] * 0.45f, b[1] - b[2] * 0.45f)),
+                        ring, band(distance(p, Vec2(b[0] - b[2] * 0.45f, b[1] - b[2] * 0.45f)),
                                    0.015f, 0.02f));
                 }
                 const Color glass = rgb(120, 200, 255).withAlpha(0.22f);
@@ -367,7 +367,7 @@ std::shared_ptr<const TextureData> ProceduralTextures::platformPattern(int skin)
                 }
                 const Vec2 p(uv.x * aspect, uv.y);
                 const Vec2 c(0.8f, 0.5f);
-                const float r = glm::distance(p, c);
+                const float r = distance(p, c);
                 if (r < 0.2f) {
                     return mixColor(yellow, orange, r / 0.2f);
                 }
@@ -451,7 +451,7 @@ std::shared_ptr<const TextureData> ProceduralTextures::ballPattern(int ball) {
                 };
                 const Vec2 a = mod(p, r) - h;
                 const Vec2 b = mod(p - h, r) - h;
-                const Vec2 g = glm::dot(a, a) < glm::dot(b, b) ? a : b;
+                const Vec2 g = dot(a, a) < dot(b, b) ? a : b;
                 const Vec2 q(std::abs(g.x), std::abs(g.y));
                 const float edge = 0.5f - std::max(q.x * 0.5f + q.y * 0.8660254f, q.x);
                 return scale(c, band(edge, 0.0f, 0.06f) * std::sin(uv.y * kPi));

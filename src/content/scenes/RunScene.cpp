@@ -291,14 +291,14 @@ void buildInRunDisplay(UiKit& kit, SceneObject& canvas, const RunTexts& t, RunPa
 // Distance from p to the segment a-b, less r: a capsule's signed distance.
 float capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
     const Vec2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t)) - r;
+    const float t = std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0f, 1.0f);
+    return length(p - (a + ab * t)) - r;
 }
 
 // A rounded box's signed distance: centre c, half size h, corner radius r.
 float roundedBox(Vec2 p, Vec2 c, Vec2 h, float r) {
-    const Vec2 q = glm::abs(p - c) - h + Vec2(r);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+    const Vec2 q = abs(p - c) - h + Vec2(r);
+    return length(max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
 
 // A hand with the index finger up, as a finger on the glass: light, with a dark rim so it

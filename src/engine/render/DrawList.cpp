@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
+#include "bridge/GlmBridge.h"
 #include "engine/scene/EngineScene.h"
 #include "engine/window/Letterbox.h"
 #include "platform/Camera.h"
@@ -31,7 +32,7 @@ struct FrustumPlanes {
     glm::vec4 planes[6];
     bool sphereOutside(Vec3 c, float r) const {
         for (const glm::vec4& p : planes) {
-            if (glm::dot(Vec3(p), c) + p.w < -r) {
+            if (glm::dot(glm::vec3(p), toGlm(c)) + p.w < -r) {
                 return true;
             }
         }
@@ -45,7 +46,7 @@ struct FrustumPlanes {
         const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
         FrustumPlanes f{{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2}};
         for (glm::vec4& p : f.planes) {
-            p /= glm::length(Vec3(p));
+            p /= glm::length(glm::vec3(p));
         }
         return f;
     }
@@ -81,7 +82,7 @@ float DrawList::radiusOf(const std::shared_ptr<const MeshData>& mesh) {
         b.source = mesh;
         b.radius = 0.0f;
         for (const MeshVertex& v : mesh->vertices) {
-            b.radius = std::max(b.radius, glm::length(v.position));
+            b.radius = std::max(b.radius, glm::length(toGlm(v.position)));
         }
     }
     return b.radius;
@@ -164,8 +165,8 @@ void DrawList::setView(const Camera* camera, const Light* light, const EngineSce
     }
     // Camera space: +x right, +y up, +z forward (left-handed), so the projection is the
     // left-handed one and +x lands on the right of the screen.
-    const glm::mat4 turn = glm::mat4_cast(rotation);
-    const glm::mat4 view = glm::transpose(turn) * glm::translate(glm::mat4(1.0f), -v.eye);
+    const glm::mat4 turn = glm::mat4_cast(toGlm(rotation));
+    const glm::mat4 view = glm::transpose(turn) * glm::translate(glm::mat4(1.0f), toGlm(-v.eye));
     const glm::mat4 projection =
         glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
     v.viewProjection = projection * view;
@@ -182,7 +183,7 @@ void DrawList::setView(const Camera* camera, const Light* light, const EngineSce
         v.lightColor = rgb(light->color) * light->intensity;
         v.ambient = rgb(light->ambient);
     } else {
-        v.toLight = glm::normalize(Vec3(0.3f, 1.0f, -0.4f));
+        v.toLight = fromGlm(glm::normalize(glm::vec3(0.3f, 1.0f, -0.4f)));
         v.lightColor = Vec3(0.8f);
         v.ambient = Vec3(0.3f);
     }
@@ -201,7 +202,7 @@ void DrawList::gatherMeshes(float coarseOutlinePixels, float viewPixelsHigh) {
         const Vec3 scale = o.lossyScale();
         const float radius =
             radiusOf(r->mesh) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-        const float depth = glm::dot(position - view_.eye, view_.forward);
+        const float depth = dot(position - view_.eye, view_.forward);
         // Outside the view, or wholly beyond the fog (where it would only show the fog colour).
         if (frustum.sphereOutside(position, radius) || depth - radius > view_.fogEnd) {
             ++stats_.culled;
@@ -314,7 +315,7 @@ void DrawList::buildTrail(const TrailRenderer& t, const QualityPreset& quality) 
 
 float DrawList::screenCover(Vec3 centre, float halfSize) const {
     const View& v = view_;
-    const glm::vec4 clip = v.viewProjection * glm::vec4(centre, 1.0f);
+    const glm::vec4 clip = v.viewProjection * glm::vec4(toGlm(centre), 1.0f);
     // A quad facing the camera lies at one depth (clip w): wholly before the near plane or past
     // the far one, it is clipped away.
     const float depth = clip.w;

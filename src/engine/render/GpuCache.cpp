@@ -65,7 +65,7 @@ const GpuMesh& GpuCache::mesh(const std::shared_ptr<const MeshData>& data) {
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(data->indices.size());
     for (const MeshVertex& v : data->vertices) {
-        m.radius = std::max(m.radius, glm::length(v.position));
+        m.radius = std::max(m.radius, length(v.position));
     }
     return meshes_.emplace(data.get(), std::move(entry)).first->second.gpu;
 }

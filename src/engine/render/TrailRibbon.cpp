@@ -25,8 +25,8 @@ void TrailRibbon::clear() {
 }
 
 void TrailRibbon::update(Vec3 head, float now, float life, float spacing) {
-    if (hasHead_ && (glm::distance(head, head_) > kTeleport ||
-                     (!points_.empty() && points_.back().time > now))) {
+    if (hasHead_ &&
+        (distance(head, head_) > kTeleport || (!points_.empty() && points_.back().time > now))) {
         clear();
     }
     if (!hasHead_) {
@@ -35,9 +35,9 @@ void TrailRibbon::update(Vec3 head, float now, float life, float spacing) {
         points_.push_back({head, now, 0.0f});
         return;
     }
-    headDistance_ += glm::distance(head, head_);
+    headDistance_ += distance(head, head_);
     head_ = head;
-    if (points_.empty() || glm::distance(points_.back().position, head) >= spacing) {
+    if (points_.empty() || distance(points_.back().position, head) >= spacing) {
         points_.push_back({head, now, headDistance_});
     }
     // Keep one point past the life, for the tail to be cut from.
@@ -68,7 +68,7 @@ void TrailRibbon::build(const TrailRenderer& trail, Vec3 eye, float now, float l
                             prev.distance + (p.distance - prev.distance) * t});
             break;
         }
-        if (glm::distance(p.position, path.back().position) > 1e-4f) {
+        if (distance(p.position, path.back().position) > 1e-4f) {
             path.push_back({p.position, age, p.distance});
         }
     }
@@ -81,12 +81,12 @@ void TrailRibbon::build(const TrailRenderer& trail, Vec3 eye, float now, float l
         const Vec3 a = path[i == 0 ? 0 : i - 1].position;
         const Vec3 b = path[std::min(i + 1, path.size() - 1)].position;
         Vec3 tangent = a - b;
-        const float tl = glm::length(tangent);
+        const float tl = length(tangent);
         tangent = tl > 1e-6f ? tangent / tl : Vec3(0.0f, 0.0f, 1.0f);
         const Vec3 toEye = eye - path[i].position;
         // v = 0 along this edge: the top of a flag when the ribbon is seen from its side.
-        Vec3 side = glm::cross(toEye, tangent);
-        const float sl = glm::length(side);
+        Vec3 side = cross(toEye, tangent);
+        const float sl = length(side);
         side = sl > 1e-6f ? side / sl : lastSide;
         lastSide = side;
         const float f = std::clamp(path[i].age / life, 0.0f, 1.0f);

@@ -117,8 +117,8 @@ void UiBatch::begin(unsigned look, const std::shared_ptr<const TextureData>& spr
         regions_.push_back({lo, hi});
     } else {
         Region& r = regions_[static_cast<std::size_t>(target)];
-        r.lo = glm::min(r.lo, lo);
-        r.hi = glm::max(r.hi, hi);
+        r.lo = min(r.lo, lo);
+        r.hi = max(r.hi, hi);
     }
     items_.push_back({target, static_cast<int>(staged_.size()), 0});
 }
@@ -171,8 +171,8 @@ bool UiBatch::interior(const UiRect& rect, const Shape& s, Vec2 lo, Vec2 hi, Vec
         inset = std::max(inset, s.border + pixel * 0.5f);
     }
     inset += 1.0f;  // canvas units of slack for rounding
-    innerLo = glm::max(rect.center - half + Vec2(inset), lo);
-    innerHi = glm::min(rect.center + half - Vec2(inset), hi);
+    innerLo = max(rect.center - half + Vec2(inset), lo);
+    innerHi = min(rect.center + half - Vec2(inset), hi);
     const Vec2 inner = innerHi - innerLo;
     const Vec2 all = hi - lo;
     // Worth its own quads only when it is a good part of the shape.
@@ -231,8 +231,8 @@ void UiBatch::fan(const UiRect& rect, const std::vector<Vec2>& points, Color col
     Vec2 lo = rect.center + points[0];
     Vec2 hi = lo;
     for (const Vec2& p : points) {
-        lo = glm::min(lo, rect.center + p);
-        hi = glm::max(hi, rect.center + p);
+        lo = min(lo, rect.center + p);
+        hi = max(hi, rect.center + p);
     }
     begin(lookOf(s, rect, lo, hi) | (sprite ? kSprite : kFlat), sprite, lo, hi);
     const Vec2 rlo = rect.center - rect.size * 0.5f;

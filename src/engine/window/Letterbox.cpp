@@ -63,9 +63,8 @@ float fieldOfViewFor(float canvasFieldOfView, float aspect) {
         return canvasFieldOfView;
     }
     // The half-width seen, tan(fov / 2) x 9/16, is kept; the height grows with 1 / aspect.
-    const float halfHeight =
-        std::tan(glm::radians(canvasFieldOfView) * 0.5f) * kCanvasAspect / aspect;
-    return glm::degrees(2.0f * std::atan(halfHeight));
+    const float halfHeight = std::tan(radians(canvasFieldOfView) * 0.5f) * kCanvasAspect / aspect;
+    return degrees(2.0f * std::atan(halfHeight));
 }
 
 }  // namespace ch

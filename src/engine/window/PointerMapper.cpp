@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bridge/GlmBridge.h"
+
 namespace ch {
 
 int PointerMapper::freeId() const {
@@ -16,7 +18,7 @@ int PointerMapper::freeId() const {
 }
 
 Vec2 PointerMapper::onGrid(Vec2 at) {
-    return glm::round(at * kGrid) / kGrid;
+    return fromGlm(glm::round(toGlm(at * kGrid))) / kGrid;
 }
 
 int PointerMapper::activeCount() const {

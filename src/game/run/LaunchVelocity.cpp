@@ -7,7 +7,7 @@ namespace ch {
 std::optional<Vec3> launchVelocity(Vec3 from, Vec3 target, float gravity, float elevationDegrees) {
     const float theta = elevationDegrees * kDegToRad;
     const Vec2 toTarget(target.x - from.x, target.z - from.z);
-    const float d = glm::length(toTarget);
+    const float d = length(toTarget);
     const float h = from.y - target.y;  // height above the target
 
     // v = (1 / cos θ) √(g d² / 2 (d tan θ + h)): no real speed unless d tan θ + h is positive.

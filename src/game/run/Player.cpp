@@ -205,7 +205,7 @@ void Player::JumpTowardPoint() {
     // elevation reaches it: the hop is not launched rather than filling the body with NaN.
     if (const std::optional<Vec3> v =
             launchVelocity(object().position(), parts_.hedef->position(),
-                           glm::length(game().physics().gravity), static_cast<float>(ballAngle))) {
+                           length(game().physics().gravity), static_cast<float>(ballAngle))) {
         rb_->setVelocity(*v);
     }
 }
