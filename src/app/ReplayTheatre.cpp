@@ -2,6 +2,7 @@
 
 #include "platform/Palette.h"
 #include "platform/RenderSettings.h"
+#include "platform/SceneId.h"
 
 namespace ch {
 
@@ -46,6 +47,11 @@ bool ReplayTheatre::play(float realSeconds, std::span<const PointerEvent> events
             if (onEnded) {
                 onEnded(player.ending());
             }
+        }
+        // A run that ended its scene (the closing fade) has nothing left to show; one whose
+        // frames ran out first stays on its last picture a moment.
+        if (playback_->engine().sceneIndex() != toIndex(SceneId::Run)) {
+            return false;
         }
         linger_ += realSeconds;
         return linger_ < kLinger;

@@ -43,7 +43,8 @@ class ReplayTheatre final : public Inset {
     static constexpr Vec2 kBackSize{220.0f, 110.0f};
     /// Recorded frames one frame of the window may play to keep the recorded pace.
     static constexpr int kMaxFramesPerFrame = 8;
-    /// Real seconds the run's last picture stays up after it ends.
+    /// Real seconds the run's last picture stays up after its last frame, when the run scene did
+    /// not end with it.
     static constexpr float kLinger = 1.5f;
 
   private:
