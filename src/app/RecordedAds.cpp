@@ -1,13 +1,13 @@
 #include "app/RecordedAds.h"
 
-#include "replay/AdHandlers.h"
+#include "replay/HandledAd.h"
 
 namespace ch {
 
 namespace {
 // One ad: the game subscribes to this one, which subscribes once to the service's ad for every
 // kind and tells the listener before it hands the event on.
-class RecordedAd final : public RewardedAd {
+class RecordedAd final : public HandledAd {
   public:
     using Event = ReplayOutcome::AdEvent;
 
@@ -23,19 +23,6 @@ class RecordedAd final : public RewardedAd {
         inner_->onClosed([this] { pass(Event::Closed, {}, {}); });
     }
 
-    void onLoaded(std::function<void()> h) override { handlers_.onLoaded(std::move(h)); }
-    void onFailedToLoad(std::function<void(const std::string&)> h) override {
-        handlers_.onFailedToLoad(std::move(h));
-    }
-    void onOpening(std::function<void()> h) override { handlers_.onOpening(std::move(h)); }
-    void onFailedToShow(std::function<void(const std::string&)> h) override {
-        handlers_.onFailedToShow(std::move(h));
-    }
-    void onUserEarnedReward(std::function<void(const AdReward&)> h) override {
-        handlers_.onUserEarnedReward(std::move(h));
-    }
-    void onClosed(std::function<void()> h) override { handlers_.onClosed(std::move(h)); }
-
     void load(const AdRequest& request) override { inner_->load(request); }
     bool isLoaded() const override { return inner_->isLoaded(); }
     void show() override { inner_->show(); }
@@ -48,8 +35,8 @@ class RecordedAd final : public RewardedAd {
         handlers_.dispatch(event, message, reward);
     }
 
-    // The service's ad goes first: its handlers, which refer to this one, must not outlive it.
-    AdHandlers handlers_;
+    // The service's ad, whose handlers refer to this one: it goes first (members go before the
+    // base's handlers).
     std::unique_ptr<RewardedAd> inner_;
     std::shared_ptr<RecordedAds::Listener> listener_;
     std::uint32_t number_;

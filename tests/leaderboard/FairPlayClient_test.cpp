@@ -29,6 +29,7 @@
 #include "platform/protocol/RunTicket.h"
 #include "replay/ReplayCodec.h"
 #include "replay/ReplayVerifier.h"
+#include "support/BotSession.h"
 #include "support/RealTime.h"
 #include "support/SharedCatalog.h"
 
@@ -227,38 +228,9 @@ TEST(FairPlayClient, ATicketThatComesTooLateLeavesTheRunLocalAndItsPostPlain) {
     }
 }
 
-// A finished run of the bot, as a replay file.
-std::vector<std::uint8_t> botReplay(float& score) {
-    EngineLog log;
-    EngineServices services;
-    services.store = std::make_unique<MemoryStore>();
-    services.http = std::make_unique<OfflineHttpClient>();
-    const SceneCatalog& catalog = test::sharedCatalog();
-    Engine engine(std::move(services), [&catalog](int i, Scene& sc) { catalog.build(i, sc); }, log,
-                  {});
-    RunRecorder recorder(engine, nullptr);
-    std::vector<std::uint8_t> file;
-    recorder.onRunFinished = [&](const RunRecorder::Finished& f) {
-        std::string error;
-        file = ReplayCodec::encode(f.replay, error);
-        score = f.outcome.score;
-    };
-    std::ostringstream out;
-    AutoplayBot::Settings settings;
-    settings.mistakes = 0.3;
-    AutoplayBot bot(engine, settings, out);
-    engine.startScene(1);
-    for (int i = 0; i < 20000 && file.empty(); ++i) {
-        bot.beforeFrame();
-        engine.frame(1.0f / 60.0f);
-        bot.afterFrame();
-    }
-    return file;
-}
-
 TEST(FairPlayClient, TheLeaderboardShowsEitherBoardWithThePlacesAndPlaysARowsRun) {
     float score = -1.0f;
-    const std::string replay = protocol::Base64Url::encode(botReplay(score));
+    const std::string replay = protocol::Base64Url::encode(test::botReplayFile(1, &score));
     ASSERT_FALSE(replay.empty());
     FormServer server([&](const FormServer::Form& f) -> FormServer::Reply {
         const std::string action = FormServer::field(f, "action");
@@ -322,7 +294,7 @@ TEST(FairPlayClient, TheLeaderboardShowsEitherBoardWithThePlacesAndPlaysARowsRun
 
 TEST(FairPlayClient, TheFinalCardPlaysThePlayersOwnBestRun) {
     float score = -1.0f;
-    const std::string replay = protocol::Base64Url::encode(botReplay(score));
+    const std::string replay = protocol::Base64Url::encode(test::botReplayFile(1, &score));
     FormServer server([](const FormServer::Form&) { return FormServer::Reply{200, "OK"}; });
     Session s(server.url());
     write(s.engine().store(), kBestRunReplay, replay);

@@ -20,73 +20,11 @@
 #include "replay/ReplayCodec.h"
 #include "replay/ReplayVerifier.h"
 #include "replay/SimulationStamp.h"
+#include "support/BotSession.h"
 #include "support/SharedCatalog.h"
 
 namespace ch {
 namespace {
-
-// The game as GameApp puts it together, headless, with the recorder on and the bot playing:
-// the real scenes, the ad service behind the recorder's wrapper, an offline web client.
-class BotSession {
-  public:
-    struct Run {
-        RunReplay replay;
-        RunOutcome outcome;
-        std::uint64_t stateHash = 0;
-    };
-
-    BotSession(AutoplayBot::Settings settings, AdOutcome ads, std::uint64_t seed) {
-        LocalAdSettings adSettings;
-        adSettings.automatic = ads;
-        auto service = std::make_unique<LocalAdService>(adSettings);
-        LocalAdService& overlay = *service;
-        auto recorded = std::make_unique<RecordedAds>(std::move(service));
-        RecordedAds* ads_ = recorded.get();
-        EngineServices services;
-        services.store = std::make_unique<MemoryStore>();
-        services.http = std::make_unique<OfflineHttpClient>();
-        services.ads = std::move(recorded);
-        EngineOptions options;
-        options.seed = seed;
-        options.config.adUnitId = "test-unit";
-        const SceneCatalog& catalog = test::sharedCatalog();
-        engine_ = std::make_unique<Engine>(
-            std::move(services), [&catalog](int i, Scene& s) { catalog.build(i, s); }, log_,
-            options);
-        engine_->addOverlay(overlay);
-        recorder_ = std::make_unique<RunRecorder>(*engine_, ads_);
-        recorder_->onRunFinished = [this](const RunRecorder::Finished& f) {
-            runs.push_back({f.replay, f.outcome, f.stateHash});
-        };
-        settings.seed = seed;
-        bot_ = std::make_unique<AutoplayBot>(*engine_, settings, out_);
-        engine_->startScene(0);
-    }
-
-    /// Plays until the bot is done; each frame's real seconds come from `seconds`.
-    template <class Seconds>
-    void play(Seconds seconds, long maxFrames = 200000) {
-        for (long i = 0; i < maxFrames && !bot_->finished(); ++i) {
-            bot_->beforeFrame();
-            engine_->frame(seconds());
-            bot_->afterFrame();
-        }
-        ASSERT_TRUE(bot_->finished()) << out_.str();
-    }
-
-    Engine& engine() { return *engine_; }
-    RunRecorder& recorder() { return *recorder_; }
-    const AutoplayBot& bot() const { return *bot_; }
-
-    std::vector<Run> runs;
-
-  private:
-    EngineLog log_;
-    std::ostringstream out_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<RunRecorder> recorder_;
-    std::unique_ptr<AutoplayBot> bot_;
-};
 
 AutoplayBot::Settings twoShortRuns(AutoplayBot::AdChoice ads) {
     AutoplayBot::Settings settings;
@@ -118,13 +56,13 @@ TEST(RecordAndVerify, EveryRunOfTheBotVerifiesToItsScoreAndHash) {
     };
     const ReplayVerifier verifier(test::sharedCatalog());
     for (const Case& c : cases) {
-        BotSession s(twoShortRuns(c.bot), c.ads, 7);
+        test::BotSession s(twoShortRuns(c.bot), c.ads, 7);
         std::mt19937 dice(11);
         std::uniform_real_distribution<float> spread(1.0f / 240.0f, 1.0f / 15.0f);
         s.play([&] { return c.randomFrames ? spread(dice) : 1.0f / 60.0f; });
         ASSERT_EQ(s.runs.size(), 2u) << c.what;
         for (std::size_t i = 0; i < s.runs.size(); ++i) {
-            const BotSession::Run& run = s.runs[i];
+            const test::BotSession::Run& run = s.runs[i];
             EXPECT_EQ(run.outcome.score, s.bot().runs()[i].score) << c.what;
             EXPECT_TRUE(run.outcome.lost) << c.what;
             EXPECT_EQ(run.replay.stamp, simulationStamp());
@@ -140,7 +78,7 @@ TEST(RecordAndVerify, EveryRunOfTheBotVerifiesToItsScoreAndHash) {
 }
 
 TEST(RecordAndVerify, TheBestRunsReplayIsKeptBesideTheBestScore) {
-    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 9);
+    test::BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 9);
     s.play([] { return 1.0f / 60.0f; });
     const std::string kept = read(s.engine().store(), kBestRunReplay);
     const auto file = protocol::Base64Url::decode(kept, ReplayLimits{}.fileBytes);
@@ -156,7 +94,7 @@ TEST(RecordAndVerify, TheBestRunsReplayIsKeptBesideTheBestScore) {
 }
 
 TEST(RecordAndVerify, ARunTakenAtItsLossVerifiesToTheScorePostedThen) {
-    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 3);
+    test::BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 3);
     std::vector<std::uint8_t> atLoss;
     float scoreAtLoss = -1.0f;
     s.play([&] {
@@ -194,7 +132,8 @@ std::vector<Vec3> courseOf(Engine& engine) {
 TEST(RecordAndVerify, ATicketsSeedLaysTheCourseAndIsWhatTheReplayStartsFrom) {
     // The course of the first run of a session, with or without a ticket's seed.
     auto firstCourse = [](std::optional<std::uint64_t> ticket, std::uint64_t sessionSeed) {
-        BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, sessionSeed);
+        test::BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch,
+                           sessionSeed);
         s.recorder().nextTicket = [ticket]() mutable -> std::optional<protocol::RunTicket> {
             if (!ticket) {
                 return std::nullopt;
@@ -230,7 +169,7 @@ TEST(RecordAndVerify, ATicketsSeedLaysTheCourseAndIsWhatTheReplayStartsFrom) {
 }
 
 TEST(RecordAndVerify, RefusesReplaysNoRealRunGives) {
-    BotSession s(twoShortRuns(AutoplayBot::AdChoice::Watch), AdOutcome::Watch, 5);
+    test::BotSession s(twoShortRuns(AutoplayBot::AdChoice::Watch), AdOutcome::Watch, 5);
     s.play([] { return 1.0f / 60.0f; });
     ASSERT_FALSE(s.runs.empty());
     const RunReplay& honest = s.runs.front().replay;
