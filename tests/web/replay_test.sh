@@ -2,7 +2,7 @@
 # A replay is one run whatever build records or plays it: 300 runs of the bot on frames of random
 # lengths (--varied-frames), recorded by the WebAssembly build under node, verify natively to the
 # scores and state hashes the recording printed; a native run's replay plays back under node to
-# the same score and hash.
+# the same score and hash, and verifies there to the verdict the native build gives.
 #   replay_test.sh NATIVE_COLUMNHOP NODE COLUMNHOP_NODE_JS
 set -euo pipefail
 native="$1"
@@ -41,7 +41,8 @@ print(f"{len(verdicts) - bad} of {len(verdicts)} web replays verified natively t
 sys.exit(1 if bad or len(verdicts) != len(recorded) else 0)
 PY
 
-# The other way: a native run, played back under node.
+# The other way: a native run, played back under node and verified there as the score server
+# verifies it natively (the same verdict but for the processor time it took).
 "$native" --headless --autoplay --runs 1 --mistakes 0.1 --ads watch --seed 4 \
   --store "$work/native.db" --save-replays "$work/native" >"$work/native.txt" 2>/dev/null
 expected="$(sed -nE 's/^run-1\.chreplay: (replay: .*)/\1/p' "$work/native.txt")"
@@ -51,4 +52,18 @@ if [ -z "$expected" ] || [ "$played" != "$expected" ]; then
 else
   echo "a native replay under node: $played"
 fi
+"$native" --verify-replay "$work/native/run-1.chreplay" >"$work/native-verdict.txt" || true
+"$node" "$wasm" --verify-replay "$work/native/run-1.chreplay" >"$work/node-verdict.txt" \
+  2>/dev/null || true
+python3 - "$work/native-verdict.txt" "$work/node-verdict.txt" "$expected" <<'PY' || status=1
+import json, re, sys
+native, node = (json.loads(open(p).read()) for p in sys.argv[1:3])
+for v in (native, node):
+    v.pop('cpuSeconds', None)
+recorded = re.match(r'replay: score ([^,]+),', sys.argv[3])
+if not native.get('ok') or node != native or not recorded or float(recorded[1]) != native['score']:
+    print(f"a native replay verified under node: {node}; natively: {native}; recorded {sys.argv[3]}")
+    sys.exit(1)
+print(f"a native replay verified under node as natively: {node}")
+PY
 exit $status
