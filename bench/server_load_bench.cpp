@@ -211,11 +211,11 @@ std::string script(bool mix) {
     return file;
 }
 
-WrkFigures runWrk(int port, int connections, bool mix) {
-    const std::string out = bench::capture(
-        {"wrk", "-t", std::to_string(std::min(connections, 4)), "-c", std::to_string(connections),
-         "-d", kRunSeconds, "--latency", "-s", script(mix),
-         "http://127.0.0.1:" + std::to_string(port) + "/LeaderBoard.php"});
+WrkFigures runWrk(int port, int connections, bool mix, const char* seconds = kRunSeconds) {
+    const std::string out =
+        bench::capture({"wrk", "-t", std::to_string(std::min(connections, 4)), "-c",
+                        std::to_string(connections), "-d", seconds, "--latency", "-s", script(mix),
+                        "http://127.0.0.1:" + std::to_string(port) + "/LeaderBoard.php"});
     WrkFigures figures;
     if (out.empty()) {
         return figures;
@@ -321,6 +321,7 @@ void BM_VersusBareRead(benchmark::State& state, bool redis, bool mix, bool basel
     }
     WrkFigures figures;
     std::variant<std::pair<double, double>, std::string> read;
+    runWrk(server.port(), kConnections, mix, "1");  // warm: the copy, the pools, the caches
     for (auto _ : state) {
         figures = runWrk(server.port(), kConnections, mix);
         read = bareRead(kConnections, baseline);
@@ -353,13 +354,15 @@ void oneRun(benchmark::internal::Benchmark* b) {
     b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }
 
+// Each row beside its baseline's, so that both meet the machine as it is at that moment.
 BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Sqlite, false, false, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Sqlite_Baseline, false, false, true)->Apply(oneRun);
 BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Redis, true, false, false)->Apply(oneRun);
-BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite, false, true, false)->Apply(oneRun);
-BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis, true, true, false)->Apply(oneRun);
-BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite_Baseline, false, true, true)->Apply(oneRun);
-BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis_Baseline, true, true, true)->Apply(oneRun);
 BENCHMARK_CAPTURE(BM_VersusBareRead, GetScores_Redis_Baseline, true, false, true)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite, false, true, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Sqlite_Baseline, false, true, true)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis, true, true, false)->Apply(oneRun);
+BENCHMARK_CAPTURE(BM_VersusBareRead, Mix_Redis_Baseline, true, true, true)->Apply(oneRun);
 BENCHMARK_CAPTURE(BM_Wrk_GetScores, Sqlite, false)->Apply(connectionsAndSlow);
 BENCHMARK_CAPTURE(BM_Wrk_GetScores, Redis, true)->Apply(connectionsAndSlow);
 BENCHMARK(BM_RedisBenchmark_ZRevRange)
