@@ -108,7 +108,7 @@ deps_cmake_build() {
 }
 
 # Bullet's three libraries the engine links, in single precision, with their headers where
-# Debian's package puts them (include/bullet).
+# Debian's package puts them (include/bullet). Arguments go to its CMake configure.
 deps_bullet() {
   echo "$deps_kind deps: Bullet"
   local src
@@ -117,7 +117,7 @@ deps_bullet() {
   deps_cmake_build "$src" "LinearMath BulletCollision BulletDynamics" \
     -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF "$@"
   mkdir -p "$stage/include/bullet"
   (cd "$src/src" && find LinearMath BulletCollision BulletDynamics btBullet*Common.h -name '*.h' \
     -exec cp --parents {} "$stage/include/bullet/" \;)
