@@ -31,6 +31,26 @@ foreach(face DejaVuSans DejaVuSans-Bold)
 endforeach()
 add_custom_target(page_fonts DEPENDS ${page_fonts})
 
+# The page's glyph cache: the distance-field glyphs its first frames draw, made at build time
+# from the page's fonts by the game's own painter, under node, so that the page shows its first
+# text without rasterising it (the desktop keeps its glyphs.cache from one start to the next).
+add_executable(columnhop_glyphs ${CMAKE_SOURCE_DIR}/web/glyphs/main.cpp)
+target_include_directories(columnhop_glyphs PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(columnhop_glyphs PRIVATE ch_app)
+target_link_options(columnhop_glyphs PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+set_target_properties(columnhop_glyphs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                                  SUFFIX ".js")
+set(page_glyphs ${CMAKE_BINARY_DIR}/page-glyphs/glyphs.cache)
+# Where the page finds it (app/web/WebServices.cpp): packed with the fonts.
+set(CH_PAGE_GLYPH_FOLDER /page-glyphs)
+target_compile_definitions(ch_app PRIVATE CH_PAGE_GLYPH_FOLDER="${CH_PAGE_GLYPH_FOLDER}")
+add_custom_command(OUTPUT ${page_glyphs}
+  COMMAND ${CH_NODE_COMMAND} $<TARGET_FILE:columnhop_glyphs> ${font_dir} ${page_glyphs}
+          ${CMAKE_BINARY_DIR}/page-glyphs/work
+  DEPENDS columnhop_glyphs ${page_fonts}
+  COMMENT "Making the glyphs of the page's first frames" VERBATIM)
+add_custom_target(page_glyphs DEPENDS ${page_glyphs})
+
 add_executable(columnhop ${CMAKE_CURRENT_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(columnhop PRIVATE ch_app)
 set_target_properties(columnhop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${parts_dir} SUFFIX ".js")
@@ -41,10 +61,11 @@ target_link_options(columnhop PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${page_glyphs}@${CH_PAGE_GLYPH_FOLDER}/glyphs.cache")
 set_property(TARGET columnhop APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
-                                                          ${page_fonts})
-add_dependencies(columnhop page_fonts)
+                                                          ${page_fonts} ${page_glyphs})
+add_dependencies(columnhop page_fonts page_glyphs)
 
 # The icons' painter, run under node at build time: the game's procedural textures drawn into
 # the sizes the web app manifest lists.

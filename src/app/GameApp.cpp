@@ -209,7 +209,7 @@ int GameApp::runWindow(std::function<void(int exitCode)> finished) {
         runner.adoptWindow(std::move(openedWindow_), std::move(openedWindowError_));
     }
     runner.setAudio(audio_);
-    runner.setCacheFolder(cacheFolder_);
+    runner.setCacheFolder(glyphFolder(cacheFolder_));
     runner.onFirstFrame([this] { firstFrameDrawn(); });
     if (bot_) {
         const MenuTour::Shot shot = [this, &runner](const std::string& name) {

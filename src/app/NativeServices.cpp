@@ -76,6 +76,10 @@ std::filesystem::path cacheFolder(const Options& options) {
     return localScoresPath(options).parent_path();
 }
 
+std::filesystem::path glyphFolder(const std::filesystem::path& cacheFolder) {
+    return cacheFolder;
+}
+
 std::span<const ServiceRow> platformServiceRows() {
     return kRows;
 }

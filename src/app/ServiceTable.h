@@ -61,6 +61,10 @@ std::span<const ServiceRow> platformServiceRows();
 /// Where this platform keeps the files the game can make again (AssetCache, the glyph cache):
 /// beside the save file, so a run with its own --store never touches the player's; "" for none.
 std::filesystem::path cacheFolder(const Options& options);
+/// Where the renderer finds its glyph cache: the cache folder on the desktop (`cacheFolder`,
+/// "" for none); in the page, which keeps no cache, the glyphs of its first frames that the
+/// build made and packed beside the fonts (cmake/WebPage.cmake).
+std::filesystem::path glyphFolder(const std::filesystem::path& cacheFolder);
 
 /// Fills `setup.services` from the table; false (with `setup.error`) when the game cannot start.
 bool chooseServices(ServiceSetup& setup);

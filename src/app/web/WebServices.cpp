@@ -93,6 +93,12 @@ std::filesystem::path cacheFolder(const Options&) {
     return {};
 }
 
+// The glyphs the page's first frames draw, made at build time: the page shows its first text
+// without rasterising it. Glyphs made later go into the same folder in memory, for this visit.
+std::filesystem::path glyphFolder(const std::filesystem::path&) {
+    return CH_PAGE_GLYPH_FOLDER;
+}
+
 std::span<const ServiceRow> platformServiceRows() {
     return kRows;
 }
