@@ -1,9 +1,9 @@
 // What a replay costs: the CPU a verification takes per minute of play (a five-minute run should
-// verify in under 1.5 s of one core), and the replay's bytes per minute of play. The runs are the
-// bot's: a run without mistakes, recorded for five minutes of frames of 1/60 s; the same with a
-// display's frames wobbling by up to half a millisecond as the window hands them over
-// (FrameSmoother); and with those frames handed as measured, every one another value (what the
-// smoother saves).
+// verify in under 1.5 s of one core), and the replay's bytes per minute of play (ten minutes
+// should fit in 32 KiB). The runs are the bot's: a run without mistakes, recorded for five (or
+// ten: the argument, in minutes) minutes of frames of 1/60 s; the same with a display's frames
+// wobbling by up to half a millisecond as the window hands them over (FrameSmoother); and with
+// those frames handed as measured, every one another value (what the smoother saves).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -20,12 +20,10 @@
 namespace ch {
 namespace {
 
-constexpr double kMinutes = 5.0;
-
-// Five minutes of real time of a perfect run, recorded; the file of the replay so far.
+// `minutes` of real time of a perfect run, recorded; the file of the replay so far.
 enum class Frames { Steady, Smoothed, Raw };
 
-std::vector<std::uint8_t> recordedRun(Frames frames) {
+std::vector<std::uint8_t> recordedRun(Frames frames, double minutes) {
     bench::BenchGame game;
     RunRecorder recorder(*game.engine, nullptr);
     std::ostringstream out;
@@ -38,7 +36,7 @@ std::vector<std::uint8_t> recordedRun(Frames frames) {
     std::uniform_real_distribution<float> wobble(-0.0005f, 0.0005f);
     FrameSmoother smoother;
     double seconds = 0.0;
-    while (seconds < kMinutes * 60.0) {
+    while (seconds < minutes * 60.0) {
         const float measured = bench::kFrame + wobble(dice);
         const float frame = frames == Frames::Steady     ? bench::kFrame
                             : frames == Frames::Smoothed ? smoother.next(measured)
@@ -57,7 +55,7 @@ std::vector<std::uint8_t> recordedRun(Frames frames) {
 }
 
 void verify(benchmark::State& state, Frames frames) {
-    const std::vector<std::uint8_t> file = recordedRun(frames);
+    const std::vector<std::uint8_t> file = recordedRun(frames, static_cast<double>(state.range(0)));
     const ReplayVerifier verifier(bench::catalog());
     Verdict verdict;
     double cpu = 0.0;
@@ -72,6 +70,7 @@ void verify(benchmark::State& state, Frames frames) {
     const double minutes = verdict.ending.realSeconds / 60.0;
     state.counters["cpu_s_per_min"] = cpu / static_cast<double>(state.iterations()) / minutes;
     state.counters["bytes_per_min"] = static_cast<double>(file.size()) / minutes;
+    state.counters["file_bytes"] = static_cast<double>(file.size());
     state.counters["frames"] = static_cast<double>(verdict.ending.frames);
     state.counters["score"] = verdict.ending.score;
 }
@@ -79,17 +78,18 @@ void verify(benchmark::State& state, Frames frames) {
 void BM_VerifySteadyFrames(benchmark::State& state) {
     verify(state, Frames::Steady);
 }
-BENCHMARK(BM_VerifySteadyFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifySteadyFrames)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_VerifyWindowFrames(benchmark::State& state) {
     verify(state, Frames::Smoothed);
 }
-BENCHMARK(BM_VerifyWindowFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifyWindowFrames)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_VerifyUnsmoothedFrames(benchmark::State& state) {
     verify(state, Frames::Raw);
 }
-BENCHMARK(BM_VerifyUnsmoothedFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten minutes of these would not fit in a replay (about 129 KB over the 64 KiB cap).
+BENCHMARK(BM_VerifyUnsmoothedFrames)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What a player's drags cost: ten minutes of frames of 1/60 s in which a finger strokes the
 // screen two frames in three, a move every frame, on the window's grid (the replay's inputs
