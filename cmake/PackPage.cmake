@@ -1,6 +1,7 @@
 # Packs the page into PAGE_DIR from what the link and the icon painter left in PARTS_DIR and the
 # page's own files in WEB_DIR (cmake -P, after every link of the page):
-# - the game's files and the icons under content-hashed names: a dot-separated piece of 16
+# - the game's files (the whole fonts among them, which the game takes after its first frame)
+#   and the icons under content-hashed names: a dot-separated piece of 16
 #   lowercase hex digits (the start of the file's SHA-256) before the extension, as in
 #   columnhop.3f9a0c1d2e4b5a67.wasm, which a server may let browsers keep for good;
 # - index.html (with shell.js inside and the list of the hashed files with their sizes), sw.js
@@ -26,6 +27,8 @@ endfunction()
 hashed_copy(columnhop.js script)
 hashed_copy(columnhop.wasm wasm)
 hashed_copy(columnhop.data data)
+hashed_copy(DejaVuSans.ttf font_regular)
+hashed_copy(DejaVuSans-Bold.ttf font_bold)
 hashed_copy(icon-192.png icon_192)
 hashed_copy(icon-512.png icon_512)
 hashed_copy(icon-maskable-512.png icon_maskable_512)
@@ -40,7 +43,7 @@ string(REPLACE "@ICON_MASKABLE_512@" "${icon_maskable_512}" manifest "${manifest
 file(WRITE ${PAGE_DIR}/manifest.webmanifest "${manifest}")
 
 # The build's version: everything the page and its worker are made of.
-set(files ${script} ${wasm} ${data})
+set(files ${script} ${wasm} ${data} ${font_regular} ${font_bold})
 string(SHA256 version "${files};${index};${shell};${worker};${manifest}")
 string(SUBSTRING ${version} 0 16 version)
 
@@ -54,7 +57,8 @@ file(WRITE ${PAGE_DIR}/sw.js "${worker}")
 set(page_files "{\"version\": \"${version}\", \"cache\": \"columnhop-${version}\", \
 \"script\": {\"name\": \"${script}\", \"size\": ${script_SIZE}}, \
 \"wasm\": {\"name\": \"${wasm}\", \"size\": ${wasm_SIZE}}, \
-\"data\": {\"name\": \"${data}\", \"size\": ${data_SIZE}}}")
+\"data\": {\"name\": \"${data}\", \"size\": ${data_SIZE}}, \
+\"fonts\": {\"DejaVuSans.ttf\": \"${font_regular}\", \"DejaVuSans-Bold.ttf\": \"${font_bold}\"}}")
 string(REPLACE "@PAGE_FILES@" "${page_files}" index "${index}")
 string(REPLACE "@ICON_192@" "${icon_192}" index "${index}")
 # The shell goes in as it is (no token inside it is replaced).

@@ -15,19 +15,31 @@ find_program(CH_PYFTSUBSET pyftsubset REQUIRED)
 # sets a user name hardly holds (N'Ko, Lao, Canadian syllabics, Ogham, Glagolitic, Coptic,
 # Tifinagh, Vai, the mathematical alphanumerics, dominoes and playing cards), which the page
 # shows as the font's stand-in. About a third of the fonts' download.
+# The game starts on a much smaller cut of the same fonts, the characters of its own texts in
+# both languages (a twentieth of the bytes); the page hands it the fonts above once its first
+# frame is shown (web/shell.js). The outlines of a glyph are the same in both, so the glyphs
+# made before stay as they are.
 set(font_dir ${CMAKE_BINARY_DIR}/page-fonts)
-set(kept_characters "U+0000-06FF,U+0750-077F,U+10A0-10FF,U+1D00-1DBF,U+1E00-1FFF,U+2000-2BFF,\
+set(full_characters "U+0000-06FF,U+0750-077F,U+10A0-10FF,U+1D00-1DBF,U+1E00-1FFF,U+2000-2BFF,\
 U+2C60-2C7F,U+2DE0-2DFF,U+A640-A69F,U+A700-A7FF,U+FB00-FEFF,U+FFF0-FFFF,U+1F300-1F6FF")
+set(first_characters "U+0020-007E,U+00A0-017F,U+0391-03C9,U+2000-209F,U+20AC,U+2122,U+221A,\
+U+FFFD")
 set(page_fonts "")
-foreach(face DejaVuSans DejaVuSans-Bold)
-  add_custom_command(OUTPUT ${font_dir}/${face}.ttf
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
-    COMMAND ${CH_PYFTSUBSET} ${dejavu}/${face}.ttf --unicodes=${kept_characters} --no-hinting
-            --layout-features= --drop-tables+=GSUB,GPOS,GDEF,kern,FFTM,MATH --name-IDs=*
-            --notdef-outline --output-file=${font_dir}/${face}.ttf
-    DEPENDS ${dejavu}/${face}.ttf
-    COMMENT "Trimming ${face} for the page" VERBATIM)
-  list(APPEND page_fonts ${font_dir}/${face}.ttf)
+foreach(cut full first)
+  set(folder ${parts_dir})
+  if(cut STREQUAL first)
+    set(folder ${font_dir})
+  endif()
+  foreach(face DejaVuSans DejaVuSans-Bold)
+    add_custom_command(OUTPUT ${folder}/${face}.ttf
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CH_PYFTSUBSET} ${dejavu}/${face}.ttf --unicodes=${${cut}_characters} --no-hinting
+              --layout-features= --drop-tables+=GSUB,GPOS,GDEF,kern,FFTM,MATH --name-IDs=*
+              --notdef-outline --output-file=${folder}/${face}.ttf
+      DEPENDS ${dejavu}/${face}.ttf
+      COMMENT "Trimming ${face} for the page (${cut})" VERBATIM)
+    list(APPEND page_fonts ${folder}/${face}.ttf)
+  endforeach()
 endforeach()
 add_custom_target(page_fonts DEPENDS ${page_fonts})
 
@@ -57,7 +69,7 @@ set_target_properties(columnhop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${parts_dir}
 target_link_options(columnhop PRIVATE
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_web_hold,_ch_store_synced,_ch_web_scenario
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ch_web_text,_ch_web_key,_ch_web_hold,_ch_store_synced,_ch_web_scenario,_ch_web_fonts
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
@@ -89,7 +101,7 @@ add_custom_command(OUTPUT ${page_dir}/index.html
   COMMAND ${CMAKE_COMMAND} -DPARTS_DIR=${parts_dir} -DPAGE_DIR=${page_dir}
           -DWEB_DIR=${CMAKE_SOURCE_DIR}/web -DBROTLI=${CH_BROTLI}
           -P ${CMAKE_SOURCE_DIR}/cmake/PackPage.cmake
-  DEPENDS columnhop ${icons} ${page_sources} ${CMAKE_SOURCE_DIR}/cmake/PackPage.cmake
+  DEPENDS columnhop ${icons} ${page_fonts} ${page_sources} ${CMAKE_SOURCE_DIR}/cmake/PackPage.cmake
   COMMENT "Packing the page" VERBATIM)
 add_custom_target(page ALL DEPENDS ${page_dir}/index.html)
 

@@ -147,6 +147,22 @@
   const scriptText = download('script').then((response) => response.text());
   const dataBytes = download('data').then((response) => response.arrayBuffer());
 
+  // The game starts on the characters of its own texts and takes the whole fonts once its
+  // first frame is shown, for whatever else a name holds (cmake/WebPage.cmake).
+  async function takeFonts() {
+    const folder = '/page-fonts';
+    FS.mkdir(folder);
+    await Promise.all(Object.entries(page.fonts).map(async ([file, name]) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+      const copy = response.clone();
+      const [bytes] = await Promise.all([response.arrayBuffer(),
+        keep.then((cache) => cache && cache.put(name, copy)).catch(() => {})]);
+      FS.writeFile(folder + '/' + file, new Uint8Array(bytes));
+    }));
+    Module.ccall('ch_web_fonts', null, ['string'], [folder]);
+  }
+
   async function start() {
     const [script, data] = await Promise.all([scriptText, dataBytes]);
     status.textContent = texts[language].starting;
@@ -179,8 +195,9 @@
         window.columnhop.firstFrameMs = performance.now();
         if (state.turned) Module._ch_web_hold(1);
         showChrome();
-        // What can wait for the first frame: the offline copy.
-        setTimeout(registerWorker, 0);
+        // What can wait for the first frame: the whole fonts, then the offline copy (which
+        // finds them kept).
+        setTimeout(() => takeFonts().catch((e) => console.warn('Fonts: ' + e.message)).finally(registerWorker), 0);
       },
       onGameFinished: (code) => {
         window.columnhop.exitCode = code;

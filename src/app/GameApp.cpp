@@ -147,6 +147,12 @@ void GameApp::printStateHash() {
               << std::endl;
 }
 
+void GameApp::openFullerFonts(const std::string& directory) {
+    if (window_) {
+        window_->openFullerFonts(directory);
+    }
+}
+
 void GameApp::firstFrameDrawn() {
     // What the first frame could do without (the page leaves it) is made once it is seen; the
     // menu's music then starts.

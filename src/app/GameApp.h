@@ -42,6 +42,9 @@ class GameApp {
     int run(std::function<void(int exitCode)> finished = {});
 
     Engine& engine() { return *engine_; }
+    /// The page's whole fonts, taken once its first frame is shown (WindowRunner's); nothing
+    /// without a window.
+    void openFullerFonts(const std::string& directory);
     RunRecorder& recorder() { return *recorder_; }
     EngineLog& log() { return log_; }
     const SceneCatalog& catalog() const { return *catalog_; }

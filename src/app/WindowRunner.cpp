@@ -55,6 +55,12 @@ void WindowRunner::adoptWindow(std::unique_ptr<SdlWindow> window, std::string er
     windowError_ = std::move(error);
 }
 
+void WindowRunner::openFullerFonts(const std::string& directory) {
+    if (renderer_) {
+        renderer_->openFullerFonts(directory);
+    }
+}
+
 bool WindowRunner::open() {
     std::string error = windowError_;
     if (!window_ && error.empty()) {

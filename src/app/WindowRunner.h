@@ -58,6 +58,9 @@ class WindowRunner {
     /// Sound starts once the first frame is on the screen (opening the device takes a page
     /// tens of milliseconds, and nothing sounds before).
     void setAudio(SdlAudio* audio) { audio_ = audio; }
+    /// Hands the renderer fuller cuts of its fonts (GlRenderer::openFullerFonts); nothing
+    /// before the window is open.
+    void openFullerFonts(const std::string& directory);
     /// Writes the next frame drawn to `path` as PNG.
     void requestScreenshot(std::string path) { shotPath_ = std::move(path); }
 

@@ -64,6 +64,47 @@ TEST(FontAtlas, RestoredGlyphsAreTheOnesMadeFresh) {
     EXPECT_EQ(restored.madeCount(), made.madeCount());
 }
 
+// A page's start: both faces a font of fewer scripts (DejaVu Serif, of the same package), then
+// the whole fonts.
+TEST(FontAtlas, FullerFontsKeepTheGlyphsMadeAndFillInTheStandIns) {
+    test::StoreDir smaller;
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        std::filesystem::copy_file(std::filesystem::path(CH_DEJAVU_TEST_DIR) / "DejaVuSerif.ttf",
+                                   smaller / face);
+    }
+    FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.load(smaller.path().string(), error)) << error;
+    FontAtlas whole;
+    loadFonts(whole);
+    char32_t missing = 0;
+    for (const char32_t c :
+         {U'\u07C0', U'\u0E81', U'\u1401', U'\u1681', U'\u2D30', U'\u05D0', U'\u0627'}) {
+        if (!atlas.hasGlyph(Face::Regular, c) && whole.hasGlyph(Face::Regular, c)) {
+            missing = c;
+            break;
+        }
+    }
+    ASSERT_NE(missing, 0U) << "DejaVu Serif has every letter tried";
+    const FontAtlas::Glyph before = atlas.glyph(Face::Regular, U'A');
+    const FontAtlas::Glyph stand = atlas.glyph(Face::Regular, missing);
+    expectSameGlyph(stand, atlas.glyph(Face::Regular, U'\uFFFD'), missing);
+    const std::size_t made = atlas.madeCount();
+
+    EXPECT_FALSE(atlas.openFullerFonts((smaller / "none").string(), error));
+    EXPECT_FALSE(error.empty());
+    expectSameGlyph(atlas.glyph(Face::Regular, missing), stand, missing);
+
+    ASSERT_TRUE(atlas.openFullerFonts(CH_DEJAVU_TEST_DIR, error)) << error;
+    EXPECT_EQ(atlas.cacheKey(), whole.cacheKey());
+    expectSameGlyph(atlas.glyph(Face::Regular, U'A'), before, U'A');
+    const FontAtlas::Glyph filled = atlas.glyph(Face::Regular, missing);
+    EXPECT_TRUE(filled.visible);
+    EXPECT_NE(filled.u0, stand.u0);
+    EXPECT_EQ(filled.advance, whole.glyph(Face::Regular, missing).advance);
+    EXPECT_EQ(atlas.madeCount(), made + 1);
+}
+
 TEST(FontAtlas, BytesThatAreNotGlyphsLeaveTheAtlasEmpty) {
     FontAtlas made;
     loadFonts(made);

@@ -1,5 +1,5 @@
 // The page end to end in Debian's headless Chromium: it loads and draws the menu (checked
-// region by region as the desktop tour's screenshots are), a tap on PLAY opens the run and a tap
+// region by region as the desktop tour's screenshots are) and takes the whole fonts, a tap on PLAY opens the run and a tap
 // starts it, a drag turns the column, a rename typed into the page's text field reaches a real
 // columnhop-scores on loopback, the store survives a reload, and a fixed-step bot run gives the
 // same run as the native build for the same seed.
@@ -54,6 +54,14 @@ async function main() {
     });
     check(load.bytes < 3e6 && load.wasmSent < load.wasmSize / 2,
           'the first load comes compressed and under 3 MB', (load.bytes / 1e6).toFixed(2) + ' MB');
+    // The game starts on the characters of its own texts; the whole fonts follow the first frame.
+    const fonts = await t.waitFor('the whole fonts', () => page.evaluate(() => {
+      try { return FS.readdir('/page-fonts').filter((f) => f.endsWith('.ttf')).length; } catch (e) { return 0; }
+    }), 30000).catch(() => 0);
+    const fontLines = () => page.lines.filter((l) => /^(font|Fonts):/.test(l));
+    await new Promise((r) => setTimeout(r, 200));
+    check(fonts === 2 && fontLines().length === 0, 'the game takes the whole fonts after its first frame',
+          fonts + ' fonts' + (fontLines().length ? ', ' + fontLines()[0] : ''));
     await menuReady(page);
     const quit = (await t.snapshot(page, ['exitGame'])).objects.exitGame;
     check(quit && quit.active === false, 'the page has no Quit button');

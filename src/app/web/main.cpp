@@ -75,6 +75,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ch_web_scenario(const char* lines) {
     return out.c_str();
 }
 
+// The page's whole fonts, in `folder` of the file system, once its first frame is shown: the
+// game starts on the characters of its own texts (cmake/WebPage.cmake).
+extern "C" EMSCRIPTEN_KEEPALIVE void ch_web_fonts(const char* folder) {
+    if (app) {
+        app->openFullerFonts(folder);
+    }
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& word : args) {

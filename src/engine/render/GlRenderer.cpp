@@ -46,6 +46,15 @@ GlRenderer::GlRenderer(const RenderSettings& settings, EngineLog& log, std::stri
     ok_ = true;
 }
 
+void GlRenderer::openFullerFonts(const std::string& directory) {
+    std::string error;
+    if (!fonts_.openFullerFonts(directory, error)) {
+        log_.report(error);
+        return;
+    }
+    painter_.forgetLayouts();
+}
+
 GlRenderer::~GlRenderer() {
     if (glyphCache_) {
         glyphCache_->flush();

@@ -50,6 +50,9 @@ class GlRenderer final : public Presenter, public EffectsOut {
     /// The size of the default framebuffer in pixels, and the room at its edges the interface
     /// keeps clear of (`safe`, the same pixels); call when either may have changed.
     void setDrawableSize(int width, int height, SafeArea safe = {});
+    /// Takes fuller cuts of the text's fonts from `directory` (FontAtlas::openFullerFonts); one
+    /// line in the log when they do not open, and the text goes on in the fonts it has.
+    void openFullerFonts(const std::string& directory);
 
     // Presenter
     void advance(float gameSeconds) override;

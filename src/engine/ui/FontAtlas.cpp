@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/store/ByteReader.h"
 #include "engine/store/ByteWriter.h"
@@ -82,6 +84,30 @@ bool FontAtlas::load(const std::string& directory, std::string& error) {
     const float units = static_cast<float>(f->units_per_EM);
     lineHeight_ = static_cast<float>(f->height) / units;
     ascender_ = static_cast<float>(f->ascender) / units;
+    return true;
+}
+
+bool FontAtlas::openFullerFonts(const std::string& directory, std::string& error) {
+    FT_Face kept[2] = {faces_[0], faces_[1]};
+    // FreeType reads the kept faces from these bytes until they are done.
+    std::vector<std::uint8_t> keptBytes[2] = {std::move(fontBytes_[0]), std::move(fontBytes_[1])};
+    faces_[0] = faces_[1] = nullptr;
+    const bool opened = load(directory, error);
+    for (int i = 0; i < 2; ++i) {
+        FT_Face& done = opened ? kept[i] : faces_[i];
+        if (done != nullptr) {
+            FT_Done_Face(done);
+        }
+        if (!opened) {
+            faces_[i] = kept[i];
+            fontBytes_[i] = std::move(keptBytes[i]);
+        }
+    }
+    if (!opened) {
+        return false;
+    }
+    const std::unordered_set<std::uint64_t> made(made_.begin(), made_.end());
+    std::erase_if(glyphs_, [&made](const auto& entry) { return !made.contains(entry.first); });
     return true;
 }
 

@@ -37,6 +37,12 @@ class FontAtlas {
     /// one line, when either is missing; the atlas then draws nothing.
     bool load(const std::string& directory, std::string& error);
     bool loaded() const { return faces_[0] != nullptr && faces_[1] != nullptr; }
+    /// Opens fuller cuts of the same two fonts in `directory` in place of the loaded ones (the
+    /// page starts on the characters of the game's own texts and takes the whole fonts after
+    /// its first frame). A glyph has the same outline in every cut, so the glyphs made so far
+    /// stay where they are; the stand-ins of code points the smaller cut lacked go, to be looked
+    /// up again. False, with `error` set and the loaded faces kept, when either will not open.
+    bool openFullerFonts(const std::string& directory, std::string& error);
 
     /// The glyph of a code point; one the font lacks shows as U+FFFD's (or '?').
     const Glyph& glyph(Face face, char32_t codePoint);

@@ -47,6 +47,9 @@ class UiPainter {
     void text(std::string_view utf8, const UiRect& box, const TextStyle& style, UiBatch& out);
     /// Width of one line of text in canvas units.
     float lineWidth(std::u32string_view text, float fontSize, bool bold);
+    /// The fonts' glyphs changed their sizes (FontAtlas::openFullerFonts): the texts' lines are
+    /// laid out again.
+    void forgetLayouts() { layouts_.clear(); }
 
   private:
     struct CachedLayout {
