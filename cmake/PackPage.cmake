@@ -58,7 +58,7 @@ set(page_files "{\"version\": \"${version}\", \"cache\": \"columnhop-${version}\
 \"script\": {\"name\": \"${script}\", \"size\": ${script_SIZE}}, \
 \"wasm\": {\"name\": \"${wasm}\", \"size\": ${wasm_SIZE}}, \
 \"data\": {\"name\": \"${data}\", \"size\": ${data_SIZE}}, \
-\"fonts\": {\"DejaVuSans.ttf\": \"${font_regular}\", \"DejaVuSans-Bold.ttf\": \"${font_bold}\"}}")
+\"icon\": \"${icon_192}\", \"fonts\": {\"DejaVuSans.ttf\": \"${font_regular}\", \"DejaVuSans-Bold.ttf\": \"${font_bold}\"}}")
 string(REPLACE "@PAGE_FILES@" "${page_files}" index "${index}")
 string(REPLACE "@ICON_192@" "${icon_192}" index "${index}")
 # The shell goes in as it is (no token inside it is replaced).

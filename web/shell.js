@@ -195,6 +195,13 @@
         window.columnhop.firstFrameMs = performance.now();
         if (state.turned) Module._ch_web_hold(1);
         showChrome();
+        // The manifest and the icon, now that the game's files are in (see index.html).
+        for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['icon', page.icon]]) {
+          const link = document.createElement('link');
+          link.rel = rel;
+          link.href = href;
+          document.head.appendChild(link);
+        }
         // What can wait for the first frame: the whole fonts, then the offline copy (which
         // finds them kept).
         setTimeout(() => takeFonts().catch((e) => console.warn('Fonts: ' + e.message)).finally(registerWorker), 0);
