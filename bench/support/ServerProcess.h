@@ -65,28 +65,22 @@ inline std::string baselineServer() {
 class ServerProcess {
   public:
     ServerProcess(std::vector<std::string> args, std::string binary = {}, bool tls = false)
-        : port_(test::freeLoopbackPort()), tls_(tls) {
-        std::vector<std::string> all = {binary.empty() ? CH_BINARY_DIR "/columnhop-scores" : binary,
-                                        "--listen", "127.0.0.1:" + std::to_string(port_)};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) {
-            argv.push_back(arg.data());
+        : tls_(tls) {
+        if (binary.empty()) {
+            binary = CH_BINARY_DIR "/columnhop-scores";
         }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The server's log goes where SERVER_LOG names, else nowhere.
-        const char* log = std::getenv("SERVER_LOG");
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log ? log : "/dev/null",
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; pid_ > 0 && i < 500 && !listening(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A free port may be taken by another program before the server binds it: a server that
+        // exits at once is started again on another.
+        for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
+            port_ = test::freeLoopbackPort();
+            pid_ = spawn(binary, args);
+            for (int i = 0; pid_ > 0 && i < 500 && !listening(); ++i) {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                    pid_ = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
     }
     ~ServerProcess() {
@@ -111,6 +105,29 @@ class ServerProcess {
     double peakMiB() const { return statusMiB("VmHWM:"); }
 
   private:
+    // Starts `binary` on port_ with `args`; its process id, or -1.
+    pid_t spawn(const std::string& binary, std::vector<std::string> args) const {
+        std::vector<std::string> all = {binary, "--listen", "127.0.0.1:" + std::to_string(port_)};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& arg : all) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The server's log goes where SERVER_LOG names, else nowhere.
+        const char* log = std::getenv("SERVER_LOG");
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log ? log : "/dev/null",
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
     bool listening() const {
         if (tls_) {
             const int fd = test::connectLoopback(port_);
@@ -132,7 +149,7 @@ class ServerProcess {
         return 0.0;
     }
 
-    int port_;
+    int port_ = 0;
     bool tls_;
     pid_t pid_ = -1;
 };
