@@ -58,6 +58,10 @@ class Input {
 
   private:
     friend class EngineAccess;
+    // The fingers still down from the last frame, made stationary; returns how many there are.
+    std::size_t carryTouches();
+    // One finger's event, or held back for the next frame.
+    void apply(const PointerEvent& e, std::size_t carried);
     // What one frame leaves to the next: the fingers still down and the events held back.
     const std::vector<Touch>& carriedTouches() const { return touches_; }
     const std::vector<PointerEvent>& heldEvents() const { return deferred_; }

@@ -632,6 +632,51 @@ std::vector<std::uint8_t> writeBody(const RunReplay& replay) {
     return std::move(w.bytes());
 }
 
+// How one input item of a frame read: in range, out of range, or a tag that is no input's.
+enum class ItemRead { Ok, OutOfRange, Unknown };
+
+// An input item of a frame other than a move (a finger's event, typed text, a key, a widget
+// worked), by its tag, into `in`.
+ItemRead readInputItem(Reader& r, std::uint8_t tag, Coordinates& at, int& lastPointer,
+                       ReplayInput& in) {
+    using Kind = ReplayInput::Kind;
+    bool ok = true;
+    if (tag >= kPointer && tag <= kPointer + static_cast<int>(PointerEvent::Kind::Cancel)) {
+        in.kind = Kind::Pointer;
+        in.pointer.kind = static_cast<PointerEvent::Kind>(tag - kPointer);
+        const std::int64_t id = r.signedVarint();
+        ok = id >= PointerEvent::kPlainMouse && id <= kMaxPointerId;
+        in.pointer.pointerId = static_cast<int>(std::clamp<std::int64_t>(id, -1, 1023));
+        lastPointer = in.pointer.pointerId;
+        const bool downs = in.pointer.kind == PointerEvent::Kind::Down;
+        in.pointer.position.x = readCoordinate(r, at.x, downs);
+        in.pointer.position.y = readCoordinate(r, at.y, downs);
+    } else if (tag == kText) {
+        in.kind = Kind::Text;
+        in.text = r.text(kMaxTypedBytes);
+    } else if (tag >= kBackspace && tag <= kHoldEnded) {
+        constexpr Kind kinds[] = {Kind::Backspace, Kind::Enter, Kind::Back, Kind::HoldBegan,
+                                  Kind::HoldEnded};
+        in.kind = kinds[tag - kBackspace];
+    } else if (tag >= kPress && tag <= kType) {
+        constexpr Kind kinds[] = {Kind::Press, Kind::Choose, Kind::Slide, Kind::Type};
+        in.kind = kinds[tag - kPress];
+        in.name = r.text(kMaxNameBytes);
+        if (in.kind == Kind::Choose) {
+            const std::int64_t index = r.signedVarint();
+            ok = index >= 0 && index <= kMaxChoice;
+            in.index = static_cast<std::int32_t>(std::clamp<std::int64_t>(index, 0, kMaxChoice));
+        } else if (in.kind == Kind::Slide) {
+            in.value = r.f32();
+        } else if (in.kind == Kind::Type) {
+            in.text = r.text(kMaxFieldTextBytes);
+        }
+    } else {
+        return ItemRead::Unknown;
+    }
+    return ok ? ItemRead::Ok : ItemRead::OutOfRange;
+}
+
 bool readFrames(Reader& r, RunReplay& replay, const ReplayLimits& limits, std::string& error) {
     const std::uint64_t declared = r.varint();
     if (!r.ok() || declared == 0 || declared > limits.frames) {
@@ -687,42 +732,12 @@ bool readFrames(Reader& r, RunReplay& replay, const ReplayLimits& limits, std::s
                 ++replay.frames.back().outcomes;
             }
         } else {
-            if (tag >= kPointer && tag <= kPointer + static_cast<int>(PointerEvent::Kind::Cancel)) {
-                in.kind = Kind::Pointer;
-                in.pointer.kind = static_cast<PointerEvent::Kind>(tag - kPointer);
-                const std::int64_t id = r.signedVarint();
-                ok = id >= PointerEvent::kPlainMouse && id <= kMaxPointerId;
-                in.pointer.pointerId = static_cast<int>(std::clamp<std::int64_t>(id, -1, 1023));
-                lastPointer = in.pointer.pointerId;
-                const bool downs = in.pointer.kind == PointerEvent::Kind::Down;
-                in.pointer.position.x = readCoordinate(r, at.x, downs);
-                in.pointer.position.y = readCoordinate(r, at.y, downs);
-            } else if (tag == kText) {
-                in.kind = Kind::Text;
-                in.text = r.text(kMaxTypedBytes);
-            } else if (tag >= kBackspace && tag <= kHoldEnded) {
-                constexpr Kind kinds[] = {Kind::Backspace, Kind::Enter, Kind::Back, Kind::HoldBegan,
-                                          Kind::HoldEnded};
-                in.kind = kinds[tag - kBackspace];
-            } else if (tag >= kPress && tag <= kType) {
-                constexpr Kind kinds[] = {Kind::Press, Kind::Choose, Kind::Slide, Kind::Type};
-                in.kind = kinds[tag - kPress];
-                in.name = r.text(kMaxNameBytes);
-                if (in.kind == Kind::Choose) {
-                    const std::int64_t index = r.signedVarint();
-                    ok = index >= 0 && index <= kMaxChoice;
-                    in.index =
-                        static_cast<std::int32_t>(std::clamp<std::int64_t>(index, 0, kMaxChoice));
-                } else if (in.kind == Kind::Slide) {
-                    in.value = r.f32();
-                } else if (in.kind == Kind::Type) {
-                    in.text = r.text(kMaxFieldTextBytes);
-                }
-            } else {
+            const ItemRead read = readInputItem(r, tag, at, lastPointer, in);
+            if (read == ItemRead::Unknown) {
                 error = "unknown frame item";
                 return false;
             }
-            ok = ok && r.ok() && pendingInputs < kMaxInputsPerFrame;
+            ok = read == ItemRead::Ok && r.ok() && pendingInputs < kMaxInputsPerFrame;
             if (ok) {
                 replay.inputs.push_back(std::move(in));
                 ++pendingInputs;

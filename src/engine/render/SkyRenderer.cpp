@@ -224,10 +224,27 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    if (!drawDome(sky, view, output)) {
+        return;
+    }
+    // Light adds: stars and neon lines.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    drawStars(sky, view, quality, output, realSeconds);
+    if (!drawGrid(sky, view, quality, output)) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    glBindVertexArray(0);
+}
 
+bool SkyRenderer::drawDome(const SkyMaterial& sky, const View& view, DrawOutput output) {
     GlProgram* domeProgram = dome(output);
     if (domeProgram == nullptr) {
-        return;
+        return false;
     }
     GlProgram& d = *domeProgram;
     d.use();
@@ -241,34 +258,38 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+    return true;
+}
 
-    // Light adds: stars and neon lines.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+void SkyRenderer::drawStars(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+                            DrawOutput output, float realSeconds) {
     // A lower level draws a share of the sky's stars: they lie in random order, so any share is
     // an even thinning.
     const int starCount = static_cast<int>(
         std::lround(std::clamp(sky.stars, 0.0f, 1.0f) * std::clamp(quality.starShare, 0.0f, 1.0f) *
                     static_cast<float>(kStars)));
     GlProgram* starProgram = starCount > 0 && output != DrawOutput::Glow ? stars(output) : nullptr;
-    if (starProgram != nullptr) {
-        GlProgram& s = *starProgram;
-        s.use();
-        glUniformMatrix4fv(s.uniform("uRotationProjection"), 1, GL_FALSE,
-                           glm::value_ptr(view.rotationProjection));
-        glUniform2f(s.uniform("uPixel"), 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
-                    2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
-        glUniform1f(s.uniform("uTime"), quality.detailedShading ? realSeconds : 0.0f);
-        shade_.apply(s);
-        glBindVertexArray(starVao_);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, starCount);
-        ++drawCalls_;
+    if (starProgram == nullptr) {
+        return;
     }
+    GlProgram& s = *starProgram;
+    s.use();
+    glUniformMatrix4fv(s.uniform("uRotationProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.rotationProjection));
+    glUniform2f(s.uniform("uPixel"), 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
+                2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
+    glUniform1f(s.uniform("uTime"), quality.detailedShading ? realSeconds : 0.0f);
+    shade_.apply(s);
+    glBindVertexArray(starVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, starCount);
+    ++drawCalls_;
+}
 
+bool SkyRenderer::drawGrid(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+                           DrawOutput output) {
     GlProgram* gridProgram = grid(output);
     if (gridProgram == nullptr) {
-        glDisable(GL_BLEND);
-        return;
+        return false;
     }
     GlProgram& g = *gridProgram;
     g.use();
@@ -288,11 +309,7 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
         glDrawArrays(GL_LINES, fineGridVertices_, coarseGridVertices_);
     }
     ++drawCalls_;
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_BLEND);
-    glDepthFunc(GL_LESS);
-    glBindVertexArray(0);
+    return true;
 }
 
 }  // namespace ch

@@ -58,6 +58,13 @@ class SkyRenderer {
     static constexpr int kStars = 3000;
 
   private:
+    // The three layers, back to front; the dome and the grid answer false when their program
+    // could not be made, and draw() stops there.
+    bool drawDome(const SkyMaterial& sky, const View& view, DrawOutput output);
+    void drawStars(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+                   DrawOutput output, float realSeconds);
+    bool drawGrid(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
+                  DrawOutput output);
     GlProgram* dome(DrawOutput output);
     GlProgram* stars(DrawOutput output);
     GlProgram* grid(DrawOutput output);
