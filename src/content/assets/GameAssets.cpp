@@ -8,12 +8,21 @@
 #include "content/assets/ProceduralIcons.h"
 #include "content/assets/ProceduralSounds.h"
 #include "content/assets/ProceduralTextures.h"
+#include "game/progression/StoreKeys.h"
 
 namespace ch {
 
 namespace {
-int clampIndex(int n, int lo, int hi) {
-    return std::clamp(n, lo, hi);
+// The arrays' index of an item's slot, 1 to kItemSlots. Which slot a category equips is the store
+// keys' rule (equippedSlot); here a slot outside them draws the nearest, so no lookup leaves an
+// array.
+std::size_t slotIndex(int slot) {
+    return static_cast<std::size_t>(std::clamp(slot, 1, kItemSlots) - 1);
+}
+// The index of `n` in an array of `size` counted from `first`, the nearest end when outside it.
+std::size_t clampedIndex(int n, int first, std::size_t size) {
+    return static_cast<std::size_t>(std::clamp(n, first, first + static_cast<int>(size) - 1) -
+                                    first);
 }
 }  // namespace
 
@@ -153,17 +162,17 @@ Material GameAssets::ballMaterial(int ball) const {
     static const Color glows[5] = {Color::rgba8(0, 220, 255), Color::rgba8(0, 255, 200),
                                    Color::rgba8(255, 0, 200), Color::rgba8(255, 200, 0),
                                    Color::rgba8(255, 60, 0)};
-    const int i = clampIndex(ball, 1, 5) - 1;
+    const std::size_t i = slotIndex(ball);
     Material m;
     m.color = colours[i];
     m.emission = glows[i];
     m.emissionFill = i == 0 ? 0.15f : 0.12f;
-    m.emissionMap = ballPatterns_[static_cast<std::size_t>(i)];
+    m.emissionMap = ballPatterns_[i];
     return m;
 }
 
 std::shared_ptr<const MeshData> GameAssets::platformMesh(int skin) const {
-    return platforms_[static_cast<std::size_t>(clampIndex(skin, 1, 5) - 1)];
+    return platforms_[slotIndex(skin)];
 }
 
 Material GameAssets::platformMaterial(int skin) const {
@@ -173,11 +182,11 @@ Material GameAssets::platformMaterial(int skin) const {
     static const Color edges[5] = {Color::rgba8(0, 200, 255), Color::rgba8(255, 0, 220),
                                    Color::rgba8(255, 220, 0), Color::rgba8(255, 120, 0),
                                    Color::rgba8(140, 0, 255)};
-    const int i = clampIndex(skin, 1, 5) - 1;
+    const std::size_t i = slotIndex(skin);
     Material m;
     m.color = bodies[i];
     m.emission = edges[i];
-    m.emissionMap = platformPatterns_[static_cast<std::size_t>(i)];
+    m.emissionMap = platformPatterns_[i];
     return m;
 }
 
@@ -213,18 +222,18 @@ Material GameAssets::columnMaterial() const {
 Material GameAssets::trailMaterial(int trail) const {
     Material m;
     // The ribbons are drawn in their textures' own colours.
-    m.texture = trailTextures_[static_cast<std::size_t>(clampIndex(trail, 1, 5) - 1)];
+    m.texture = trailTextures_[slotIndex(trail)];
     m.transparent = true;
     m.unlit = true;
     return m;
 }
 
 std::shared_ptr<const TextureData> GameAssets::flagTexture(int country) const {
-    return flags_[static_cast<std::size_t>(clampIndex(country, 1, 6) - 1)];
+    return flags_[clampedIndex(country, 1, flags_.size())];
 }
 
 const SkyMaterial& GameAssets::sky(int index) const {
-    return skies_[static_cast<std::size_t>(clampIndex(index, 0, 2))];
+    return skies_[clampedIndex(index, 0, skies_.size())];
 }
 
 std::shared_ptr<const SoundClip> GameAssets::sound(Sound sound) const {
