@@ -126,7 +126,7 @@ for _ in $(seq 600); do
     grep -q '"log"' "$work/first.txt" && break
     sleep 0.1
 done
-grep '"log"' "$work/first.txt" | grep -q 'takes writes again' ||
+grep '"log"' "$work/first.txt" | grep 'takes writes again' >/dev/null ||
     fail "a second after room was made the first start's values were not in the file"
 # The run ends (nobody steers), its best score is stored, and the game closes.
 printf '{"frames":900}\n{"snapshot":[]}\n' >&3
