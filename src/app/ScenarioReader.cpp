@@ -6,14 +6,6 @@
 
 namespace ch {
 
-namespace {
-// The longest scenario line read, in bytes. A command is a short JSON object; the bound keeps a
-// file without line breaks (a device, a binary) from growing memory without end.
-constexpr std::size_t kMaxLineBytes = 1024 * 1024;
-
-// One line without its '\n', as std::getline reads it, but never more than kMaxLineBytes.
-}  // namespace
-
 ScenarioReader::LineRead ScenarioReader::readLine(std::istream& in, std::string& line) {
     line.clear();
     std::streambuf* buffer = in.rdbuf();
