@@ -187,6 +187,9 @@ void GlRenderer::drawScene(EngineScene& scene, const FramePlan& plan, const Scre
         drawGlow(q, realSeconds);
     }
     scene_->setShade(plan.direct ? shade : ScreenShade{});
+    const bool bloom = plan.bloom && plan.ready;
+    scene_->setBloom(bloom ? q.bloomStrength : 0.0f,
+                     bloom ? PostProcess::spreadPixels(q.bloomPasses) : 0.0f);
     if (plan.direct && !(plan.samples > 0 && plan.ready && targets_.samples() > 0)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, window_.width, window_.height);

@@ -50,6 +50,27 @@ void PostProcess::compileAll() {
     composeProgram();
 }
 
+float PostProcess::blurReach(int passes) {
+    float reachSquared = 0.0f;
+    for (int pass = 0; pass < passes; ++pass) {
+        const float reach = 0.5f * static_cast<float>(pass + 1);
+        reachSquared += reach * reach;
+    }
+    return std::sqrt(reachSquared);
+}
+
+float PostProcess::spreadPixels(int passes) {
+    // Variances add: a box as wide as the glow pass's pixel (w^2 / 12), the shrinking's mean of
+    // two of them, the nine taps (bloom_blur.frag: 2.68 steps squared) and the bilinear tent
+    // that lays the eighth's texels over the window (w^2 / 6).
+    constexpr float glowPixel = GlowTargets::kGlowDivisor;
+    constexpr float bloomPixel = GlowTargets::kBloomDivisor;
+    const float step = blurReach(passes) * bloomPixel;
+    const float variance = glowPixel * glowPixel / 12.0f + bloomPixel * bloomPixel / 12.0f +
+                           2.68f * step * step + bloomPixel * bloomPixel / 6.0f;
+    return std::sqrt(variance);
+}
+
 void PostProcess::blur(const GlowTargets& t, int passes) {
     GlProgram* blur = blurProgram();
     if (!ok_ || t.bloomFramebuffer(0) == 0 || blur == nullptr) {
@@ -69,12 +90,7 @@ void PostProcess::blur(const GlowTargets& t, int passes) {
     // spreads' squares, so one pass whose step is the root of their sum spreads the glow as
     // far. It is drawn once, across and then down: on a software rasteriser each draw into
     // another target costs about half a millisecond whatever its size, more than the pixels.
-    float reachSquared = 0.0f;
-    for (int pass = 0; pass < passes; ++pass) {
-        const float reach = 0.5f * static_cast<float>(pass + 1);
-        reachSquared += reach * reach;
-    }
-    const float reach = std::sqrt(reachSquared);
+    const float reach = blurReach(passes);
     // Across, from the quarter-size glow: each eighth's texel centre lies between two rows of
     // the quarter's, so its bilinear taps take both rows' mean and the pass shrinks as it blurs.
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFramebuffer(1));

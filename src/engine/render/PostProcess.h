@@ -43,6 +43,13 @@ class PostProcess {
     /// Compiles every program the passes may ask for.
     void compileAll();
 
+    /// The blur's step, in the blurred glow's texels, for a quality level's `passes`.
+    static float blurReach(int passes);
+    /// How far the bloom of `passes` spreads a point of glow: the standard deviation, in the
+    /// window's pixels, of the small pass's, the shrinking's, the blur's and the laying-on's
+    /// spreads together (SkyRenderer works the sky band's bloom out with it).
+    static float spreadPixels(int passes);
+
     /// The bloom's squares, in the window's pixels: llvmpipe's own tile, so a square it covers is
     /// shaded whole, and few enough squares that their setup costs little.
     static constexpr int kTilePixels = 64;

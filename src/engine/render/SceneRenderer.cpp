@@ -142,7 +142,7 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
     glGetIntegerv(GL_VIEWPORT, viewport);
     sky_->draw(*view.sky,
                {view.skyRotationProjection, view.viewProjection, view.eye, viewport[2], viewport[3],
-                pixelScale},
+                pixelScale, view.projectionScale.y},
                quality, output, realSeconds);
     drawCalls_ += sky_->drawCalls();
     glEnable(GL_CULL_FACE);
@@ -168,6 +168,10 @@ void SceneRenderer::render(const DrawList& list, const QualityPreset& quality, D
 void SceneRenderer::setShade(const ScreenShade& shade) {
     shade_ = shade;
     sky_->setShade(shade);
+}
+
+void SceneRenderer::setBloom(float strength, float spreadPixels) {
+    sky_->setBloom(strength, spreadPixels);
 }
 
 GlProgram* SceneRenderer::meshProgram(unsigned features, bool detailed, DrawOutput output) {

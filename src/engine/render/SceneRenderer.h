@@ -38,6 +38,9 @@ class SceneRenderer {
                 float realSeconds, float pixelScale = 1.0f);
     /// The shade the passes lay over the picture they draw (ScreenShade; none by default).
     void setShade(const ScreenShade& shade);
+    /// The bloom laid over the picture after the passes (SkyRenderer::setBloom; none by
+    /// default).
+    void setBloom(float strength, float spreadPixels);
     /// Draw calls since the last upload().
     int drawCalls() const { return drawCalls_; }
     /// Compiles every program a frame may ask for (a check that they all build here).

@@ -242,6 +242,10 @@ void SkyRenderer::draw(const SkyMaterial& sky, const View& view, const QualityPr
 }
 
 bool SkyRenderer::drawDome(const SkyMaterial& sky, const View& view, DrawOutput output) {
+    // The glow pass leaves the dome out: its bloom is in the picture's dome already.
+    if (output == DrawOutput::Glow) {
+        return true;
+    }
     GlProgram* domeProgram = dome(output);
     if (domeProgram == nullptr) {
         return false;
@@ -254,6 +258,12 @@ bool SkyRenderer::drawDome(const SkyMaterial& sky, const View& view, DrawOutput 
     setColor(d, "uHorizon", sky.horizon);
     setColor(d, "uGround", sky.ground);
     setColor(d, "uGlowColor", sky.glow);
+    // The spread in the dome's own measure, the sine of the elevation: near the horizon a clip
+    // unit up is 1 / projectionScaleY of it.
+    const float spread = 2.0f * bloomSpread_ /
+                         static_cast<float>(std::max(view.viewportHeight, 1)) /
+                         std::max(view.projectionScaleY, 1e-3f);
+    glUniform2f(d.uniform("uBloom"), bloomStrength_, spread);
     shade_.apply(d);
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);

@@ -38,6 +38,8 @@ class SkyRenderer {
         /// pixel wide whatever the target, so a glow pass at a fraction of the size dims them by
         /// as much to add the light of a line one picture pixel wide.
         float pixelScale = 1.0f;
+        /// The projection's clip y per unit up at depth 1 (DrawList::View::projectionScale).
+        float projectionScaleY = 1.0f;
     };
     /// Draws the sky wherever nothing stands in front yet (it lies on the far plane and is
     /// depth-tested, not depth-written), so it comes after the opaque geometry. The glow pass
@@ -48,6 +50,15 @@ class SkyRenderer {
     static constexpr float kDomeBottom = -18.0f;
     /// The shade over the picture (ScreenShade), worked into the sky's pixels.
     void setShade(const ScreenShade& shade) { shade_ = shade; }
+    /// The bloom laid over the picture after it, at `strength` (0: none) spreading a point of
+    /// glow `spreadPixels` (PostProcess::spreadPixels). The dome's glowing band is smooth, so
+    /// its bloom is the band blurred as wide, which its vertices work out and screen over their
+    /// colour: the glow pass leaves the dome out, and the bloom's squares over a sky with
+    /// nothing else glowing in it fold away.
+    void setBloom(float strength, float spreadPixels) {
+        bloomStrength_ = strength;
+        bloomSpread_ = spreadPixels;
+    }
     void draw(const SkyMaterial& sky, const View& view, const QualityPreset& quality,
               DrawOutput output, float realSeconds);
     int drawCalls() const { return drawCalls_; }
@@ -79,6 +90,8 @@ class SkyRenderer {
     int drawCalls_ = 0;
     bool ok_ = false;
     ScreenShade shade_;
+    float bloomStrength_ = 0.0f;
+    float bloomSpread_ = 0.0f;  // pixels
 };
 
 }  // namespace ch
