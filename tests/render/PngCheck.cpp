@@ -7,6 +7,7 @@
 //                                     the "chosen" marks and the crystal of the game's scenes
 //   render_png_check replay FILE      a recorded run watched: the REPLAY banner over the run
 // Prints one line per failed check and exits 1 when any failed.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -257,10 +258,26 @@ void checkReplay(const Picture& p) {
     expect(lit > 0.05, "the run shows beneath the banner (" + std::to_string(lit) + ")");
 }
 
+// The same page at a level without the bloom and at one with it: the sky's band is the bloom's
+// brightest part, so it shows there, and the bloom leaves the dark zenith far above it alone.
+void checkBloom(const Picture& plain, const Picture& bloomed) {
+    const Rgb band = plain.mean(0.4, 0.28, 0.6, 0.38);
+    const Rgb bandBloomed = bloomed.mean(0.4, 0.28, 0.6, 0.38);
+    expect(bandBloomed.g > band.g + 12 && bandBloomed.b > band.b + 6,
+           "the bloom brightens the horizon's band (green " + std::to_string(band.g) + " to " +
+               std::to_string(bandBloomed.g) + ")");
+    const Rgb top = plain.mean(0.4, 0.0, 0.6, 0.06);
+    const Rgb topBloomed = bloomed.mean(0.4, 0.0, 0.6, 0.06);
+    expect(std::abs(topBloomed.g - top.g) < 3 && std::abs(topBloomed.b - top.b) < 3,
+           "the bloom leaves the zenith as it is");
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (argc != 3 && !(what == "bloom" && argc == 4)) {
         std::fprintf(stderr,
-                     "usage: render_png_check run|ui|widgets|letterbox|tall|marks-... FILE\n");
+                     "usage: render_png_check run|ui|widgets|letterbox|tall|marks-... FILE\n"
+                     "       render_png_check bloom WITHOUT.png WITH.png\n");
         return 2;
     }
     Picture p;
@@ -268,8 +285,14 @@ int main(int argc, char** argv) {
         std::printf("FAILED: cannot read %s\n", argv[2]);
         return 1;
     }
-    const std::string what = argv[1];
-    if (what == "run") {
+    if (what == "bloom") {
+        Picture bloomed;
+        if (!bloomed.load(argv[3])) {
+            std::printf("FAILED: cannot read %s\n", argv[3]);
+            return 1;
+        }
+        checkBloom(p, bloomed);
+    } else if (what == "run") {
         checkRun(p);
     } else if (what == "ui") {
         checkUi(p);

@@ -20,6 +20,10 @@ run "$gallery" "$tmp/wide.png" ui --size 800x960 --quality 5 --msaa 4
 run "$gallery" "$tmp/tall.png" ui --size 540x1170
 "$check" tall "$tmp/tall.png" || status=1
 run "$gallery" "$tmp/widgets.png" widgets --quality 1 --msaa 2
+# The bloom, beside the same page without it.
+run "$gallery" "$tmp/ui-low.png" ui --size 540x960 --quality 1
+run "$gallery" "$tmp/ui-ultra.png" ui --size 540x960 --quality 5
+"$check" bloom "$tmp/ui-low.png" "$tmp/ui-ultra.png" || status=1
 "$check" widgets "$tmp/widgets.png" || status=1
 # The game's own scenes: the equipped item, the chosen flag and sky marked, and the crystal.
 for page in marks-market marks-flags marks-settings; do
