@@ -352,7 +352,7 @@ template <class Stream>
 void HttpConnection<Stream>::answerForm() {
     const bool close = !reader_.keepAlive();
     const std::uint64_t asked = ++storageCalls_;
-    watch(Wait::Storage, std::chrono::seconds(core_.options().storageSeconds));
+    watch(Wait::Storage, core_.answerTime(reader_.body()));
     const auto now = core_.answerForm(
         reader_.body(), clientAddress(peer_, core_.options().trustedProxy, reader_.head()),
         [self = this->shared_from_this(), close, asked](LeaderboardReply answer) {

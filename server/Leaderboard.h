@@ -27,6 +27,10 @@ struct LeaderboardReply {
 
 /// Where the server writes its diagnostics: one line per call, no secrets in it.
 using LogSink = std::function<void(std::string_view line)>;
+/// The time of day as the server takes it: seconds since 1970 (UTC). Tests set their own.
+using WallClock = std::function<std::int64_t()>;
+/// The system's clock.
+std::int64_t systemSeconds();
 
 class NameRules;
 class ServerLog;
@@ -40,14 +44,23 @@ struct LeaderboardLimits {
     /// A name whose best is 0 and that its holder has not posted for this long may be claimed
     /// by another install (seconds); 0 never.
     std::int64_t reclaimAfterSeconds = 30 * 24 * 3600;
+    /// Scores above 0 are stored as posted, without a replay (for clients from before replays);
+    /// else a plain post of a score above 0 is refused and a score comes only from a run the
+    /// server played again.
+    bool acceptUnverified = false;
 };
 
-/// The three actions of /LeaderBoard.php over a ScoreBoard, with the checks that keep one
-/// player from posting or deleting under another's name and keep the table readable:
-///   - "GetScores": the best ten as "name1,score1,name2,score2,..." (whole numbers).
-///   - "AddScore": "username", "score" and "key"; claims a free name for the key's hash and keeps
-///     the better score.
+/// The actions of /LeaderBoard.php over a ScoreBoard but those of runs (RunDesk), with the checks
+/// that keep one player from posting or deleting under another's name and keep the table
+/// readable:
+///   - "GetScores": the best ten of a board ("board": "all", the default, or "daily") as
+///     "name1,score1,name2,score2,..." (whole numbers).
+///   - "AddScore" without a replay: "username", "score" and "key"; claims a free name for the
+///     key's hash with 0 (a score above 0 is refused unless unverified scores are accepted) and
+///     keeps the better score.
 ///   - "DeleteScore": "username" and "key"; frees the name.
+///   - "GetRank": "username", "board"; the name's place and the board's size as "PLACE,SIZE".
+///   - "GetReplay": "username", "board"; the replay kept with the name's row, in base64url.
 /// A name passes NameRules before it is stored or compared; a refusal is a 4xx status with a
 /// reason; a storage failure is 503 and is logged.
 ///
@@ -70,7 +83,7 @@ class Leaderboard {
     static constexpr std::chrono::milliseconds kCopyGrace{2000};
 
     Leaderboard(ScoreBoard& board, ServerLog& log, const NameRules& names,
-                const LeaderboardLimits& limits);
+                const LeaderboardLimits& limits, WallClock clock = systemSeconds);
 
     /// Answers one decoded form (field name to value; a field may come more than once) from
     /// `client`. May wait on the storage.
@@ -79,13 +92,30 @@ class Leaderboard {
     std::optional<LeaderboardReply> answerFromCopy(const Form& form);
     /// Whether a form's action writes (for the log's count of failed writes).
     static bool writes(const Form& form);
+    /// Takes the best rows of a board when they are newer than its copy's.
+    void offer(BoardId board, const Standing& standing);
+    /// The reply to a post that did `outcome`.
+    static LeaderboardReply addReply(AddOutcome outcome, const LeaderboardLimits& limits);
+    /// The board a form names ("board": "all", the default, or "daily": today's, UTC, at `now`);
+    /// nothing when it names another.
+    static std::optional<BoardId> boardOf(const Form& form, std::int64_t now);
 
   private:
-    LeaderboardReply getScores();
+    /// A board's best rows as last read, and whether a request is reading them again.
+    struct Copy {
+        std::int64_t day = BoardId::kAllTime;
+        std::shared_ptr<const std::string> text;
+        std::uint64_t version = 0;
+        Clock::time_point takenAt;
+        bool refreshing = false;
+    };
+    /// The copy of a board (today's starts afresh each day); nothing for another day's.
+    Copy* copyOf(BoardId board);
+    LeaderboardReply getScores(BoardId board);
     LeaderboardReply addScore(const Form& form, const ClientKeys& client);
     LeaderboardReply deleteScore(const Form& form, const ClientKeys& client);
-    /// Takes the best rows of a standing when they are newer than the copy's.
-    void offer(const Standing& standing);
+    LeaderboardReply getRank(const Form& form, BoardId board);
+    LeaderboardReply getReplay(const Form& form, BoardId board);
     /// Takes one of the client's new names of the day; false when they are spent.
     bool takeNewName(const ClientKeys& client);
     void giveBackNewName(const ClientKeys& client);
@@ -94,14 +124,13 @@ class Leaderboard {
     ServerLog& log_;
     const NameRules& names_;
     LeaderboardLimits limits_;
+    WallClock clock_;
     RateLimiter namesByAddress_;
     RateLimiter namesByGroup_;
 
     std::mutex copyMutex_;
-    std::shared_ptr<const std::string> copy_;
-    std::uint64_t copyVersion_ = 0;
-    Clock::time_point copyTakenAt_;
-    bool refreshing_ = false;
+    Copy allTime_;
+    Copy today_;
 };
 
 }  // namespace ch::server

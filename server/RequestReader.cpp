@@ -17,6 +17,7 @@ void RequestReader::reset() {
     // The head alone first: the body is read only once the head has been judged.
     parser_->eager(false);
     refusal_.reset();
+    startChecked_ = false;
 }
 
 std::size_t RequestReader::takeHead(std::string_view bytes) {
@@ -45,6 +46,7 @@ bool RequestReader::declaresBody() const {
 void RequestReader::expectBody(std::size_t bytes) {
     parser_->body_limit(bytes);
     parser_->eager(true);
+    startChecked_ = bytes <= protocol::kMaxBodyBytes;
 }
 
 std::size_t RequestReader::takeBody(std::string_view bytes) {
@@ -56,6 +58,16 @@ std::size_t RequestReader::takeBody(std::string_view bytes) {
     if (error && error != boost::beast::http::error::need_more) {
         refusal_ = refusalForParseError(error, maxHeadBytes_).value_or(Refusal{0, {}, {}});
         return 0;
+    }
+    // Only a run's score may bring a long body: the action comes first, so the first bytes say.
+    const std::string& body = parser_->get().body();
+    if (!startChecked_ && (body.size() >= protocol::kRunBodyStart.size() || parser_->is_done())) {
+        startChecked_ = true;
+        if (!body.starts_with(protocol::kRunBodyStart)) {
+            refusal_ = Refusal{
+                413, "request body over " + std::to_string(protocol::kMaxBodyBytes) + " bytes", {}};
+            return 0;
+        }
     }
     return used;
 }

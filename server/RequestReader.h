@@ -36,7 +36,9 @@ class RequestReader {
     /// Whether the head declares a body: a length above 0 or a transfer coding.
     bool declaresBody() const;
 
-    /// After the head: the body is `bytes` long and is read next.
+    /// After the head: the body is `bytes` long and is read next. A body longer than
+    /// protocol::kMaxBodyBytes is taken only when it starts as an "AddScore" of a run
+    /// (protocol::kRunBodyStart): once its first bytes have come, any other gets 413.
     void expectBody(std::size_t bytes);
     /// Offers bytes of the body; gives how many were taken. done() once all of it has come.
     std::size_t takeBody(std::string_view bytes);
@@ -52,6 +54,7 @@ class RequestReader {
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
     std::size_t maxHeadBytes_;
+    bool startChecked_ = false;
     std::optional<Parser> parser_;
     std::optional<Refusal> refusal_;
 };

@@ -42,7 +42,9 @@ struct RoutePolicy {
     bool webRoot = false;      ///< GET and HEAD of other paths go to the file tree
     bool crossOrigin = false;  ///< OPTIONS of the leaderboard answers a browser's preflight
     std::size_t maxHeaderFields = protocol::kMaxHeaderFields;  ///< more fields than this get 431
-    std::size_t maxBodyBytes = protocol::kMaxBodyBytes;        ///< a longer declared body gets 413
+    /// A longer declared body gets 413 on its head; RequestReader holds a body that does not
+    /// start as an "AddScore" with a replay does to protocol::kMaxBodyBytes.
+    std::size_t maxBodyBytes = protocol::kMaxAddScoreBodyBytes;
 };
 
 /// Decides on a request from its head alone, before a byte of its body is read: the method and

@@ -10,6 +10,49 @@
 
 namespace ch::server {
 
+/// A board: the all-time one, or one day's (UTC), by its number of days since 1970-01-01.
+struct BoardId {
+    static constexpr std::int64_t kAllTime = -1;
+    std::int64_t day = kAllTime;
+
+    bool daily() const { return day != kAllTime; }
+    bool operator==(const BoardId&) const = default;
+};
+
+/// A name's place on a board: 1 for the best, 0 when it has no row there; and the board's rows.
+struct Rank {
+    std::int64_t place = 0;
+    std::int64_t size = 0;
+
+    bool operator==(const Rank&) const = default;
+};
+
+/// A post of a run ticket: the ticket's nonce (hex), when the ticket expires and when it is posted
+/// (seconds since 1970), the poster (the hash of its key), a hash of the whole post (poster,
+/// name, score, replay) and the replay posted.
+struct RunClaim {
+    std::string nonce;
+    std::int64_t expires = 0;
+    std::int64_t now = 0;
+    std::string poster;
+    std::string postHash;
+    std::string_view replay;
+};
+
+/// What the storage knew of a ticket when a post of it came.
+struct RunRecord {
+    enum class Kind {
+        First,    ///< its first post: the ticket is this poster's now
+        Same,     ///< the same post again (a retry): `verdict` once it has one
+        Next,     ///< another post of the poster: `earlier` is the replay posted before, which
+                  ///< this one must continue
+        Foreign,  ///< another poster's ticket: refused, and the record stays as it was
+    };
+    Kind kind = Kind::First;
+    std::string earlier;
+    std::string verdict;
+};
+
 /// One row of the leaderboard.
 struct ScoreRow {
     std::string name;
@@ -79,6 +122,12 @@ class StorageError : public std::runtime_error {
 /// name finds the poster's row by the name, else by its skeleton. Every call is atomic, is one
 /// round trip to the storage and may come from any thread; failures throw StorageError.
 ///
+/// Beside the all-time board each day has a board of its own (the day's course), whose rows are
+/// names held on the all-time one; a day's board is kept 30 days. A row of 0 only holds its name
+/// and is not listed: not in the best rows, not counted in a board's size. A verified run's
+/// replay is kept beside its row: every name's best on the all-time board, the best hundred of
+/// each day's.
+///
 /// A write is idempotent: posting the same (key, name, score) again changes nothing, so a retry
 /// after a reply that never came never doubles anything.
 class ScoreBoard {
@@ -89,10 +138,29 @@ class ScoreBoard {
     /// posted score; a raised score counts as reached now. Gives the best `rows` after a change.
     virtual WriteResult<AddOutcome> addScore(const NameClaim& claim, std::int64_t score,
                                              const ClaimRules& rules, int rows) = 0;
-    /// Removes the poster's row under the name (or its skeleton). Gives the best `rows` after it.
+    /// A verified run's score on its board, with its replay: on the all-time board as
+    /// addScore(); on a day's board the name is claimed on the all-time one as addScore() with 0
+    /// would (or found held there), and the day's row keeps the better score. Gives the best
+    /// `rows` of the run's board after a change.
+    virtual WriteResult<AddOutcome> addRun(const NameClaim& claim, BoardId board,
+                                           std::int64_t score, std::string_view replay,
+                                           const ClaimRules& rules, int rows) = 0;
+    /// Removes the poster's row under the name (or its skeleton), its rows on the days' boards
+    /// and its replays. Gives the best `rows` of the all-time board after it.
     virtual WriteResult<DeleteOutcome> deleteScore(const NameClaim& claim, int rows) = 0;
-    /// The best `count` rows, best first, equal scores in the order they were reached.
-    virtual Standing top(int count) = 0;
+    /// The best `count` rows of a board, best first, equal scores in the order they were reached.
+    virtual Standing top(int count, BoardId board = {}) = 0;
+    /// The place of the row kept under `name` (as kept: NFKC) on a board, and the board's size.
+    virtual Rank rank(const std::string& name, BoardId board) = 0;
+    /// The replay kept with the row of `name` on a board.
+    virtual std::optional<std::string> replay(const std::string& name, BoardId board) = 0;
+    /// Notes a post of a run ticket, atomically across every server on the storage: the record
+    /// lives until the ticket expires.
+    virtual RunRecord claimRun(const RunClaim& claim) = 0;
+    /// Keeps the verdict of a ticket's post, for a retry of the same post; nothing when the
+    /// ticket has gone on to another replay since.
+    virtual void recordVerdict(const std::string& nonce, const std::string& postHash,
+                               const std::string& verdict) = 0;
     /// Gives the rows kept before skeletons were their skeletons (once; later calls find none).
     virtual void keyOldRows(const std::function<std::string(std::string_view)>& skeletonOf) = 0;
     /// For the start-up line, e.g. "SQLite scores.db".

@@ -30,20 +30,38 @@ bool isValidKey(std::string_view key) {
     return key.size() >= protocol::kMinKeyBytes && key.size() <= protocol::kMaxKeyBytes;
 }
 
-std::string hashKey(std::string_view key) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(key.data(), key.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 is not available");
-    }
+std::string hexOf(std::span<const std::uint8_t> bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(2 * length);
-    for (unsigned int k = 0; k < length; ++k) {
-        hex += kHex[digest[k] >> 4];
-        hex += kHex[digest[k] & 0x0F];
+    hex.reserve(2 * bytes.size());
+    for (const std::uint8_t b : bytes) {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 0x0F];
     }
     return hex;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) !=
+        1) {
+        throw std::runtime_error("SHA-256 is not available");
+    }
+    return hexOf({digest.data(), length});
+}
+
+std::string hashKey(std::string_view key) {
+    return sha256Hex(key);
+}
+
+std::optional<std::string> singleField(const std::multimap<std::string, std::string>& form,
+                                       std::string_view name) {
+    const auto [first, last] = form.equal_range(std::string(name));
+    if (first == last || std::next(first) != last) {
+        return std::nullopt;
+    }
+    return first->second;
 }
 
 int hexDigitValue(char c) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,13 @@ int hexDigitValue(char c);
 
 /// The SHA-256 of a key as 64 lower-case hex digits; only this is ever stored.
 std::string hashKey(std::string_view key);
+
+/// Bytes as lower-case hex digits, and the SHA-256 of bytes that way.
+std::string hexOf(std::span<const std::uint8_t> bytes);
+std::string sha256Hex(std::string_view bytes);
+
+/// The value of a form's field that must come once; nothing when absent or repeated.
+std::optional<std::string> singleField(const std::multimap<std::string, std::string>& form,
+                                       std::string_view name);
 
 }  // namespace ch::server

@@ -7,7 +7,8 @@
 
 #include "platform/protocol/LeaderboardProtocol.h"
 #include "server/Leaderboard.h"
-#include "server/RedisScoreBoard.h"
+#include "server/RedisPool.h"
+#include "server/VerifyJob.h"
 
 namespace ch::server {
 
@@ -85,6 +86,39 @@ struct ServerOptions {
     /// Start-up and failure lines; nothing is logged when empty. Called with whole lines, one
     /// call at a time.
     LogSink log;
+
+    // Runs the server plays again (docs/REPLAY.md).
+    /// The file of the key that signs run tickets and picks each day's course: made with 32
+    /// random bytes at the first start, readable by the owner alone. Servers on one Redis share
+    /// one. Empty: beside the SQLite file ("scores.db.ticket-key"; with Redis too, so give
+    /// the servers of one Redis the same file).
+    std::string ticketKeyPath;
+    /// Take plain scores above 0 as posted (clients from before replays); else only a run whose
+    /// replay the server played again to its score is listed.
+    bool acceptUnverified = false;
+    /// Verifier processes this server runs, each playing one replay at a time. With Redis, 0
+    /// leaves the submissions to verifier processes elsewhere (columnhop-scores --verifier).
+    int verifiers = 2;
+    /// The program and arguments of a verifier process (the server's own executable and
+    /// "--verifier-child"). Empty plays replays in this process instead, one at a time, with no
+    /// process of their own: for the server the game runs, which hears only that game.
+    std::vector<std::string> verifierCommand;
+    /// What one verification may spend.
+    VerifyLimits verifyLimits;
+    /// A run's play must fit the wall time between its ticket and its post. The server the game
+    /// runs for itself leaves it out: it hears only that game, whose sessions may run their
+    /// frames faster than real time (--fixed-step).
+    bool checkPlayedTime = true;
+    /// Longest a post waits for its run's verdict before it is told that the run is being
+    /// verified (seconds); the same post again later answers the verdict.
+    int verdictSeconds = 8;
+    /// Submissions queued or being verified at most; a post past them is told to come back.
+    int queueCapacity = 256;
+    /// With Redis: how long a verifier may go silent before its submission goes to another.
+    std::chrono::milliseconds claimAfter{10000};
+    /// The time of day (seconds since 1970, UTC) for tickets, the day's board and the names'
+    /// ages; empty takes the system's clock.
+    WallClock clock;
 };
 
 class ServerCore;

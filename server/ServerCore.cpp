@@ -13,6 +13,8 @@
 #include "server/HttpConnection.h"
 #include "server/NameRules.h"
 #include "server/RedisScoreBoard.h"
+#include "server/RunDesk.h"
+#include "server/RunService.h"
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
 #include "server/TlsStream.h"
@@ -204,7 +206,12 @@ bool ServerCore::openStorage(std::string& why) {
     leaderboard_ = std::make_unique<Leaderboard>(
         *board_, log_, *names_,
         LeaderboardLimits{options_.newNamesPerDay, options_.newNamesPerDayPerGroup,
-                          options_.reclaimAfterSeconds});
+                          options_.reclaimAfterSeconds, options_.acceptUnverified},
+        options_.clock ? options_.clock : WallClock(systemSeconds));
+    runs_ = RunService::forServer(options_, *board_, *names_, *leaderboard_, log_, why);
+    if (!runs_) {
+        return false;
+    }
     storage_ =
         std::make_unique<asio::thread_pool>(static_cast<std::size_t>(options_.storageThreads));
     return true;
@@ -275,6 +282,9 @@ void ServerCore::stop() {
         storage_->stop();
         storage_->join();
         storage_.reset();
+    }
+    if (runs_) {
+        runs_->stop();  // posts still waiting for a verdict are answered into the stopped contexts
     }
     acceptor_.reset();
     acceptRetry_.reset();
@@ -467,6 +477,9 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
                                                        const std::string& client,
                                                        std::function<void(LeaderboardReply)> done) {
     auto form = parseFormBody(body);
+    if (auto ticket = runs_->desk()->answerAtOnce(form)) {
+        return ticket;
+    }
     if (auto copy = leaderboard_->answerFromCopy(form)) {
         return copy;
     }
@@ -483,6 +496,10 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
         if (Clock::now() >= deadline) {
             return;  // the client has had its 503 already; the call is not made
         }
+        if (RunDesk::postsRun(form)) {
+            postRun(form, done);
+            return;
+        }
         LeaderboardReply answer;
         try {
             answer = leaderboard_->handle(form, keys);
@@ -494,6 +511,29 @@ std::optional<LeaderboardReply> ServerCore::answerForm(const std::string& body,
         done(std::move(answer));
     });
     return std::nullopt;
+}
+
+// A run's post: refused at once, or answered once its verifier is done.
+void ServerCore::postRun(const Leaderboard::Form& form,
+                         const std::function<void(LeaderboardReply)>& done) {
+    std::optional<LeaderboardReply> now;
+    try {
+        now = runs_->desk()->postRun(form, done);
+        log_.storageAnswered(StorageCall::Write);
+    } catch (const StorageError& error) {
+        log_.storageFailed(StorageCall::Write, error.what());
+        now = LeaderboardReply{503, "leaderboard unavailable", 1};
+    }
+    if (now) {
+        done(std::move(*now));
+    }
+}
+
+std::chrono::seconds ServerCore::answerTime(std::string_view body) const {
+    const bool run = body.starts_with(protocol::kRunBodyStart) &&
+                     body.find(std::string("&") + std::string(protocol::kReplayField) + "=") !=
+                         std::string_view::npos;
+    return std::chrono::seconds(options_.storageSeconds + (run ? options_.verdictSeconds + 1 : 0));
 }
 
 void ServerCore::storageLate() {

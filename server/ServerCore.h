@@ -31,6 +31,7 @@
 namespace ch::server {
 
 class NameRules;
+class RunService;
 
 /// What the score server's connections share: the listener and its I/O threads, the storage
 /// and the threads that call it, the rate limit, the connection counts and the log. Owned by a
@@ -67,6 +68,9 @@ class ServerCore {
     /// storage thread when the storage's time is up is not made, and `done` is not called.
     std::optional<LeaderboardReply> answerForm(const std::string& body, const std::string& client,
                                                std::function<void(LeaderboardReply)> done);
+    /// How long a connection waits for the answer to a form body: the storage's time, and a
+    /// posted run's verdict's besides.
+    std::chrono::seconds answerTime(std::string_view body) const;
     /// A connection gave up waiting for the storage (logged, counted when it repeats).
     void storageLate();
     const StaticFiles* files() const { return files_ ? &*files_ : nullptr; }
@@ -83,6 +87,7 @@ class ServerCore {
     bool listen(std::string& why);
     std::size_t nextConnectionContext();
     void accept();
+    void postRun(const Leaderboard::Form& form, const std::function<void(LeaderboardReply)>& done);
     void onAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket,
                   std::size_t context);
     void serve(boost::asio::ip::tcp::socket socket, std::size_t context);
@@ -98,6 +103,7 @@ class ServerCore {
     std::unique_ptr<NameRules> names_;
     std::unique_ptr<ScoreBoard> board_;
     std::unique_ptr<Leaderboard> leaderboard_;
+    std::unique_ptr<RunService> runs_;
     std::atomic<int> queued_{0};
     RateLimiter limiter_;
     RateLimiter fileBandwidth_;

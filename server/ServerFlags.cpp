@@ -68,6 +68,31 @@ const NumberFlag kNumberFlags[] = {
      &ServerOptions::groupPrefixV4},
     {"--group-prefix-v6", "leading bits of an IPv6 address that make its group (default 48)", 0,
      128, &ServerOptions::groupPrefixV6},
+    {"--verifiers", "verifier processes to run, each playing one replay at a\ntime (default 2)", 0,
+     256, &ServerOptions::verifiers},
+    {"--verdict-wait",
+     "seconds a post waits for its run's verdict before 202\n(default 8; posting it again "
+     "later answers it)",
+     1, 60, &ServerOptions::verdictSeconds},
+    {"--verify-queue", "runs queued or being verified at most; more get 503\n(default 256)", 1,
+     1000000, &ServerOptions::queueCapacity},
+};
+
+// A flag without a value, setting a field of the flags or of the options.
+struct Switch {
+    std::string_view name;
+    std::string_view help;
+    bool ServerFlags::*flag;
+    bool ServerOptions::*option;
+};
+
+const Switch kSwitches[] = {
+    {"--accept-unverified",
+     "take plain scores above 0 as posted, for clients from\nbefore replays (default: only runs "
+     "played again)",
+     nullptr, &ServerOptions::acceptUnverified},
+    {"--verifier", "verify runs from the Redis queue only (with --redis);\nserve nothing",
+     &ServerFlags::verifier, nullptr},
 };
 
 Problem readListen(Reading& reading, std::string_view value) {
@@ -161,6 +186,16 @@ Problem readDb(Reading& reading, std::string_view value) {
     return readFile<&ServerOptions::dbPath>(reading, value);
 }
 
+Problem readClaimAfter(Reading& reading, std::string_view value) {
+    const auto seconds = wholeNumber(value, 1, 3600);
+    if (!seconds) {
+        return "--claim-after wants a whole number of seconds from 1 to 3600, not \"" +
+               std::string(value) + "\"";
+    }
+    reading.flags.options.claimAfter = std::chrono::seconds(*seconds);
+    return std::nullopt;
+}
+
 Problem readWebRoot(Reading& reading, std::string_view value) {
     if (value.empty()) {
         return std::string("needs a folder");
@@ -203,6 +238,13 @@ const ValueFlag kValueFlags[] = {
     {"--file-rate", "N",
      "MiB a second of file replies one client address may take\n(default 32, 0 = off)",
      readFileRate},
+    {"--ticket-key", "FILE",
+     "the key of run tickets, made at the first start (default:\nbeside --db); servers on one "
+     "Redis share one",
+     readFile<&ServerOptions::ticketKeyPath>},
+    {"--claim-after", "N",
+     "with Redis: seconds a verifier may go silent before its\nrun goes to another (default 10)",
+     readClaimAfter},
 
 };
 
@@ -245,6 +287,9 @@ Problem checkTogether(const Reading& reading) {
     if (options.certFile.empty() != options.keyFile.empty()) {
         return std::string("--cert and --key go together");
     }
+    if (reading.flags.verifier && !options.redis) {
+        return std::string("--verifier takes its runs from Redis: give --redis HOST:PORT");
+    }
     return std::nullopt;
 }
 
@@ -276,6 +321,9 @@ std::string serverUsage() {
     for (const NumberFlag& flag : kNumberFlags) {
         describe(text, flag.name, "N", flag.help);
     }
+    for (const Switch& flag : kSwitches) {
+        describe(text, flag.name, "", flag.help);
+    }
     describe(text, "--help", "", "this text");
     return text;
 }
@@ -290,6 +338,20 @@ std::variant<ServerFlags, std::string> parseServerFlags(std::span<const std::str
             reading.flags.help = true;
             continue;
         }
+        if (flag == "--verifier-child") {
+            reading.flags.verifierChild = true;
+            continue;
+        }
+        const auto toggle = std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                         [&](const Switch& s) { return s.name == flag; });
+        if (toggle != std::end(kSwitches)) {
+            if (toggle->flag) {
+                reading.flags.*(toggle->flag) = true;
+            } else {
+                reading.flags.options.*(toggle->option) = true;
+            }
+            continue;
+        }
         if (!takesValue(flag)) {
             return "unknown option " + std::string(flag);
         }
@@ -302,6 +364,11 @@ std::variant<ServerFlags, std::string> parseServerFlags(std::span<const std::str
     }
     if (Problem problem = checkTogether(reading)) {
         return *problem;
+    }
+    ServerOptions& options = reading.flags.options;
+    if (options.redis && options.ticketKeyPath.empty()) {
+        options.ticketKeyPath =
+            "columnhop-scores.ticket-key";  // there is no SQLite file to go beside
     }
     return std::move(reading.flags);
 }

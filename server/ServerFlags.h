@@ -13,6 +13,10 @@ namespace ch::server {
 struct ServerFlags {
     ServerOptions options;
     bool help = false;
+    /// Run verifiers alone, on the Redis queue, and serve nothing.
+    bool verifier = false;
+    /// Be a verifier process of a server (the server starts it so).
+    bool verifierChild = false;
 };
 
 /// Reads the flags (without the program name). Gives the options, or one line naming the flag

@@ -24,8 +24,16 @@ class SqliteScoreBoard final : public ScoreBoard {
 
     WriteResult<AddOutcome> addScore(const NameClaim& claim, std::int64_t score,
                                      const ClaimRules& rules, int rows) override;
+    WriteResult<AddOutcome> addRun(const NameClaim& claim, BoardId board, std::int64_t score,
+                                   std::string_view replay, const ClaimRules& rules,
+                                   int rows) override;
     WriteResult<DeleteOutcome> deleteScore(const NameClaim& claim, int rows) override;
-    Standing top(int count) override;
+    Standing top(int count, BoardId board = {}) override;
+    Rank rank(const std::string& name, BoardId board) override;
+    std::optional<std::string> replay(const std::string& name, BoardId board) override;
+    RunRecord claimRun(const RunClaim& claim) override;
+    void recordVerdict(const std::string& nonce, const std::string& postHash,
+                       const std::string& verdict) override;
     void keyOldRows(const std::function<std::string(std::string_view)>& skeletonOf) override;
     std::string describe() const override;
 
@@ -33,14 +41,25 @@ class SqliteScoreBoard final : public ScoreBoard {
     class Connection;
 
     struct Row;
+    struct Claimed;
     std::optional<Row> findRow(Connection& db, const NameClaim& claim);
-    std::vector<ScoreRow> readTop(Connection& db, int count);
+    /// The all-time part of a post, inside the caller's transaction (committed by the caller
+    /// when it wrote or touched anything).
+    Claimed addOnAllTime(Connection& db, const NameClaim& claim, std::int64_t score,
+                         const ClaimRules& rules, int rows);
+    std::vector<ScoreRow> readTop(Connection& db, int count, BoardId board);
     std::uint64_t nextArrival(Connection& db);
+    /// Lets the days' boards older than the 30 kept go.
+    void forgetOldDays(Connection& db, std::int64_t today);
+    /// Runs `read` on a reader connection inside one snapshot of the file.
+    template <class Read>
+    auto withReader(Read read);
 
     std::string path_;
     std::chrono::milliseconds busyTimeout_;
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
+    std::int64_t daysKeptFrom_ = 0;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
 };

@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/RunService.h"
 #include "server/ScoreServer.h"
 #include "server/ServerFlags.h"
+#include "server/ServerLog.h"
+#include "server/VerifierProcess.h"
 
 namespace {
 
@@ -44,6 +47,50 @@ void budgetDescriptors(ch::server::ServerOptions& options) {
     }
 }
 
+// This program as a verifier process starts it: by its own file, which a later install may have
+// replaced but the running one still is.
+std::vector<std::string> verifierCommand() {
+    std::string self(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (self.empty()) {
+        self = "/proc/self/exe";
+    }
+    return {self, "--verifier-child"};
+}
+
+sigset_t blockStopSignals() {
+    // Blocked before any thread starts, so that every thread inherits the mask and only the
+    // wait in main receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that hangs up mid-reply must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return stopSignals;
+}
+
+// Verifiers alone, on the Redis queue, until a stop signal.
+int runVerifiers(const ch::server::ServerOptions& options) {
+    const sigset_t stopSignals = blockStopSignals();
+    ch::server::ServerLog log(options.log);
+    std::string error;
+    auto runs = ch::server::RunService::forVerifiers(options, log, error);
+    if (!runs) {
+        std::cerr << "columnhop-scores: " << error << "\n";
+        return 1;
+    }
+    log.line("score server: verifying runs from Redis " + options.redis->endpoint.toString() +
+             " with " + std::to_string(options.verifiers) + " verifier processes");
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    log.line("score server: stopping");
+    runs->stop();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +105,9 @@ int main(int argc, char** argv) {
     if (flags.help) {
         std::cout << ch::server::serverUsage();
         return 0;
+    }
+    if (flags.verifierChild) {
+        return ch::server::VerifierProcess::serve();
     }
     // Each line goes out in one write, so lines from several threads never mix.
     flags.options.log = [](std::string_view line) {
@@ -74,17 +124,12 @@ int main(int argc, char** argv) {
         }
     };
 
+    flags.options.verifierCommand = verifierCommand();
+    if (flags.verifier) {
+        return runVerifiers(flags.options);
+    }
     budgetDescriptors(flags.options);
-
-    // Block the stop signals before any thread starts, so that every thread inherits the mask
-    // and only the wait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    // A client that hangs up mid-reply must not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    const sigset_t stopSignals = blockStopSignals();
 
     std::string error;
     auto server = ch::server::ScoreServer::start(flags.options, &error);

@@ -50,6 +50,14 @@ bool localScoreServer(ServiceSetup& setup) {
     serverOptions.rateLimit = 0.0;
     serverOptions.newNamesPerDay = 0;
     serverOptions.newNamesPerDayPerGroup = 0;
+    // A run posted with its ticket and replay is played again here too, in this process (no
+    // verifier command), to its score; a plain score is this game's own run without a ticket
+    // (a headless session, a scenario, a run begun before the ticket came), taken as posted.
+    // Only this game posts here, and its sessions may play faster than real time
+    // (--fixed-step): a run's play need not fit the time since its ticket.
+    serverOptions.verifiers = 1;
+    serverOptions.acceptUnverified = true;
+    serverOptions.checkPlayedTime = false;
     EngineLog& log = setup.log;
     serverOptions.log = [&log](std::string_view line) { log.write(line); };
     std::string why;

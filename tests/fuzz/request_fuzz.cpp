@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (route.kind != server::RouteKind::ReadForm) {
         return 0;
     }
-    if (route.bodyBytes > protocol::kMaxBodyBytes || head.count(http::field::content_length) != 1 ||
+    if (route.bodyBytes > protocol::kMaxAddScoreBodyBytes ||
+        head.count(http::field::content_length) != 1 ||
         head.count(http::field::transfer_encoding) != 0 ||
         server::hasFoldedLine(bytes.substr(0, used))) {
         std::abort();  // a form body is taken only with its one plain length, within the limit
@@ -64,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reader.refusal() && reader.done()) {
         if (reader.body().size() != route.bodyBytes) {
             std::abort();
+        }
+        if (reader.body().size() > protocol::kMaxBodyBytes &&
+            !reader.body().starts_with(protocol::kRunBodyStart)) {
+            std::abort();  // only a run's score is taken past the plain limit
         }
         checkForm(reader.body());
     }

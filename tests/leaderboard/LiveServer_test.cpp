@@ -85,6 +85,7 @@ struct LiveFixture : ::testing::Test {
         server::ServerOptions options;
         options.dbPath = dir.file("scores.db");
         options.rateLimit = 0;
+        options.acceptUnverified = true;  // the game's posts without a run's replay
         options.threads = 4;
         std::string why;
         server = server::ScoreServer::start(options, &why);
@@ -101,7 +102,8 @@ TEST_F(LiveFixture, FirstNameThenBestScoreThenRename) {
     const std::string first = read(*a.store, kUserName);
     ASSERT_TRUE(a.until([&] { return a.logged("score added"); }));
 
-    ASSERT_TRUE(a.openLeaderboard(first + "(0)"));
+    // The name is held with 0, which is not listed.
+    ASSERT_TRUE(a.openLeaderboard("—"));
     write(*a.store, kCurrentHighScore, 57.0f);
     ASSERT_TRUE(a.report(first, "score raised"));
     ASSERT_TRUE(a.until([&] { return a.row("birinci") == first + "(57)"; }));

@@ -39,18 +39,26 @@ TEST(LocalScoreServer, RunsInProcessWhenNoHostIsSet) {
     EXPECT_EQ(app->scoreServerUrl().rfind("http://127.0.0.1:", 0), 0u) << app->scoreServerUrl();
     EXPECT_TRUE(std::filesystem::exists(dir.file("scores.db")));
 
-    // The first start posts the new name over real HTTP and reads it back.
+    // The first start claims the new name over real HTTP: the local server holds it (another
+    // install cannot free it), and its score of 0 is not listed.
     Engine& engine = app->engine();
     engine.startScene(3);
     const std::string name = read(engine.store(), kUserName);
+    const std::string url = app->scoreServerUrl();
+    const int port = std::atoi(url.substr(url.rfind(':') + 1).c_str());
+    const std::string freeIt =
+        "action=DeleteScore&username=" + name + "&key=another-install-0123456789";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string row;
-    while (std::chrono::steady_clock::now() < deadline && row != name + "(0)") {
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && status != 403) {
         engine.frame(kFrame);
-        row = engine.scene().find("birinci")->get<Label>()->text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        status = test::httpPost(port, freeIt).status;
     }
-    EXPECT_EQ(row, name + "(0)");
+    EXPECT_EQ(status, 403) << "the new name is held";
+    for (int i = 0; i < 60; ++i) {
+        engine.frame(kFrame);
+    }
+    EXPECT_EQ(engine.scene().find("birinci")->get<Label>()->text, "—");
 }
 
 TEST(LocalScoreServer, NotStartedForAConfiguredHostOrAScenario) {

@@ -42,6 +42,7 @@ class CurlHttpClientTest : public testing::Test {
         server::ServerOptions options;
         options.rateLimit = 0;
         options.dbPath = dir_.file("scores.db");
+        options.acceptUnverified = true;  // the game's plain posts
         std::string error;
         server_ = server::ScoreServer::start(options, &error);
         ASSERT_TRUE(server_) << error;

@@ -176,6 +176,7 @@ class HostileClientsTest : public testing::Test {
         ServerOptions o;
         o.rateLimit = 0;
         o.threads = 2;
+        o.acceptUnverified = true;  // the plain protocol
         return o;
     }();
 };

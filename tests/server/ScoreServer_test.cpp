@@ -72,6 +72,8 @@ class LeaderboardTest : public testing::TestWithParam<Backend> {
         static int run = 0;
         options_.rateLimit = 0;
         options_.dbPath = dir_.file("scores.db");
+        // The plain protocol, as clients from before replays post it.
+        options_.acceptUnverified = true;
         if (GetParam() == Backend::Redis) {
             ASSERT_TRUE(sharedRedis().ready())
                 << "redis-server did not start (scripts/setup.sh --test installs it)";
@@ -102,10 +104,12 @@ TEST_P(LeaderboardTest, RanksBestFirstWithTiesInArrivalOrder) {
          {std::pair{"a", "5"}, {"b", "7"}, {"c", "5"}, {"d", "7"}, {"e", "0"}}) {
         ASSERT_EQ(poster_.add(name, score).status, 200) << name;
     }
-    EXPECT_EQ(poster_.table(), "b,7,d,7,a,5,c,5,e,0");
+    // A score of 0 holds its name and is not listed.
+    EXPECT_EQ(poster_.table(), "b,7,d,7,a,5,c,5");
+    EXPECT_EQ(poster_.add("e", "0", kKeyB).status, 403);
     // A raised score counts from when it was reached: c now ties with b and d, behind both.
     EXPECT_EQ(poster_.add("c", "7").body, "score raised");
-    EXPECT_EQ(poster_.table(), "b,7,d,7,c,7,a,5,e,0");
+    EXPECT_EQ(poster_.table(), "b,7,d,7,c,7,a,5");
 }
 
 TEST_P(LeaderboardTest, KeepsTheBetterScore) {
@@ -322,6 +326,7 @@ class ScoreServerTest : public testing::Test {
   protected:
     std::unique_ptr<ScoreServer> start(ServerOptions options) {
         options.dbPath = dir_.file("scores.db");
+        options.acceptUnverified = true;
         std::string error;
         auto server = ScoreServer::start(options, &error);
         EXPECT_TRUE(server) << error;
@@ -387,7 +392,7 @@ TEST_F(ScoreServerTest, RefusesWhatWouldBreakTheTable) {
         EXPECT_EQ(answer.status, c.status) << encodeForm(c.form) << " -> " << answer.body;
         EXPECT_FALSE(answer.body.empty());
     }
-    EXPECT_EQ(Poster{port}.table(), "İ,1000000000," + std::string(32, 'z') + ",0");
+    EXPECT_EQ(Poster{port}.table(), "İ,1000000000");
 }
 
 TEST_F(ScoreServerTest, RefusesBodiesOver4KiB) {
@@ -537,12 +542,16 @@ TEST_F(ScoreServerTest, ServesHttpsWithACertificate) {
 }
 
 TEST(ScoreServerRedis, LostStorageAnswers503AndIsLogged) {
+    test::TempDir dir_;
     auto redis = std::make_unique<test::RedisProcess>();
     ASSERT_TRUE(redis->ready());
     std::vector<std::string> lines;
     std::mutex linesMutex;
     ServerOptions options;
     options.rateLimit = 0;
+    options.acceptUnverified = true;
+    options.verifiers = 0;  // nothing but the requests below asks Redis anything
+    options.dbPath = dir_.file("scores.db");
     options.redis = RedisOptions{{"127.0.0.1", redis->port()}, "lost"};
     options.log = [&](std::string_view line) {
         std::lock_guard lock(linesMutex);
@@ -593,13 +602,13 @@ TEST_F(ScoreServerTest, AFileOfTheEarlierLayoutIsBroughtUpToDate) {
     auto server = start(options);
     ASSERT_TRUE(server);
     const Poster poster{server->port()};
-    EXPECT_EQ(poster.table(), "alice,40,zed,0");
+    EXPECT_EQ(poster.table(), "alice,40");
     EXPECT_EQ(poster.add("\u0430lice", "50", kKeyB).body,
               "name too like one held by another player");
     EXPECT_EQ(poster.add("ALICE", "41").body, "score raised");
     // An old name at 0 counts as posted when the file was brought up to date, not at 1970.
     EXPECT_EQ(poster.add("zed", "1", kKeyB).status, 403);
-    EXPECT_EQ(poster.table(), "alice,41,zed,0");
+    EXPECT_EQ(poster.table(), "alice,41");
 }
 
 TEST_F(ScoreServerTest, StoresOnlyTheHashOfAKey) {
@@ -629,6 +638,8 @@ class StorageFaultTest : public testing::Test {
     std::unique_ptr<ScoreServer> start() {
         EXPECT_TRUE(redis_.ready());
         options_.rateLimit = 0;
+        options_.acceptUnverified = true;
+        options_.dbPath = dir_.file("scores.db");
         options_.redis = RedisOptions{{"127.0.0.1", redis_.port()}, "faults"};
         options_.log = [this](std::string_view line) {
             std::lock_guard lock(linesMutex_);
@@ -644,6 +655,7 @@ class StorageFaultTest : public testing::Test {
         return lines_;
     }
 
+    test::TempDir dir_;
     test::RedisProcess redis_;
     ServerOptions options_;
     std::mutex linesMutex_;

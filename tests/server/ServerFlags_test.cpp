@@ -39,10 +39,28 @@ TEST(ServerFlags, ReadsEveryFlag) {
     EXPECT_EQ(set.groupPrefixV6, 56);
     EXPECT_EQ(set.fileBytesPerSecond, 8.0 * 1024 * 1024);
 
+    const auto runs =
+        parse({"--ticket-key", "/etc/columnhop/ticket.key", "--accept-unverified", "--verifiers",
+               "6", "--verdict-wait", "20", "--verify-queue", "50", "--claim-after", "30"});
+    ASSERT_TRUE(std::holds_alternative<ServerFlags>(runs)) << std::get<std::string>(runs);
+    const ServerOptions& judged = std::get<ServerFlags>(runs).options;
+    EXPECT_EQ(judged.ticketKeyPath, "/etc/columnhop/ticket.key");
+    EXPECT_TRUE(judged.acceptUnverified);
+    EXPECT_EQ(judged.verifiers, 6);
+    EXPECT_EQ(judged.verdictSeconds, 20);
+    EXPECT_EQ(judged.queueCapacity, 50);
+    EXPECT_EQ(judged.claimAfter, std::chrono::seconds(30));
+    const auto verifier = parse({"--verifier", "--redis", "10.0.0.5:6379", "--verifiers", "4"});
+    ASSERT_TRUE(std::holds_alternative<ServerFlags>(verifier)) << std::get<std::string>(verifier);
+    EXPECT_TRUE(std::get<ServerFlags>(verifier).verifier);
+    EXPECT_EQ(std::get<ServerFlags>(verifier).options.ticketKeyPath, "columnhop-scores.ticket-key");
+
     const auto defaults = parse({});
     ASSERT_TRUE(std::holds_alternative<ServerFlags>(defaults));
     EXPECT_EQ(std::get<ServerFlags>(defaults).options.host, "127.0.0.1");
     EXPECT_GT(std::get<ServerFlags>(defaults).options.rateLimit, 0.0);
+    EXPECT_FALSE(std::get<ServerFlags>(defaults).options.acceptUnverified);
+    EXPECT_FALSE(std::get<ServerFlags>(defaults).verifier);
 }
 
 TEST(ServerFlags, NamesTheWrongFlag) {
@@ -63,6 +81,11 @@ TEST(ServerFlags, NamesTheWrongFlag) {
         {{"--storage-timeout", "0"}, "--storage-timeout wants a whole number from 1 to 60"},
         {{"--cert", "c.pem"}, "--cert and --key go together"},
         {{"--db", "x.db", "--redis", "127.0.0.1:6379"}, "cannot go together"},
+        {{"--verifier"}, "--verifier takes its runs from Redis"},
+        {{"--verifiers", "-1"}, "--verifiers wants a whole number from 0 to 256"},
+        {{"--verdict-wait", "0"}, "--verdict-wait wants a whole number from 1 to 60"},
+        {{"--claim-after", "0"}, "--claim-after wants a whole number of seconds"},
+        {{"--ticket-key", ""}, "--ticket-key needs a file name"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse(c.args);

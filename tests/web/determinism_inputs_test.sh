@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; status=1; }
 
 # The score server on a free loopback port.
 "$native_dir/columnhop-scores" --listen 127.0.0.1:0 --db "$work/scores.db" --rate-limit 0 \
-  2>"$work/server.txt" &
+  --accept-unverified 2>"$work/server.txt" &
 server=$!
 url=""
 for _ in $(seq 200); do
@@ -77,8 +77,12 @@ run() {  # name, how the lines come (stdin | fifo), program...
 }
 
 run node-stdin stdin "$node" "$wasm"
-# The node build's first start claimed its name with a score of 0.
-grep -Eq '(^|,)user[0-9]+,0(,|$)' <<<"$(post 'action=GetScores')" || fail "the node build's post never reached the server"
+# The node build's first start claimed its name with a score of 0, which is held (another
+# install cannot free it) and not listed.
+name="$(grep -o '"UserName":"user[0-9]*"' "$work/node-stdin.txt" | head -n 1 | cut -d'"' -f4)"
+[ -n "$name" ] &&
+  [ "$(post "action=DeleteScore&username=$name&key=another-install-0123456789")" = "name held by another player" ] ||
+  fail "the node build's post never reached the server"
 run node-fifo fifo "$node" "$wasm"
 run native-stdin stdin "$native_dir/columnhop"
 

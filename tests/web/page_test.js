@@ -19,13 +19,6 @@ function check(ok, what, detail = '') {
   if (!ok) failures++;
 }
 
-async function getScores(scoreUrl) {
-  const res = await fetch(scoreUrl + '/LeaderBoard.php', {
-    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-    body: 'action=GetScores&username=&score=0' });
-  return res.text();
-}
-
 async function menuReady(page) {
   return t.waitFor('the menu to be ready', async () => {
     const s = await t.snapshot(page, ['FadeOut', 'FadeSt']);
@@ -134,11 +127,15 @@ async function main() {
     await page.keyboard.press('Backspace');
     await page.keyboard.type('er');
     await page.keyboard.press('Enter');
-    const board = await t.waitFor('the new name on the score server', async () => {
-      const text = await getScores(scores.url);
-      return text.includes('WebTester') && text;
+    // The new name is held on the server (another install cannot free it), whatever its score;
+    // a score of 0 is not listed.
+    const held = await t.waitFor('the new name on the score server', async () => {
+      const res = await fetch(scores.url + '/LeaderBoard.php', {
+        method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+        body: 'action=DeleteScore&username=WebTester&key=another-install-0123456789' });
+      return res.status === 403 && (await res.text());
     }, 20000, 250).catch(() => '');
-    check(board !== '', 'the rename reaches the score server', board.slice(0, 80));
+    check(held !== '', 'the rename reaches the score server', held);
 
     // The store survives a reload.
     const stored = (await t.snapshot(page, [])).store;

@@ -23,8 +23,9 @@ async function waitFor(what, test, ms = 30000, every = 50) {
 // leaderboard (one origin, as the README hosts it); resolves to { url, stop }.
 function startScoreServer(binary, dbPath, webRoot) {
   return new Promise((resolve, reject) => {
+    // The page's runs in these tests carry no tickets: plain scores are taken as posted.
     const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', dbPath, '--rate-limit', '0',
-                                 '--web-root', webRoot],
+                                 '--web-root', webRoot, '--accept-unverified'],
                         { stdio: ['ignore', 'ignore', 'pipe'] });
     let seen = '';
     const timer = setTimeout(() => { child.kill(); reject(new Error('score server did not start: ' + seen)); }, 20000);

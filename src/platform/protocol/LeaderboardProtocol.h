@@ -52,6 +52,9 @@ inline constexpr std::size_t kMaxKeyBytes = 256;
 
 /// Largest request body, in bytes: the form of any action fits many times over.
 inline constexpr std::size_t kMaxBodyBytes = 4096;
+/// How a body longer than kMaxBodyBytes must start: the game sends the action first, so the
+/// server knows from the first bytes whether a long body is an "AddScore" (with a replay).
+inline constexpr std::string_view kRunBodyStart = "action=AddScore&";
 /// Largest request line plus header fields, in bytes.
 inline constexpr std::size_t kMaxHeadBytes = 8192;
 /// Most header fields in one request.
