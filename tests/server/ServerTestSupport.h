@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers for tests that run the score server for real: a scratch folder, a free loopback
-// port, a self-signed certificate and a private redis-server.
+// port, a self-signed certificate, a private redis-server and programs started for a test.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -223,6 +223,45 @@ inline bool makeSelfSignedCert(const std::string& certFile, const std::string& k
     return std::system(command.c_str()) == 0;
 }
 
+/// A program started with `args` in a process group of its own, so that it and every process
+/// it starts are stopped together; killed (SIGKILL) when this ends, if still running.
+class Program {
+  public:
+    explicit Program(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (posix_spawnp(&pid_, argv[0], nullptr, &attributes, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~Program() { kill(SIGKILL); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    /// Sends `signal` to it and every process it started; after SIGKILL waits for it to go.
+    void kill(int signal) {
+        if (pid_ > 0) {
+            ::kill(-pid_, signal);
+            if (signal == SIGKILL) {
+                waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+            }
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 /// A redis-server of its own on a free loopback port, with nothing saved to disk; stopped when
 /// this ends.
 class RedisProcess {
@@ -328,8 +367,8 @@ class RedisProcess {
         if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             const char ping[] = "PING\r\n";
             char answer[16] = {};
-            if (write(sock, ping, sizeof ping - 1) == sizeof ping - 1) {
-                pong = read(sock, answer, sizeof answer - 1) > 0 &&
+            if (::write(sock, ping, sizeof ping - 1) == sizeof ping - 1) {
+                pong = ::read(sock, answer, sizeof answer - 1) > 0 &&
                        std::string(answer).starts_with("+PONG");
             }
         }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <iostream>
@@ -19,8 +17,6 @@
 #include "server/ScoreServer.h"
 #include "server/ServerTestSupport.h"
 #include "support/RecordedRun.h"
-
-extern char** environ;
 
 namespace ch::server {
 namespace {
@@ -143,48 +139,14 @@ TEST_F(ServerWithClock, AVerifierThatDiesIsReplacedTheRunRefusedAndLogged) {
     EXPECT_EQ(post({{"action", "GetScores"}}).status, 200);
 }
 
-// A columnhop-scores --verifier process in a process group of its own (with the verifier
-// processes it starts), so that the whole of it can be stopped and killed at once.
-class VerifierProgram {
+// A columnhop-scores --verifier process, stopped and killed with the verifier processes it
+// starts.
+class VerifierProgram : public test::Program {
   public:
-    explicit VerifierProgram(int redisPort) {
-        std::vector<std::string> args = {CH_BINARY_DIR "/columnhop-scores",
-                                         "--verifier",
-                                         "--redis",
-                                         "127.0.0.1:" + std::to_string(redisPort),
-                                         "--verifiers",
-                                         "1",
-                                         "--claim-after",
-                                         "2"};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        if (posix_spawn(&pid_, argv[0], nullptr, &attributes, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawnattr_destroy(&attributes);
-    }
-    ~VerifierProgram() { kill(SIGKILL); }
-    bool running() const { return pid_ > 0; }
-    /// Kills (or stops) it and every process it started.
-    void kill(int signal) {
-        if (pid_ > 0) {
-            ::kill(-pid_, signal);
-            if (signal == SIGKILL) {
-                waitpid(pid_, nullptr, 0);
-                pid_ = -1;
-            }
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
+    explicit VerifierProgram(int redisPort)
+        : Program({CH_BINARY_DIR "/columnhop-scores", "--verifier", "--redis",
+                   "127.0.0.1:" + std::to_string(redisPort), "--verifiers", "1", "--claim-after",
+                   "2"}) {}
 };
 
 TEST_F(ServerWithClock, AVerifierKilledMidRunLosesNoSubmission) {
