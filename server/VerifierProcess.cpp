@@ -273,6 +273,12 @@ int VerifierProcess::serve() {
         return 0;
     }
     signal(SIGPIPE, SIG_IGN);
+    // Raised from the server's own niceness: it only ever lowers the verifier's share.
+    errno = 0;
+    const int inherited = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) {
+        setpriority(PRIO_PROCESS, 0, std::min(inherited + kNiceness, 19));
+    }
     const SceneCatalog catalog;
     const ReplayVerifier verifier(catalog);
     for (;;) {

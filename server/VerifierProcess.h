@@ -22,6 +22,11 @@ class VerifierProcess {
     /// status.
     static int serve();
 
+    /// A verifier's niceness: where the cores are short it gives way to the server's I/O
+    /// threads, so the players' requests are served as fast while the verifiers work flat out
+    /// (a post waits a little longer for its verdict instead).
+    static constexpr int kNiceness = 10;
+
     // The frames between the server and the process: a length (4 bytes) then that many bytes.
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kMaxFrameBytes = 512 * 1024;

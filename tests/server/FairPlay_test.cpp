@@ -340,6 +340,25 @@ TEST_P(FairPlayTest, TodaysBoardTurnsOverAtMidnightUtc) {
     EXPECT_EQ(kept.body, next.field());
 }
 
+TEST_P(FairPlayTest, AFullQueueAnswersBusyAtOnce) {
+    // No verifier takes runs, and the queue holds one.
+    options_.verifiers = 0;
+    options_.queueCapacity = 1;
+    options_.verdictSeconds = 1;
+    start();
+    const std::string first = startRun();
+    const test::RecordedRun run = playOn(first);
+    const auto queued = postRun("first", run, first);
+    EXPECT_EQ(queued.status, 202) << queued.body;
+    const std::string second = startRun();
+    const test::RecordedRun other = playOn(second);
+    const auto busy = postRun("second", other, second);
+    EXPECT_EQ(busy.status, 503) << busy.body;
+    EXPECT_EQ(busy.body, "the verifiers are busy: try again");
+    EXPECT_EQ(busy.header("Retry-After"), "5");
+    EXPECT_EQ(table(), "");
+}
+
 // A run's replay makes its post long; every other request stays within 4 KiB.
 TEST(FairPlayLimits, OnlyARunsPostMayBeLongerThan4KiB) {
     test::TempDir dir;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 
 #include "engine/net/FormEncoding.h"
 #include "platform/protocol/Base64Url.h"
@@ -16,6 +20,7 @@
 #include "server/Leaderboard.h"
 #include "server/ScoreServer.h"
 #include "server/ServerTestSupport.h"
+#include "server/VerifierProcess.h"
 #include "support/RecordedRun.h"
 
 namespace ch::server {
@@ -93,6 +98,47 @@ class ServerWithClock : public testing::Test {
     std::vector<std::string> log_;
     std::unique_ptr<ScoreServer> server_;
 };
+
+// The niceness of each child process of this one whose command is "columnhop-score" (the
+// kernel's name keeps 15 characters), from /proc.
+std::vector<int> verifierNiceness() {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(file, stat) || stat.find("(columnhop-score)") == std::string::npos) {
+            continue;
+        }
+        // After the name: state, ppid, then fields 5 to 19 of which the last is the niceness.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string state;
+        long ppid = 0;
+        fields >> state >> ppid;
+        long value = 0;
+        for (int field = 5; field <= 19; ++field) {
+            fields >> value;
+        }
+        if (fields && ppid == getpid()) {
+            found.push_back(static_cast<int>(value));
+        }
+    }
+    return found;
+}
+
+TEST_F(ServerWithClock, VerifiersGiveWayToTheServersThreads) {
+    start();
+    const std::string ticket = startRun();
+    test::BotRunSettings settings;
+    settings.seed = seedOf(ticket);
+    settings.mistakes = 0.6;
+    const test::RecordedRun run = test::recordBotRun(settings);
+    now_ += static_cast<std::int64_t>(run.playedSeconds) + 5;
+    // The verifier that judged the run stays for the next.
+    EXPECT_EQ(postRun("judged", run, ticket).body, "score added");
+    const std::vector<int> niceness = verifierNiceness();
+    ASSERT_EQ(niceness.size(), 1u);
+    EXPECT_EQ(niceness[0], std::min(getpriority(PRIO_PROCESS, 0) + VerifierProcess::kNiceness, 19));
+}
 
 TEST_F(ServerWithClock, AReplayThatOverrunsItsVerifierIsRefusedAndTheServerGoesOn) {
     // A hundredth of a second of CPU for any replay, however long: a minute of play takes more
