@@ -32,6 +32,7 @@
 #include "server/ScoreRules.h"
 #include "server/SqliteScoreBoard.h"
 #include "support/ServerProcess.h"
+#include "support/Wrk.h"
 
 namespace {
 
@@ -162,28 +163,7 @@ std::vector<std::string> loadFlags(bool redis, bool baseline) {
     return flags;
 }
 
-double number(const std::string& text, const std::regex& pattern) {
-    std::smatch match;
-    return std::regex_search(text, match, pattern) ? std::stod(match[1]) : -1.0;
-}
-
-// wrk's latency figure in milliseconds ("1.23ms", "850.00us", "1.02s").
-double latencyMs(const std::string& text, const std::regex& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern)) {
-        return -1.0;
-    }
-    const double value = std::stod(match[1]);
-    const std::string unit = match[2];
-    return unit == "us" ? value / 1000.0 : unit == "s" ? value * 1000.0 : value;
-}
-
-// What wrk measured: requests a second, the 99th percentile (milliseconds), the failures.
-struct WrkFigures {
-    double perSecond = -1.0;
-    double p99Ms = -1.0;
-    double failed = 0.0;
-};
+using bench::WrkFigures;
 
 // The wrk scripts: every request a "GetScores"; or every fifth an "AddScore" that raises one
 // of the 1,000 mixed names (each wrk thread's scores rise above the others').
@@ -212,25 +192,7 @@ std::string script(bool mix) {
 }
 
 WrkFigures runWrk(int port, int connections, bool mix, const char* seconds = kRunSeconds) {
-    const std::string out =
-        bench::capture({"wrk", "-t", std::to_string(std::min(connections, 4)), "-c",
-                        std::to_string(connections), "-d", seconds, "--latency", "-s", script(mix),
-                        "http://127.0.0.1:" + std::to_string(port) + "/LeaderBoard.php"});
-    WrkFigures figures;
-    if (out.empty()) {
-        return figures;
-    }
-    figures.perSecond = number(out, std::regex(R"(Requests/sec:\s+([0-9.]+))"));
-    figures.failed = std::max(0.0, number(out, std::regex(R"(Non-2xx or 3xx responses: (\d+))")));
-    std::smatch errors;
-    if (std::regex_search(out, errors,
-                          std::regex(R"(connect (\d+), read (\d+), write (\d+), timeout (\d+))"))) {
-        for (int i = 1; i <= 4; ++i) {
-            figures.failed += std::stod(errors[i]);
-        }
-    }
-    figures.p99Ms = latencyMs(out, std::regex(R"(99%\s+([0-9.]+)(us|ms|s)\b)"));
-    return figures;
+    return bench::runWrk(port, connections, script(mix), seconds);
 }
 
 // redis-benchmark's bare top-ten read on the benchmark's Redis: requests a second and the 99th
