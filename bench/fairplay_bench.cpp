@@ -8,7 +8,9 @@
 // - "GetScores" at 64 connections (wrk, 5 s) while four verifiers run flat out, beside the same
 //   with nothing to verify, on SQLite and on Redis.
 // - "GetRank" on a board of 1,000,000 names on SQLite and on Redis: the storage's call and the
-//   whole request on one connection, for names all over the board; 50th and 99th percentiles.
+//   whole request on a connection of its own, for names all over the board; 50th and 99th
+//   percentiles, and beside it the 99th of a "GetScores" (answered from the server's copy) made
+//   the same way, the yardstick of the way through the server on a loaded machine.
 //   Scores fall off as a game's do (most players low: an exponential of mean 300), so a place
 //   counts many ties.
 //
@@ -374,6 +376,7 @@ void BM_GetRankMillion(benchmark::State& state, bool redis) {
     std::uniform_int_distribution<int> anyName(0, kRankNames - 1);
     std::vector<double> callMs;
     std::vector<double> requestMs;
+    std::vector<double> yardstickMs;
     server::Rank last;
     for (auto _ : state) {
         for (int i = 0; i < kRankSamples; ++i) {
@@ -405,6 +408,11 @@ void BM_GetRankMillion(benchmark::State& state, bool redis) {
             state.SkipWithError(("GetRank answered " + answer.body).c_str());
             return;
         }
+        // The yardstick: the same way through the server to its copy of the best ten.
+        const auto before = Clock::now();
+        post(server.port(), {{"action", "GetScores"}});
+        yardstickMs.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - before).count());
     }
     state.counters["names"] = static_cast<double>(last.size);
     state.counters["fill_s"] = fillSeconds;
@@ -412,6 +420,7 @@ void BM_GetRankMillion(benchmark::State& state, bool redis) {
     state.counters["call_p99_ms"] = percentile(callMs, 0.99);
     state.counters["request_p50_ms"] = percentile(requestMs, 0.5);
     state.counters["request_p99_ms"] = percentile(requestMs, 0.99);
+    state.counters["getscores_p99_ms"] = percentile(yardstickMs, 0.99);
 }
 BENCHMARK_CAPTURE(BM_GetRankMillion, Sqlite, false)
     ->Iterations(1)
