@@ -82,7 +82,9 @@ class FairPlayTest : public testing::TestWithParam<Backend> {
     }
 
     test::HttpAnswer post(const std::vector<FormField>& fields) const {
-        return test::httpPost(server_->port(), encodeForm(fields));
+        // A run's post waits for its verdict, as long as the server lets it.
+        return test::httpPostFor(server_->port(), encodeForm(fields),
+                                 std::chrono::seconds(options_.verdictSeconds + 60));
     }
     std::string startRun(const std::string& board = "all") const {
         const auto answer = post({{"action", "StartRun"}, {"board", board}});

@@ -63,7 +63,8 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
 
     std::string redisAddress() const { return "127.0.0.1:" + std::to_string(redis_->port()); }
     test::HttpAnswer post(const std::vector<FormField>& fields) const {
-        return test::httpPost(port_, encodeForm(fields));
+        // A run's post waits for its verdict (at most 60 s, --verdict-wait).
+        return test::httpPostFor(port_, encodeForm(fields), std::chrono::seconds(120));
     }
     // A run's post once it has been judged: posting it again after "being verified" (202) hears
     // the verdict.
@@ -126,6 +127,7 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
     double played = 0.0;
     PostedRun run;
     bool ticketChecked = false;
+    std::size_t atLoss = 0;  // the log's lines when the run was lost
     while (Clock::now() - started < std::chrono::minutes(10) && !bot.finished()) {
         bot.beforeFrame();
         engine.frame(kFrame);
@@ -148,14 +150,18 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
             run.ticket = engine.records().ticketText();
             run.replay = engine.records().replayText();
             run.score = static_cast<long>(now.score);
+            atLoss = app->log().lines().size();
         }
     }
     EXPECT_EQ(bot.runs().size(), 1u);
     run.name = read(engine.store(), kUserName);
     run.key = installKey(engine);
-    // The post of the new best goes on after the bot is done: wait for its answer.
+    // The post of the new best goes on after the bot is done: wait for its answer (the claim
+    // of the name with 0 was answered before).
     const auto answered = [&] {
-        for (const std::string& line : app->log().lines()) {
+        const std::vector<std::string> lines = app->log().lines();
+        for (std::size_t i = atLoss; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
             if (line.find("score added") != std::string::npos ||
                 line.find("being verified") != std::string::npos ||
                 line.find("refused") != std::string::npos) {

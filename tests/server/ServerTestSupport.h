@@ -208,6 +208,13 @@ inline HttpAnswer httpPost(int port, const std::string& body,
     return answers.empty() ? HttpAnswer{} : answers.front();
 }
 
+/// A form's POST whose answer may take long (a run's verdict, on a loaded machine): `wait` at
+/// most.
+inline HttpAnswer httpPostFor(int port, const std::string& body, std::chrono::milliseconds wait) {
+    const auto answers = parseAnswers(test::exchange(port, formPost(body), wait));
+    return answers.empty() ? HttpAnswer{} : answers.front();
+}
+
 /// The same from the loopback address `source`.
 inline HttpAnswer httpPostFrom(int port, const std::string& source, const std::string& body) {
     const auto answers = parseAnswers(exchangeFrom(port, source, formPost(body)));

@@ -71,7 +71,9 @@ class ServerWithClock : public testing::Test {
         ASSERT_TRUE(server_) << error;
     }
     test::HttpAnswer post(const std::vector<FormField>& fields) const {
-        return test::httpPost(server_->port(), encodeForm(fields));
+        // A run's post waits for its verdict, as long as the server lets it.
+        return test::httpPostFor(server_->port(), encodeForm(fields),
+                                 std::chrono::seconds(options_.verdictSeconds + 60));
     }
     std::string startRun() const { return post({{"action", "StartRun"}}).body; }
     test::HttpAnswer postRun(const std::string& name, const test::RecordedRun& run,
