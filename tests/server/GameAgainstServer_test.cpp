@@ -127,7 +127,16 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
     double played = 0.0;
     PostedRun run;
     bool ticketChecked = false;
-    std::size_t atLoss = 0;  // the log's lines when the run was lost
+    // The server's answers to the game's posts ("score added", "score raised", ...) that the
+    // game has logged (the log keeps its latest lines).
+    const auto answers = [&] {
+        long n = 0;
+        for (const std::string& line : app->log().lines()) {
+            n += line.starts_with("score ") || line.find("being verified") != std::string::npos ||
+                 line.find("refused") != std::string::npos;
+        }
+        return n;
+    };
     while (Clock::now() - started < std::chrono::minutes(10) && !bot.finished()) {
         bot.beforeFrame();
         engine.frame(kFrame);
@@ -150,26 +159,14 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
             run.ticket = engine.records().ticketText();
             run.replay = engine.records().replayText();
             run.score = static_cast<long>(now.score);
-            atLoss = app->log().lines().size();
         }
     }
     EXPECT_EQ(bot.runs().size(), 1u);
     run.name = read(engine.store(), kUserName);
     run.key = installKey(engine);
-    // The post of the new best goes on after the bot is done: wait for its answer (the claim
-    // of the name with 0 was answered before).
-    const auto answered = [&] {
-        const std::vector<std::string> lines = app->log().lines();
-        for (std::size_t i = atLoss; i < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            if (line.find("score added") != std::string::npos ||
-                line.find("being verified") != std::string::npos ||
-                line.find("refused") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    };
+    // The post of the new best may go on after the bot is done: wait for its answer, the second
+    // to a post of the game's (the first claimed the made-up name with 0).
+    const auto answered = [&] { return answers() >= 2; };
     const auto deadline = Clock::now() + std::chrono::seconds(90);
     while (!answered() && Clock::now() < deadline) {
         engine.frame(kFrame);
