@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -47,7 +48,8 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
             }
             args[args.size() - 5] = redisAddress();
         } else {
-            for (const char* arg : {"--db", "", "--verifiers", "1", "--verdict-wait", "60"}) {
+            // A verdict in the game's time for an answer (30 s), else it hears "being verified".
+            for (const char* arg : {"--db", "", "--verifiers", "1", "--verdict-wait", "20"}) {
                 args.emplace_back(arg);
             }
             args[args.size() - 5] = dir_.file("scores.db");
@@ -63,8 +65,8 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
 
     std::string redisAddress() const { return "127.0.0.1:" + std::to_string(redis_->port()); }
     test::HttpAnswer post(const std::vector<FormField>& fields) const {
-        // A run's post waits for its verdict (at most 60 s, --verdict-wait).
-        return test::httpPostFor(port_, encodeForm(fields), std::chrono::seconds(120));
+        // A run's post waits for its verdict (at most 20 s, --verdict-wait).
+        return test::httpPostFor(port_, encodeForm(fields), std::chrono::seconds(80));
     }
     // A run's post once it has been judged: posting it again after "being verified" (202) hears
     // the verdict.
@@ -104,7 +106,8 @@ struct PostedRun {
 // frames go at the pace of a slow display, so that the ticket asked for at PLAY comes before the
 // run scene starts; the run's go as fast as they can while its play stays within a few seconds
 // of the wall time since the ticket, as a real run's does (the server holds a run to it).
-std::optional<PostedRun> playBotRun(const std::string& url, const std::string& folder) {
+std::optional<PostedRun> playBotRun(const std::string& url, const std::string& folder,
+                                    const std::function<bool(const PostedRun&)>& listed) {
     Options options;
     options.headless = true;
     options.storePath = folder + "/store.db";
@@ -165,14 +168,21 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
     run.name = read(engine.store(), kUserName);
     run.key = installKey(engine);
     // The post of the new best may go on after the bot is done: wait for its answer, the second
-    // to a post of the game's (the first claimed the made-up name with 0).
-    const auto answered = [&] { return answers() >= 2; };
+    // to a post of the game's (the first claimed the made-up name with 0), or for its row.
+    const auto answered = [&] { return answers() >= 2 || listed(run); };
     const auto deadline = Clock::now() + std::chrono::seconds(90);
     while (!answered() && Clock::now() < deadline) {
         engine.frame(kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(answered()) << "the game's post was not answered";
+    if (!answered()) {
+        std::string said;
+        for (const std::string& line : app->log().lines()) {
+            said += "\n  " + line;
+        }
+        ADD_FAILURE() << "the game's post was neither answered nor listed; the game logged:"
+                      << said;
+    }
     for (const std::string& line : app->log().lines()) {
         if (line.find("refused") != std::string::npos) {
             ADD_FAILURE() << line;
@@ -184,7 +194,10 @@ std::optional<PostedRun> playBotRun(const std::string& url, const std::string& f
 TEST_P(GameAgainstServer, TheBotsRunIsListedOnceVerifiedAndForgeriesOfItAreRefused) {
     // A fresh install claims its made-up name with 0, which is not listed.
     const auto posted =
-        playBotRun("http://127.0.0.1:" + std::to_string(port_) + "/LeaderBoard.php", dir_.file(""));
+        playBotRun("http://127.0.0.1:" + std::to_string(port_) + "/LeaderBoard.php", dir_.file(""),
+                   [this](const PostedRun& run) {
+                       return !run.name.empty() && table().starts_with(run.name + ",");
+                   });
     ASSERT_TRUE(posted);
     ASSERT_FALSE(posted->ticket.empty()) << "the run had no ticket";
     ASSERT_FALSE(posted->replay.empty());
