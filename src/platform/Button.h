@@ -13,6 +13,7 @@ namespace ch {
 /// object is active; the engine's user-interface pass runs them, in binding order.
 class Button : public Control {
   public:
+    WidgetKind kind() const override { return WidgetKind::Button; }
     void onClick(std::function<void()> action) { actions_.push_back(std::move(action)); }
     const std::vector<std::function<void()>>& actions() const { return actions_; }
 

@@ -13,6 +13,7 @@ namespace ch {
 /// A drop-down list: a caption showing the chosen option, and a list that opens on a press.
 class Dropdown : public Control {
   public:
+    WidgetKind kind() const override { return WidgetKind::Dropdown; }
     const std::vector<std::string>& options() const { return options_; }
     void setOptions(std::vector<std::string> options) {
         options_ = std::move(options);

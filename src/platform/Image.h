@@ -11,6 +11,7 @@ namespace ch {
 /// A coloured shape or sprite, optionally drawn only in part (the fill amount).
 class Image : public Widget {
   public:
+    WidgetKind kind() const override { return WidgetKind::Image; }
     /// Ring: a circle's outline (the largest circle inside the rectangle); Frame: the outline
     /// of the rounded rectangle itself. Both are `ringWidth` thick.
     enum class Shape { Rect, RoundedRect, Circle, Ring, Frame };

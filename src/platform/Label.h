@@ -10,6 +10,7 @@ namespace ch {
 /// A text label: UTF-8 text, wrapped inside its rectangle.
 class Label : public Widget {
   public:
+    WidgetKind kind() const override { return WidgetKind::Label; }
     enum class Align { Left, Center, Right };
 
     Label() { raycastTarget = false; }

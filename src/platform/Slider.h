@@ -12,6 +12,7 @@ namespace ch {
 /// A horizontal slider whose value stays within [minValue, maxValue].
 class Slider : public Control {
   public:
+    WidgetKind kind() const override { return WidgetKind::Slider; }
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     /// Changing a bound re-clamps the value (and reports a change like setValue).

@@ -13,6 +13,7 @@ namespace ch {
 /// A one-line text entry field. Typing (typeText) applies the field's limits; setText does not.
 class TextEntry : public Control {
   public:
+    WidgetKind kind() const override { return WidgetKind::TextEntry; }
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
 

@@ -8,6 +8,9 @@
 
 namespace ch {
 
+/// The kinds of widget the interface draws, each its own look.
+enum class WidgetKind { Other, Label, Image, Button, Slider, Dropdown, TextEntry };
+
 /// Base of the user-interface widgets. A widget is a rectangle of `size` canvas units centred on
 /// its object's world position (canvas units). Widgets are drawn in hierarchy order, parents
 /// before children, on top of the 3D view. Their opacity and interactable flag are multiplied by
@@ -24,6 +27,9 @@ class Widget : public Component {
     /// The widget's own say on taking presses, before the PanelGroups above it have theirs:
     /// none for what only shows (a label, an image); a `Control` says by its interactable flag.
     virtual bool takesInput() const { return false; }
+    /// Which look the interface draws it in: one call for the painter of every frame, where
+    /// trying each kind by a cast would walk the classes by their names.
+    virtual WidgetKind kind() const { return WidgetKind::Other; }
 };
 
 /// Marks the root of a user-interface tree (its own position is ignored: children are placed in

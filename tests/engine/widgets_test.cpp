@@ -81,6 +81,28 @@ TEST(Widgets, OnlyControlsTakeInputAndEachByItsOwnFlag) {
     }
 }
 
+// The painter draws a widget by the kind it reports: one that reported another kind, or none,
+// would be drawn in the wrong look or not at all. A widget of the game's own keeps its base's.
+TEST(Widgets, EachReportsTheKindItIsDrawnAs) {
+    struct GameButton : Button {};
+    Label label;
+    Image image;
+    Button button;
+    Slider slider;
+    Dropdown dropdown;
+    TextEntry entry;
+    GameButton own;
+    Widget plain;
+    const std::vector<std::pair<const Widget*, WidgetKind>> cases{
+        {&label, WidgetKind::Label},       {&image, WidgetKind::Image},
+        {&button, WidgetKind::Button},     {&slider, WidgetKind::Slider},
+        {&dropdown, WidgetKind::Dropdown}, {&entry, WidgetKind::TextEntry},
+        {&own, WidgetKind::Button},        {&plain, WidgetKind::Other}};
+    for (const auto& [widget, kind] : cases) {
+        EXPECT_EQ(widget->kind(), kind) << static_cast<int>(kind);
+    }
+}
+
 TEST(Widgets, TypingAppliesTheEntryLimits) {
     TextEntry name;
     name.characterLimit = 16;

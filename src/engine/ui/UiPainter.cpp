@@ -130,25 +130,38 @@ void UiPainter::paint(const EngineScene& scene, const OverlayDraw& overlays, flo
         if (opacity <= 0.001f) {
             continue;
         }
-        if (const auto* l = dynamic_cast<const Label*>(w)) {
-            const UiRect r = ui::rectOf(*l);
-            TextStyle st{l->fontSize, faded(l->color, opacity), l->align, l->bold, l->wrap,
-                         l->outline};
-            lines(layout(l, l->text, l->fontSize, r.size.x, l->bold, l->wrap, l->ellipsis), r, st,
-                  out);
-        } else if (const auto* i = dynamic_cast<const Image*>(w)) {
-            image(*i, opacity, out);
-        } else if (const auto* b = dynamic_cast<const Button*>(w)) {
-            button(*b, opacity, out);
-        } else if (const auto* s = dynamic_cast<const Slider*>(w)) {
-            slider(*s, opacity, out);
-        } else if (const auto* d = dynamic_cast<const Dropdown*>(w)) {
-            dropdown(*d, opacity, out);
-            if (d->open) {
-                openLists.emplace_back(d, opacity);
+        switch (w->kind()) {
+            case WidgetKind::Label: {
+                const auto& l = static_cast<const Label&>(*w);
+                const UiRect r = ui::rectOf(l);
+                TextStyle st{l.fontSize, faded(l.color, opacity), l.align, l.bold, l.wrap,
+                             l.outline};
+                lines(layout(&l, l.text, l.fontSize, r.size.x, l.bold, l.wrap, l.ellipsis), r, st,
+                      out);
+                break;
             }
-        } else if (const auto* t = dynamic_cast<const TextEntry*>(w)) {
-            entry(*t, opacity, realSeconds, out);
+            case WidgetKind::Image:
+                image(static_cast<const Image&>(*w), opacity, out);
+                break;
+            case WidgetKind::Button:
+                button(static_cast<const Button&>(*w), opacity, out);
+                break;
+            case WidgetKind::Slider:
+                slider(static_cast<const Slider&>(*w), opacity, out);
+                break;
+            case WidgetKind::Dropdown: {
+                const auto& d = static_cast<const Dropdown&>(*w);
+                dropdown(d, opacity, out);
+                if (d.open) {
+                    openLists.emplace_back(&d, opacity);
+                }
+                break;
+            }
+            case WidgetKind::TextEntry:
+                entry(static_cast<const TextEntry&>(*w), opacity, realSeconds, out);
+                break;
+            case WidgetKind::Other:
+                break;
         }
     }
     for (const auto& [d, opacity] : openLists) {
