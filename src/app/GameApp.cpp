@@ -29,6 +29,7 @@
 #include "engine/store/SaveWatch.h"
 #include "engine/window/SdlWindow.h"
 #include "game/progression/StoreKeys.h"
+#include "game/settings/LanguageChoice.h"
 #include "replay/ReplayCodec.h"
 #include "replay/StateHash.h"
 
@@ -89,8 +90,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     // Only a window can be closed by its platform instead (the page's tab); a run without one
     // is the same game everywhere.
     engineOptions.config.quitButton = app->session_.unattended() || playerCanQuit();
-    engineOptions.language =
-        options.language.empty() ? systemLanguage() : languageFromCode(options.language);
+    // --lang first, then the player's choice in the settings, then the system's.
+    engineOptions.language = !options.language.empty()
+                                 ? languageFromCode(options.language)
+                                 : chosenLanguage(*setup.services.store).value_or(systemLanguage());
     engineOptions.seed = app->session_.seed;
     engineOptions.sceneCount = SceneCatalog::kSceneCount;
 
@@ -131,7 +134,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     gameRecords->setTakesTickets(!(app->session_.unattended() && options.seedGiven));
     // Writes the store's file did not take are tried again on later frames, with a notice.
     if (setup.storeFile != nullptr) {
-        app->saveWatch_ = std::make_unique<SaveWatch>(*setup.storeFile, app->engine_->language());
+        app->saveWatch_ =
+            std::make_unique<SaveWatch>(*setup.storeFile, app->engine_->displayLanguage());
         app->engine_->addOverlay(*app->saveWatch_);
     }
     return app;

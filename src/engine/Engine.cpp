@@ -47,7 +47,7 @@ Engine::Engine(EngineServices services, SceneBuilder builder, EngineLog& log, En
       log_(log),
       options_(std::move(options)),
       random_(options_.seed),
-      pause_(options_.language) {
+      pause_(displayLanguage()) {
     addOverlay(pause_);
     if (!services_.audio) {
         services_.audio = std::make_unique<SilentAudio>();

@@ -94,6 +94,10 @@ class Engine final : public Game {
     Log& log() override { return log_; }
     Random& random() override { return random_; }
     SystemLanguage language() const override { return options_.language; }
+    void setLanguage(SystemLanguage language) override { options_.language = language; }
+    /// The display language as it stands, for the engine's own words (the pause screen, the
+    /// saving notice), which follow a change at once.
+    const SystemLanguage& displayLanguage() const { return options_.language; }
     RenderSettings& render() override { return render_; }
     PhysicsSettings& physics() override { return physicsSettings_; }
     HttpClient& http() override { return *services_.http; }

@@ -34,7 +34,11 @@ class Game {
     virtual Store& store() = 0;
     virtual Log& log() = 0;
     virtual Random& random() = 0;
+    /// The display language: the player's choice in the settings, else the system's.
     virtual SystemLanguage language() const = 0;
+    /// Shows the game in `language` from now on (English or Turkish): what is drawn and the
+    /// labels that follow the language take it after this frame.
+    virtual void setLanguage(SystemLanguage language) = 0;
     virtual RenderSettings& render() = 0;
     virtual PhysicsSettings& physics() = 0;
     virtual HttpClient& http() = 0;

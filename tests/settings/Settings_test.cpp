@@ -6,8 +6,11 @@
 #include "content/SceneCatalog.h"
 #include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/menus/TranslateLang.h"
 #include "game/progression/StoreKeys.h"
 #include "game/settings/GraphicsTables.h"
+#include "game/settings/LanguageChoice.h"
+#include "game/settings/SettingsScript.h"
 #include "platform/Dropdown.h"
 #include "platform/Label.h"
 #include "platform/RenderSettings.h"
@@ -239,6 +242,110 @@ TEST(SettingsScript, SkyButtonsShowAndStoreTheirSky) {
     s.world.press(names::kCloseSettings);
     s.world.frames(1);
     EXPECT_FALSE(s.world.object(names::kSettingsScreen).activeSelf());
+}
+
+TEST(SettingsScript, TurkishCaptionsStoreTheEnglishWords) {
+    const SceneCatalog& catalog = test::sharedCatalog();
+    test::TestWorld world([&catalog](int index, Scene& scene) { catalog.build(index, scene); },
+                          SystemLanguage::Turkish);
+    write(world.store(), kUserName, "me");
+    world.start(0);
+    auto& graphics = *world.object("graphics").get<Dropdown>();
+    auto& antialiasing = *world.object("antialiasing").get<Dropdown>();
+    EXPECT_EQ(graphics.options(), (std::vector<std::string>{"Düşük", "Orta", "Yüksek", "Ultra"}));
+    EXPECT_EQ(world.object("vsync").get<Dropdown>()->options(),
+              (std::vector<std::string>{"Kapalı", "Açık"}));
+    EXPECT_EQ(world.object("particles").get<Dropdown>()->options(),
+              (std::vector<std::string>{"Açık", "Kapalı"}));
+    world.press(names::kOpenSettings);
+    world.frames(1);
+    world.engine().ui().choose(graphics, 2);
+    world.engine().ui().choose(antialiasing, 1);
+    world.frames(2);
+    EXPECT_EQ(graphics.captionText(), "Yüksek");
+    EXPECT_EQ(antialiasing.captionText(), "2X Çoklu Örnekleme");
+    EXPECT_EQ(read(world.store(), kGraphicS), "High");
+    EXPECT_EQ(read(world.store(), kAntiAliasing), "2X");
+    EXPECT_EQ(read(world.store(), kVSyncS), "Disabled");
+    EXPECT_EQ(renderOf(world.engine()), (Render{4, 0, 2}));
+}
+
+// The settings screen's language and vibration choices alone, beside a label that follows the
+// language.
+struct ChoicesWorld {
+    SettingsScript* settings = nullptr;
+    Dropdown* language = nullptr;
+    Dropdown* vibration = nullptr;
+    Label* caption = nullptr;
+    test::TestWorld world;
+    explicit ChoicesWorld(SystemLanguage system)
+        : world(
+              [this](int, Scene& scene) {
+                  SceneObject& screen = scene.create("screen");
+                  settings = &screen.add<SettingsScript>();
+                  language = &scene.create("language", &screen).add<Dropdown>();
+                  language->setOptions(captionsOf(kLanguageTable));
+                  settings->language = language;
+                  vibration = &scene.create("vibration", &screen).add<Dropdown>();
+                  vibration->setOptions(captionsOf(kVibrationTable));
+                  settings->vibration = vibration;
+                  SceneObject& text = scene.create("caption");
+                  caption = &text.add<Label>("SETTINGS");
+                  auto& translate = text.add<TranslateLang>();
+                  translate.englishTranslate = "SETTINGS";
+                  translate.turkishTranslate = "AYARLAR";
+              },
+              system) {}
+};
+
+TEST(SettingsScript, TheLanguageIsTheSystemsUntilChosenThenStoredAndShownAtOnce) {
+    for (SystemLanguage system :
+         {SystemLanguage::English, SystemLanguage::Turkish, SystemLanguage::Other}) {
+        SCOPED_TRACE(static_cast<int>(system));
+        ChoicesWorld c(system);
+        c.world.start(0);
+        c.world.frames(3);
+        // Looking chooses nothing: the system's language stays, nothing is stored.
+        EXPECT_EQ(c.language->value(), system == SystemLanguage::Turkish ? 1 : 0);
+        EXPECT_EQ(c.world.store().find(kLanguage.name), nullptr);
+        EXPECT_EQ(c.world.store().find(kVibrationOff.name), nullptr);
+        EXPECT_EQ(c.world.game().language(), system);
+    }
+    ChoicesWorld c(SystemLanguage::English);
+    c.world.start(0);
+    c.world.frames(1);
+    EXPECT_EQ(c.caption->text, "SETTINGS");
+    c.world.engine().ui().choose(*c.language, 1);
+    c.world.frames(1);
+    EXPECT_EQ(read(c.world.store(), kLanguage), "tr");
+    EXPECT_EQ(c.world.game().language(), SystemLanguage::Turkish);
+    EXPECT_EQ(c.caption->text, "AYARLAR");
+    EXPECT_EQ(c.vibration->options(), (std::vector<std::string>{"Açık", "Kapalı"}));
+    EXPECT_EQ(c.language->options(), (std::vector<std::string>{"English", "Türkçe"}));
+    EXPECT_EQ(chosenLanguage(c.world.store()), SystemLanguage::Turkish);
+    // And back.
+    c.world.engine().ui().choose(*c.language, 0);
+    c.world.frames(1);
+    EXPECT_EQ(read(c.world.store(), kLanguage), "en");
+    EXPECT_EQ(c.caption->text, "SETTINGS");
+    EXPECT_EQ(chosenLanguage(c.world.store()), SystemLanguage::English);
+    // A stored code of no language is none chosen.
+    write(c.world.store(), kLanguage, "fr");
+    EXPECT_EQ(chosenLanguage(c.world.store()), std::nullopt);
+}
+
+TEST(SettingsScript, VibrationIsStoredOnceTurnedOffAndShownFromTheStore) {
+    ChoicesWorld c(SystemLanguage::English);
+    c.world.start(0);
+    c.world.frames(1);
+    EXPECT_EQ(c.vibration->captionText(), "On");
+    c.world.engine().ui().choose(*c.vibration, 1);
+    c.world.frames(1);
+    EXPECT_EQ(read(c.world.store(), kVibrationOff), 1);
+    ChoicesWorld again(SystemLanguage::English);
+    write(again.world.store(), kVibrationOff, 1);
+    again.world.start(0);
+    EXPECT_EQ(again.vibration->captionText(), "Off");
 }
 
 }  // namespace

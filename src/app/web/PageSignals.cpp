@@ -12,8 +12,13 @@ constexpr int kRunScene = 1;
 }  // namespace
 
 PageSignals::PageSignals(const Engine& engine) : engine_(engine) {
+    tellLanguage();
+}
+
+void PageSignals::tellLanguage() {
     // The page's words follow the game's: Turkish, else English.
-    const char* code = engine.language() == SystemLanguage::Turkish ? "tr" : "en";
+    told_ = engine_.language();
+    const char* code = told_ == SystemLanguage::Turkish ? "tr" : "en";
     EM_ASM(
         {
             if (Module.chLanguage)
@@ -23,6 +28,9 @@ PageSignals::PageSignals(const Engine& engine) : engine_(engine) {
 }
 
 void PageSignals::update(float, std::span<const PointerEvent>) {
+    if (engine_.language() != told_) {
+        tellLanguage();
+    }
     const bool on = engine_.sceneIndex() == kRunScene &&
                     engine_.pauseScreen().state() != PauseScreen::State::Paused;
     if (on == runActive_) {

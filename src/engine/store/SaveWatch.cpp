@@ -11,7 +11,7 @@ constexpr float kNoticeCorner = 14.0f;
 constexpr float kNoticeFont = 30.0f;
 }  // namespace
 
-SaveWatch::SaveWatch(SqliteStore& store, SystemLanguage language)
+SaveWatch::SaveWatch(SqliteStore& store, const SystemLanguage& language)
     : store_(store), language_(language) {}
 
 void SaveWatch::update(float realSeconds, std::span<const PointerEvent>) {

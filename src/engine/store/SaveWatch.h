@@ -20,7 +20,8 @@ class SaveWatch final : public Overlay {
     /// file a moment after the disk has room again, rare enough to cost nothing while it has none.
     static constexpr float kRetrySeconds = 1.0f;
 
-    SaveWatch(SqliteStore& store, SystemLanguage language);
+    /// `language` is read at each draw (a change shows at once); it must outlive the watch.
+    SaveWatch(SqliteStore& store, const SystemLanguage& language);
 
     bool covering() const override { return false; }
     void update(float realSeconds, std::span<const PointerEvent> events) override;
@@ -31,7 +32,7 @@ class SaveWatch final : public Overlay {
 
   private:
     SqliteStore& store_;
-    SystemLanguage language_;
+    const SystemLanguage& language_;
     float sinceTry_ = 0.0f;  // real seconds since the last try
 };
 

@@ -9,7 +9,14 @@
 
 namespace ch {
 
+void GetScore::onAfterFrame() {
+    if (shown_ != game().language()) {
+        onCreate();
+    }
+}
+
 void GetScore::onCreate() {
+    shown_ = game().language();
     Label* label = object().get<Label>();
     if (label == nullptr) {
         return;

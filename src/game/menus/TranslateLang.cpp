@@ -6,11 +6,22 @@
 namespace ch {
 
 void TranslateLang::onCreate() {
+    apply();
+}
+
+void TranslateLang::onAfterFrame() {
+    if (shown_ != game().language()) {
+        apply();
+    }
+}
+
+void TranslateLang::apply() {
+    const SystemLanguage language = game().language();
+    shown_ = language;
     Label* label = object().get<Label>();
     if (label == nullptr) {
         return;
     }
-    const SystemLanguage language = game().language();
     if (language == SystemLanguage::English) {
         label->text = englishTranslate;
     } else if (language == SystemLanguage::Turkish) {

@@ -106,6 +106,11 @@ inline constexpr IntKey kVibrationOff{"VibrationOff"};
 inline constexpr FloatKey kDailyBest{"DailyBest"};
 inline constexpr IntKey kDailyBestDay{"DailyBestDay"};
 
+/// The display language the player chose in the settings: "en" English, "tr" Turkish; "" (and
+/// missing, and any other text) the system's language. Not among kAllKeys, the game's state of
+/// play.
+inline constexpr StringKey kLanguage{"Language"};
+
 /// Any one of the keys above, for tools that walk all of them.
 using AnyKey = std::variant<IntKey, FloatKey, StringKey>;
 

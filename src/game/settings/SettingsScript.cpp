@@ -4,6 +4,7 @@
 
 #include "game/progression/StoreKeys.h"
 #include "game/settings/GraphicsTables.h"
+#include "game/settings/LanguageChoice.h"
 #include "platform/Game.h"
 #include "platform/RenderSettings.h"
 
@@ -19,9 +20,21 @@ void select(Dropdown* dropdown, int index) {
     }
 }
 
-// A missing drop-down shows nothing, which matches no row.
-std::string caption(const Dropdown* dropdown) {
-    return dropdown != nullptr ? dropdown->captionText() : std::string();
+// The row the drop-down has chosen: the one at its index. A missing drop-down, or one whose
+// options are not the table's, chooses none.
+template <class Row, std::size_t N>
+const Row* chosen(const Dropdown* dropdown, const std::array<Row, N>& table) {
+    if (dropdown == nullptr || dropdown->options().size() != N) {
+        return nullptr;
+    }
+    return &table[static_cast<std::size_t>(dropdown->value())];
+}
+
+template <class Row, std::size_t N>
+void showIn(Dropdown* dropdown, const std::array<Row, N>& table, SystemLanguage language) {
+    if (dropdown != nullptr) {
+        dropdown->setOptions(captionsOf(table, language));
+    }
 }
 }  // namespace
 
@@ -53,6 +66,37 @@ void SettingsScript::onCreate() {
             select(particles, indexOf(kParticleTable, row));
         }
     }
+    showCaptions();
+    select(vibration, read(store, kVibrationOff) != 0 ? 1 : 0);
+    select(language, game().language() == SystemLanguage::Turkish ? 1 : 0);
+}
+
+void SettingsScript::showCaptions() {
+    captionsIn_ = game().language();
+    showIn(graphics, kQualityTable, captionsIn_);
+    showIn(vsync, kVSyncTable, captionsIn_);
+    showIn(antialiasing, kAntiAliasingTable, captionsIn_);
+    showIn(particles, kParticleTable, captionsIn_);
+    showIn(vibration, kVibrationTable, captionsIn_);
+    showIn(language, kLanguageTable, captionsIn_);
+}
+
+void SettingsScript::applyLanguage() {
+    const LanguageOption* row = chosen(language, kLanguageTable);
+    if (row == nullptr) {
+        return;
+    }
+    const SystemLanguage picked = row->code == languageCode(SystemLanguage::Turkish)
+                                      ? SystemLanguage::Turkish
+                                      : SystemLanguage::English;
+    // Any language but Turkish shows the English words: an English pick there changes nothing.
+    const SystemLanguage inForce = game().language() == SystemLanguage::Turkish
+                                       ? SystemLanguage::Turkish
+                                       : SystemLanguage::English;
+    if (picked != inForce) {
+        write(game().store(), kLanguage, row->code);
+        game().setLanguage(picked);
+    }
 }
 
 // Every frame, changed or not: a choice takes effect at the next frame step.
@@ -60,21 +104,29 @@ void SettingsScript::onFrame() {
     Store& store = game().store();
     RenderSettings& render = game().render();
 
-    if (auto* row = findRow(kQualityTable, &QualityChoice::caption, caption(graphics))) {
+    if (auto* row = chosen(graphics, kQualityTable)) {
         render.setQualityLevel(row->level);
         write(store, kGraphicS, row->caption);
     }
-    if (auto* row = findRow(kVSyncTable, &VSyncChoice::caption, caption(vsync))) {
+    if (auto* row = chosen(vsync, kVSyncTable)) {
         render.setVSyncCount(row->blanks);
         write(store, kVSyncS, row->caption);
     }
-    if (auto* row =
-            findRow(kAntiAliasingTable, &AntiAliasingChoice::caption, caption(antialiasing))) {
+    if (auto* row = chosen(antialiasing, kAntiAliasingTable)) {
         render.setMsaaSamples(row->samples);
         write(store, kAntiAliasing, row->stored);
     }
-    if (auto* row = findRow(kParticleTable, &ParticleChoice::caption, caption(particles))) {
+    if (auto* row = chosen(particles, kParticleTable)) {
         write(store, kEnabledParticles, row->stored);
+    }
+    // Stored only once it differs from what is in force: looking changes nothing.
+    if (auto* row = chosen(vibration, kVibrationTable);
+        row && row->stored != read(store, kVibrationOff)) {
+        write(store, kVibrationOff, row->stored);
+    }
+    applyLanguage();
+    if (captionsIn_ != game().language()) {
+        showCaptions();
     }
 }
 
