@@ -235,8 +235,8 @@ void checkMarksFlags(const Picture& p) {
 }
 
 void checkMarksSettings(const Picture& p) {
-    // The sky buttons at canvas y -390, the second chosen.
-    expectOneMarked(p, "the chosen sky", {-300.0, 0.0, 300.0}, -390.0, 270.0, 170.0, 1);
+    // The sky buttons at canvas y -440, the second chosen.
+    expectOneMarked(p, "the chosen sky", {-300.0, 0.0, 300.0}, -440.0, 270.0, 130.0, 1);
 }
 }  // namespace
 

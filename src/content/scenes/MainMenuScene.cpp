@@ -155,24 +155,30 @@ void buildNameRow(Scene& scene, UiKit& ui, SceneObject& screen, Label& cardName)
 // the screen matches.
 SettingsScript& buildGraphicsRows(Scene& scene, UiKit& ui, SceneObject& screen) {
     auto& settings = screen.add<SettingsScript>();
-    rowCaption(ui, screen, "GraphicsCaption", menuText("GRAPHICS", "GRAFİK"), 390.0f);
-    settings.graphics = &ui.dropdown(screen, "graphics", {kRowControlX, 390.0f}, kRowControlSize,
+    rowCaption(ui, screen, "GraphicsCaption", menuText("GRAPHICS", "GRAFİK"), 400.0f);
+    settings.graphics = &ui.dropdown(screen, "graphics", {kRowControlX, 400.0f}, kRowControlSize,
                                      captionsOf(kQualityTable));
-    rowCaption(ui, screen, "VSyncCaption", menuText("VSYNC", "DİKEY SENKRON"), 270.0f);
-    settings.vsync = &ui.dropdown(screen, "vsync", {kRowControlX, 270.0f}, kRowControlSize,
+    rowCaption(ui, screen, "VSyncCaption", menuText("VSYNC", "DİKEY SENKRON"), 295.0f);
+    settings.vsync = &ui.dropdown(screen, "vsync", {kRowControlX, 295.0f}, kRowControlSize,
                                   captionsOf(kVSyncTable));
     rowCaption(ui, screen, "AntiAliasingCaption", menuText("ANTI-ALIASING", "KENAR YUMUŞATMA"),
-               150.0f);
-    settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 150.0f},
+               190.0f);
+    settings.antialiasing = &ui.dropdown(screen, "antialiasing", {kRowControlX, 190.0f},
                                          kRowControlSize, captionsOf(kAntiAliasingTable));
     // Where the device cannot give the multisampling chosen, it says so under the caption.
     auto& msaaNote = screen.add<MsaaNote>();
-    msaaNote.note = &ui.label(screen, "msaaNote", "", {kRowCaptionX, 106.0f}, {420.0f, 38.0f},
+    msaaNote.note = &ui.label(screen, "msaaNote", "", {kRowCaptionX, 148.0f}, {420.0f, 38.0f},
                               30.0f, Palette::warning, true, Label::Align::Left);
     msaaNote.note->wrap = false;
-    rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 30.0f);
-    settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 30.0f}, kRowControlSize,
+    rowCaption(ui, screen, "ParticlesCaption", menuText("PARTICLES", "PARÇACIKLAR"), 85.0f);
+    settings.particles = &ui.dropdown(screen, "particles", {kRowControlX, 85.0f}, kRowControlSize,
                                       captionsOf(kParticleTable));
+    rowCaption(ui, screen, "VibrationCaption", menuText("VIBRATION", "TİTREŞİM"), -20.0f);
+    settings.vibration = &ui.dropdown(screen, "vibration", {kRowControlX, -20.0f}, kRowControlSize,
+                                      captionsOf(kVibrationTable));
+    rowCaption(ui, screen, "LanguageCaption", menuText("LANGUAGE", "DİL"), -125.0f);
+    settings.language = &ui.dropdown(screen, "language", {kRowControlX, -125.0f}, kRowControlSize,
+                                     captionsOf(kLanguageTable));
 
     // The screen applies its drop-downs every frame while it is open, so each starts on the
     // choice in force: looking at the settings changes nothing. A stored choice, when there is
@@ -183,9 +189,9 @@ SettingsScript& buildGraphicsRows(Scene& scene, UiKit& ui, SceneObject& screen) 
     openOn(*settings.antialiasing, kAntiAliasingTable, &AntiAliasingChoice::samples,
            render.msaaSamples());
 
-    rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"), -100.0f);
+    rowCaption(ui, screen, "SensitivityCaption", menuText("SENSITIVITY", "HASSASİYET"), -230.0f);
     Slider& sensitivity =
-        ui.slider(screen, "sensitivityS", {kRowControlX, -100.0f}, {460.0f, 60.0f}, kSensitivityMin,
+        ui.slider(screen, "sensitivityS", {kRowControlX, -230.0f}, {460.0f, 60.0f}, kSensitivityMin,
                   kSensitivityMax, kSensitivityDefault);
     settings.sensitivityS = &sensitivity;
     sensitivity.onValueChanged([&settings](float) { settings.sensAmountSettings(); });
@@ -196,10 +202,10 @@ SettingsScript& buildGraphicsRows(Scene& scene, UiKit& ui, SceneObject& screen) 
 // The three skies, each button wearing its own.
 void buildSkyButtons(UiKit& ui, SceneObject& screen, const GameAssets& assets,
                      SettingsScript& settings) {
-    ui.image(screen, "SkyRule", {0.0f, -190.0f}, {880.0f, 3.0f}, Palette::accentSoft,
+    ui.image(screen, "SkyRule", {0.0f, -300.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
-    ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -250.0f}, {880.0f, 80.0f},
-             40.0f, Palette::textDim, true);
+    ui.label(screen, "SkyCaption", menuText("SKY", "GÖKYÜZÜ"), {0.0f, -342.0f}, {880.0f, 60.0f},
+             36.0f, Palette::textDim, true);
     settings.skybox1 = &assets.sky(0);
     settings.skybox2 = &assets.sky(1);
     settings.skybox3 = &assets.sky(2);
@@ -216,7 +222,7 @@ void buildSkyButtons(UiKit& ui, SceneObject& screen, const GameAssets& assets,
         const auto op = pick[static_cast<std::size_t>(k)];
         Button& b = ui.button(screen, "SelectedSkybox" + std::to_string(k + 1),
                               skyNames[static_cast<std::size_t>(k)],
-                              {-300.0f + 300.0f * static_cast<float>(k), -390.0f}, {270.0f, 170.0f},
+                              {-300.0f + 300.0f * static_cast<float>(k), -440.0f}, {270.0f, 130.0f},
                               [&settings, op] { (settings.*op)(); });
         // Each button wears its sky: the horizon's colour, edged with the glow band.
         b.normalColor = sky.horizon.withAlpha(0.85f);
@@ -236,11 +242,11 @@ void buildSkyButtons(UiKit& ui, SceneObject& screen, const GameAssets& assets,
 
 // The levels of the sound effects and of the music.
 void buildSoundRows(UiKit& ui, SceneObject& screen) {
-    ui.image(screen, "SoundRule", {0.0f, -515.0f}, {880.0f, 3.0f}, Palette::accentSoft,
+    ui.image(screen, "SoundRule", {0.0f, -530.0f}, {880.0f, 3.0f}, Palette::accentSoft,
              Image::Shape::Rect);
     auto& levels = screen.add<SoundLevels>();
-    rowCaption(ui, screen, "SoundCaption", menuText("SOUND", "SES"), -585.0f);
-    levels.soundS = &ui.slider(screen, "soundS", {kRowControlX, -585.0f}, {460.0f, 60.0f}, 0.0f,
+    rowCaption(ui, screen, "SoundCaption", menuText("SOUND", "SES"), -590.0f);
+    levels.soundS = &ui.slider(screen, "soundS", {kRowControlX, -590.0f}, {460.0f, 60.0f}, 0.0f,
                                kLevelMax, kLevelMax);
     levels.soundS->onValueChanged([&levels](float) { levels.soundAmountSettings(); });
     rowCaption(ui, screen, "MusicCaption", menuText("MUSIC", "MÜZİK"), -680.0f);
