@@ -348,5 +348,62 @@ TEST(SettingsScript, VibrationIsStoredOnceTurnedOffAndShownFromTheStore) {
     EXPECT_EQ(again.vibration->captionText(), "Off");
 }
 
+TEST(SettingsScript, TheChosenSkyIsTheMenusAndTheLeaderboardsAtTheirNextStart) {
+    // Nothing stored shows the first sky; a number out of range the nearest one.
+    const struct {
+        int stored;
+        int shown;
+    } cases[] = {{-1, 0}, {1, 1}, {2, 2}, {7, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (const int scene : {0, 3}) {
+            SettingsWorld s;
+            if (c.stored >= 0) {
+                write(s.world.store(), kCurrentSkybox, c.stored);
+            }
+            s.world.start(scene);
+            s.world.frames(1);
+            EXPECT_EQ(s.world.engine().renderSettings().sky(), &s.catalog.assets().sky(c.shown));
+        }
+    }
+    // Picked on the settings screen, it is still the menu's when the menu comes again.
+    SettingsWorld s;
+    s.world.start(0);
+    s.open();
+    s.world.press("SelectedSkybox3");
+    s.world.frames(1);
+    s.world.engine().loadScene(0);
+    s.world.frames(2);
+    EXPECT_EQ(s.world.engine().renderSettings().sky(), &s.catalog.assets().sky(2));
+}
+
+TEST(SettingsScript, TheLanguageRowTurnsTheWholeMenuAtOnceAndIsStored) {
+    SettingsWorld s;
+    s.world.start(0);
+    s.open();
+    Dropdown& language = s.widget<Dropdown>("language");
+    Label& title = s.widget<Label>("SettingsTitle");
+    ASSERT_EQ(title.text, "SETTINGS");
+    const struct {
+        int row;
+        const char* code;
+        const char* title;
+        const char* caption;
+        std::vector<std::string> vibration;
+    } cases[] = {
+        {1, "tr", "AYARLAR", "Türkçe", {"Açık", "Kapalı"}},
+        {0, "en", "SETTINGS", "English", {"On", "Off"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        s.world.engine().ui().choose(language, c.row);
+        s.world.frames(2);
+        EXPECT_EQ(read(s.world.store(), kLanguage), c.code);
+        EXPECT_EQ(title.text, c.title);
+        EXPECT_EQ(language.captionText(), c.caption);
+        EXPECT_EQ(s.widget<Dropdown>("vibration").options(), c.vibration);
+    }
+}
+
 }  // namespace
 }  // namespace ch

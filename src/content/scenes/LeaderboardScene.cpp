@@ -9,6 +9,7 @@
 #include "content/scenes/MainMenuScene.h"
 #include "game/SceneNames.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/progression/StoreKeys.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/RenderSettings.h"
@@ -40,7 +41,8 @@ Color rankColour(int rank) {
 
 void buildLeaderboardScene(Scene& scene, const GameAssets& assets) {
     Game& game = scene.game();
-    game.render().setSky(&assets.sky(0));
+    // The sky the player chose in the settings, as the run and the shops show it.
+    game.render().setSky(&assets.sky(read(game.store(), kCurrentSkybox)));
 
     SceneObject& camera = scene.create("Main Camera");
     camera.setPosition({0.0f, 1.0f, -6.0f});

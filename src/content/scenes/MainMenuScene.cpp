@@ -455,7 +455,8 @@ Button& sceneChangeButton(UiKit& ui, const MenuLayers& layers, std::string name,
 
 void buildMainMenuScene(Scene& scene, const GameAssets& assets) {
     Game& game = scene.game();
-    game.render().setSky(&assets.sky(0));
+    // The sky the player chose in the settings, as the run and the shops show it.
+    game.render().setSky(&assets.sky(read(game.store(), kCurrentSkybox)));
     buildStage(scene, assets);
     buildMenuBackdrop(scene, assets);
     menuMusic(scene, assets);
