@@ -115,6 +115,9 @@ class Engine final : public Game {
     void pause() override { pause_.pause(); }
     void setRunLive(bool on) override;
     void setPauseMenu(std::function<void()> leave) override { pause_.setMenu(std::move(leave)); }
+    void setPauseSettings(std::vector<PauseSetting> rows) override {
+        pause_.setSettings(std::move(rows));
+    }
 
     /// The window started or ended holding the game (hidden, without the focus).
     void holdBegan();

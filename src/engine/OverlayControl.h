@@ -43,6 +43,12 @@ class OverlayControl {
         const Vec2 d = abs(p - center_);
         return d.x <= size_.x * 0.5f && d.y <= size_.y * 0.5f;
     }
+    /// Moves it (canvas units); the pointers that went down on it are forgotten.
+    void place(Vec2 center, Vec2 size) {
+        center_ = center;
+        size_ = size;
+        reset();
+    }
     /// Forgets the pointers that went down on it.
     void reset() { downOnIt_.clear(); }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/Config.h"
 #include "platform/Language.h"
+#include "platform/PauseSetting.h"
 
 namespace ch {
 
@@ -73,6 +75,9 @@ class Game {
     /// action runs while the game is held; a scene change it asks for happens at the end of that
     /// frame, before any more of the game runs. Cleared at every scene change.
     virtual void setPauseMenu(std::function<void()> leave) = 0;
+    /// SETTINGS on the pause screen: the rows of its settings page (none: no SETTINGS). A row's
+    /// change runs while the game is held. Cleared at every scene change.
+    virtual void setPauseSettings(std::vector<PauseSetting> rows) = 0;
 };
 
 }  // namespace ch

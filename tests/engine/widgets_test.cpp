@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,78 @@ TEST(PauseScreen, HoldsTheGameUntilResumedThenCountsThreeTwoOne) {
     EXPECT_FALSE(engine.covered());
     engine.holdBegan();
     EXPECT_FALSE(engine.covered());
+}
+
+TEST(PauseScreen, SettingsOpensThePagesRowsAndComesBackToThePanel) {
+    test::TestWorld world([](int, Scene& scene) { scene.create("thing"); });
+    world.start();
+    Engine& engine = world.engine();
+    world.frames(1);
+    engine.setRunLive(true);
+    const PauseScreen& screen = engine.pauseScreen();
+    auto tap = [&](Vec2 at) {
+        engine.pushPointer({PointerEvent::Kind::Down, 0, at});
+        engine.pushPointer({PointerEvent::Kind::Up, 0, at});
+        world.frames(1);
+    };
+    // Without rows there is no SETTINGS, and MENU takes the whole row.
+    bool left = false;
+    engine.setPauseMenu([&left] { left = true; });
+    EXPECT_FALSE(screen.offersSettings());
+    EXPECT_EQ(screen.menuCenter(), Vec2(0.0f, PauseScreen::kChoicesY));
+
+    std::vector<int> presses(2, 0);
+    std::vector<PauseSetting> rows;
+    for (int i = 0; i < 2; ++i) {
+        rows.push_back({[&presses, i](SystemLanguage language) {
+                            return std::string(language == SystemLanguage::Turkish ? "SATIR "
+                                                                                   : "ROW ") +
+                                   std::to_string(i) + ": " + std::to_string(presses[i]);
+                        },
+                        [&presses, i] { ++presses[i]; }});
+    }
+    engine.setPauseSettings(std::move(rows));
+    // Side by side under RESUME, apart.
+    ASSERT_TRUE(screen.offersSettings());
+    EXPECT_LT(screen.menuCenter().x + screen.menuSize().x * 0.5f,
+              screen.settingsCenter().x - screen.settingsSize().x * 0.5f);
+
+    const std::int64_t before = engine.gameFrames();
+    engine.pause();
+    world.frames(1);
+    tap(screen.settingsCenter());
+    ASSERT_TRUE(screen.settingsShown());
+    EXPECT_EQ(world.audio().count("button"), 1);
+    // RESUME's place does nothing on the page; a row changes at each press and shows it.
+    tap(PauseScreen::kResumeCenter);
+    tap(PauseScreen::settingRowCenter(1));
+    tap(PauseScreen::settingRowCenter(1));
+    tap(PauseScreen::settingRowCenter(0));
+    EXPECT_EQ(presses, (std::vector<int>{1, 2}));
+    OverlayDraw draw;
+    screen.draw(draw);
+    std::vector<std::string> texts;
+    for (const auto& t : draw.texts) {
+        texts.push_back(t.text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ROW 1: 2"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "BACK"), texts.end());
+    // The back key goes back to the panel, as BACK does; still paused, nothing ran.
+    engine.back();
+    world.frames(1);
+    EXPECT_FALSE(screen.settingsShown());
+    EXPECT_EQ(screen.state(), PauseScreen::State::Paused);
+    tap(screen.settingsCenter());
+    tap(PauseScreen::kSettingsBackCenter);
+    EXPECT_FALSE(screen.settingsShown());
+    EXPECT_EQ(screen.state(), PauseScreen::State::Paused);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(engine.gameFrames(), before);
+    tap(PauseScreen::kResumeCenter);
+    EXPECT_EQ(screen.state(), PauseScreen::State::Counting);
+    // A new scene has none of the old one's rows.
+    world.start(0);
+    EXPECT_FALSE(screen.offersSettings());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/ui/PauseScreen.h"
 #include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/RunView.h"
+#include "game/settings/SoundLevels.h"
 #include "game/settings/Vibration.h"
 #include "platform/Button.h"
 #include "platform/PanelGroup.h"
@@ -178,6 +180,71 @@ TEST(RunFeel, TheOfferSaysWhenThereIsNoVideo) {
     EXPECT_EQ(opacity(), 1.0f);
     EXPECT_EQ(w.object("noVideoTxt").get<Label>()->text, "No video right now");
     EXPECT_TRUE(w.object(names::kWatchAd).get<Button>()->interactable());
+}
+
+TEST(RunFeel, SettingsOnThePauseScreenChangeWhatARunMayChangeStoredAndAtOnce) {
+    test::RunWorld w;
+    w.start();
+    w.beginRun();
+    w.frames(30);
+    Engine& engine = w.engine();
+    ASSERT_EQ(w.player().phase(), RunPhase::Running);
+    w.world.press(names::kPause);
+    w.frames(1);
+    const PauseScreen& screen = engine.pauseScreen();
+    ASSERT_TRUE(screen.offersSettings());
+    ASSERT_TRUE(screen.offersMenu());
+    auto tap = [&](Vec2 at) {
+        engine.pushPointer({PointerEvent::Kind::Down, 0, at});
+        engine.pushPointer({PointerEvent::Kind::Up, 0, at});
+        w.frames(1);
+    };
+    auto caption = [&](int row) {
+        OverlayDraw draw;
+        screen.draw(draw);
+        const Vec2 at = PauseScreen::settingRowCenter(row);
+        for (const auto& t : draw.texts) {
+            if (t.center == at) {
+                return t.text;
+            }
+        }
+        return std::string();
+    };
+    const std::int64_t before = engine.gameFrames();
+    tap(screen.settingsCenter());
+    ASSERT_TRUE(screen.settingsShown());
+    EXPECT_EQ(caption(0), "LANGUAGE: ENGLISH");
+    EXPECT_EQ(caption(1), "VIBRATION: ON");
+    EXPECT_EQ(caption(2), "SOUND: 100%");
+    EXPECT_EQ(caption(3), "MUSIC: 100%");
+
+    tap(PauseScreen::settingRowCenter(0));
+    EXPECT_EQ(read(w.store(), kLanguage), "tr");
+    EXPECT_EQ(engine.language(), SystemLanguage::Turkish);
+    EXPECT_EQ(caption(0), "DİL: TÜRKÇE");
+    tap(PauseScreen::settingRowCenter(1));
+    EXPECT_EQ(read(w.store(), kVibrationOff), 1);
+    EXPECT_EQ(caption(1), "TİTREŞİM: KAPALI");
+    // The sound steps down from full to half to silent, and back up to full.
+    const float levels[] = {0.5f, 0.0f, 1.0f};
+    for (const float level : levels) {
+        tap(PauseScreen::settingRowCenter(2));
+        EXPECT_EQ(storedLevel(w.store(), kSoundAttenuation), level);
+        EXPECT_EQ(w.world.audio().effectsLevel, level);
+    }
+    tap(PauseScreen::settingRowCenter(3));
+    EXPECT_EQ(w.world.audio().musicLevel, 0.5f);
+    EXPECT_EQ(caption(3), "MÜZİK: %50");
+    // The run stood still meanwhile and goes on from the panel after its count.
+    tap(PauseScreen::kSettingsBackCenter);
+    tap(PauseScreen::kResumeCenter);
+    EXPECT_EQ(engine.gameFrames(), before);
+    for (int i = 0; i < 200 && engine.covered(); ++i) {
+        w.frames(1);
+    }
+    w.frames(1);
+    EXPECT_EQ(engine.gameFrames(), before + 1);
+    EXPECT_EQ(w.player().phase(), RunPhase::Running);
 }
 
 }  // namespace

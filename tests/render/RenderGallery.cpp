@@ -8,7 +8,9 @@
 // "input" presses two buttons with a mouse click and a finger tap sent through the window's
 // event queue, and fails unless both were pressed. "marks-market", "marks-flags" and
 // "marks-settings" show the game's own scenes from a store with a ball, a flag and a sky chosen:
-// the market's ball list, its country panel, and the settings screen. Every mode first compiles
+// the market's ball list, its country panel, and the settings screen. "pause" and
+// "pause-settings" put the pause screen over the "ui" page, with MENU and SETTINGS, and the
+// latter opens its settings page. Every mode first compiles
 // every shader program the renderer has, and fails when one does not build.
 #include <SDL.h>
 
@@ -392,6 +394,7 @@ int main(int argc, char** argv) {
     EngineServices services;
     services.store = std::make_unique<MemoryStore>();
     const bool marks = mode.rfind("marks-", 0) == 0;
+    const bool pause = mode.rfind("pause", 0) == 0;
     if (marks) {
         fillMarksStore(*services.store);
         frames = std::max(frames, 90);
@@ -433,7 +436,7 @@ int main(int argc, char** argv) {
     renderer.setDrawableSize(w, h);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
-    if (mode == "input") {
+    if (mode == "input" || pause) {
         frames = std::max(frames, 12);
     }
     for (int i = 0; i < frames; ++i) {
@@ -450,6 +453,22 @@ int main(int argc, char** argv) {
                 pushFinger(right.x / static_cast<float>(ww), right.y / static_cast<float>(wh),
                            i == 6);
             }
+        }
+        // The pause screen over the page, with a scene's MENU and settings rows; on its
+        // settings page for "pause-settings".
+        if (pause && i == 1) {
+            engine.setPauseMenu([] {});
+            std::vector<PauseSetting> rows;
+            for (const char* caption :
+                 {"LANGUAGE: ENGLISH", "VIBRATION: ON", "SOUND: 100%", "MUSIC: 50%"}) {
+                rows.push_back({[caption](SystemLanguage) { return std::string(caption); }, {}});
+            }
+            engine.setPauseSettings(std::move(rows));
+            engine.pause();
+        }
+        if (mode == "pause-settings" && (i == 2 || i == 3)) {
+            engine.pushPointer({i == 2 ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
+                                engine.pauseScreen().settingsCenter()});
         }
         if (marks && i == page.pressAt) {
             engine.ui().press(*engine.scene().find(page.press)->get<Button>());

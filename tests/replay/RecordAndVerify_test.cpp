@@ -14,7 +14,10 @@
 #include "engine/ads/LocalAdService.h"
 #include "engine/net/OfflineHttpClient.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/ui/PauseScreen.h"
+#include "game/SceneNames.h"
 #include "game/progression/StoreKeys.h"
+#include "platform/Button.h"
 #include "platform/SceneObject.h"
 #include "platform/protocol/Base64Url.h"
 #include "replay/ReplayCodec.h"
@@ -166,6 +169,46 @@ TEST(RecordAndVerify, ATicketsSeedLaysTheCourseAndIsWhatTheReplayStartsFrom) {
     EXPECT_EQ(v.ending.stateHash, runs[0].stateHash);
     // A ticket is one run's: the next one goes on from the session's generator.
     EXPECT_EQ(runs[1].replay.start.course, ReplayStart::Course::GeneratorState);
+}
+
+TEST(RecordAndVerify, ARunPausedOverItsSettingsVerifiesToItsHash) {
+    // A second into the first run the pause button is pressed, and on the pause screen the
+    // language, the vibration and the sound are changed before the run goes on: the replay holds
+    // the presses and makes the same changes at the same frames.
+    test::BotSession s(twoShortRuns(AutoplayBot::AdChoice::Skip), AdOutcome::Watch, 13);
+    Engine& engine = s.engine();
+    // SETTINGS first (where the run's screen places it), then the rows, BACK and RESUME.
+    const std::vector<Vec2> taps = {Vec2(0.0f),
+                                    PauseScreen::settingRowCenter(0),
+                                    PauseScreen::settingRowCenter(1),
+                                    PauseScreen::settingRowCenter(2),
+                                    PauseScreen::kSettingsBackCenter,
+                                    PauseScreen::kResumeCenter};
+    int runFrames = 0;
+    std::size_t tapped = 0;
+    s.play([&] {
+        if (engine.sceneIndex() == 1 && s.runs.empty()) {
+            ++runFrames;
+        }
+        if (runFrames == 60) {
+            engine.ui().press(*engine.scene().find(names::kPause)->get<Button>());
+        } else if (engine.pauseScreen().state() == PauseScreen::State::Paused &&
+                   tapped < taps.size()) {
+            const Vec2 at = tapped == 0 ? engine.pauseScreen().settingsCenter() : taps[tapped];
+            engine.pushPointer({PointerEvent::Kind::Down, 5, at});
+            engine.pushPointer({PointerEvent::Kind::Up, 5, at});
+            ++tapped;
+        }
+        return 1.0f / 60.0f;
+    });
+    EXPECT_EQ(tapped, taps.size());
+    EXPECT_EQ(read(engine.store(), kLanguage), "tr");
+    EXPECT_EQ(read(engine.store(), kVibrationOff), 1);
+    ASSERT_EQ(s.runs.size(), 2u);
+    const Verdict v = ReplayVerifier(test::sharedCatalog()).verify(fileOf(s.runs[0].replay));
+    ASSERT_TRUE(v.ok) << v.refusal;
+    EXPECT_EQ(v.ending.score, s.runs[0].outcome.score);
+    EXPECT_EQ(v.ending.stateHash, s.runs[0].stateHash);
 }
 
 TEST(RecordAndVerify, RefusesReplaysNoRealRunGives) {

@@ -21,6 +21,7 @@
 #include "game/run/DragHint.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
+#include "game/settings/PauseSettingRows.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Game.h"
@@ -448,6 +449,8 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     // The run's own music. The pause screen's MENU leaves the run as a loss would.
     scene.create("SceneMusic").add<SceneMusic>().loop = assets.sound(GameAssets::Sound::RunMusic);
     scene.game().setPauseMenu([&player] { player.leaveRun(); });
+    // Its SETTINGS: what a player may change in the middle of a run.
+    scene.game().setPauseSettings(pauseSettingRows(scene.game()));
     SceneObject& canvas = kit.canvas("RunCanvas");
     parts.hidePoint = &kit.holder(canvas, "hidePoint", {kHideX, 0.0f});
     parts.defaultPos = &kit.holder(canvas, "defaultPos", {0.0f, 0.0f});

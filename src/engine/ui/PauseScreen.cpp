@@ -13,6 +13,9 @@ namespace {
 
 constexpr Vec2 kPanelCenter{0.0f, 60.0f};
 constexpr Vec2 kPanelSize{800.0f, 700.0f};
+// The settings page's panel, taller for its rows.
+constexpr Vec2 kSettingsPanelCenter{0.0f, -10.0f};
+constexpr Vec2 kSettingsPanelSize{820.0f, 900.0f};
 constexpr int kCount = 3;  // numbers counted down
 
 // A control as the pause screen draws it: an edge, the face, the caption.
@@ -27,8 +30,9 @@ void control(OverlayDraw& out, Vec2 center, Vec2 size, Color face, std::string c
 
 void PauseScreen::pause() {
     state_ = State::Paused;
+    settingsShown_ = false;
     resume_.reset();
-    menuControl_.reset();
+    placeChoices();
 }
 
 void PauseScreen::resume(bool count) {
@@ -41,7 +45,10 @@ void PauseScreen::resume(bool count) {
 }
 
 void PauseScreen::back() {
-    if (state_ == State::Paused) {
+    if (settingsShown()) {
+        settingsShown_ = false;
+        placeChoices();
+    } else if (state_ == State::Paused) {
         resume(counts_);
     }
 }
@@ -61,9 +68,39 @@ void PauseScreen::holdEnded() {
 void PauseScreen::clear() {
     state_ = State::Off;
     resume_.reset();
-    menuControl_.reset();
     menu_ = nullptr;
+    settings_.clear();
+    settingRows_.clear();
+    settingsShown_ = false;
+    placeChoices();
     counts_ = true;
+}
+
+void PauseScreen::setMenu(std::function<void()> menu) {
+    menu_ = std::move(menu);
+    placeChoices();
+}
+
+void PauseScreen::setSettings(std::vector<PauseSetting> rows) {
+    if (rows.size() > static_cast<std::size_t>(kMaxSettingRows)) {
+        rows.resize(static_cast<std::size_t>(kMaxSettingRows));
+    }
+    settings_ = std::move(rows);
+    settingRows_.clear();
+    for (std::size_t i = 0; i < settings_.size(); ++i) {
+        settingRows_.emplace_back(settingRowCenter(static_cast<int>(i)), kSettingRowSize);
+    }
+    placeChoices();
+}
+
+// MENU and SETTINGS share the row under RESUME; either alone takes all of it.
+void PauseScreen::placeChoices() {
+    menuControl_.place(menuCenter(), menuSize());
+    settingsControl_.place(settingsCenter(), offersMenu() ? kChoiceSize : kChoiceRowSize);
+    settingsBack_.reset();
+    for (OverlayControl& row : settingRows_) {
+        row.reset();
+    }
 }
 
 int PauseScreen::countShown() const {
@@ -74,15 +111,45 @@ int PauseScreen::countShown() const {
 }
 
 Vec2 PauseScreen::menuCenter() const {
-    return {0.0f, kChoicesY};
+    const float half = (kChoiceRowSize.x - kChoiceSize.x) * 0.5f;
+    return {offersSettings() ? -half : 0.0f, kChoicesY};
 }
 
 Vec2 PauseScreen::menuSize() const {
-    return kChoiceRowSize;
+    return offersSettings() ? kChoiceSize : kChoiceRowSize;
+}
+
+Vec2 PauseScreen::settingsCenter() const {
+    const float half = (kChoiceRowSize.x - kChoiceSize.x) * 0.5f;
+    return {offersMenu() ? half : 0.0f, kChoicesY};
+}
+
+void PauseScreen::updateSettings(std::span<const PointerEvent> events) {
+    if (settingsBack_.pressed(events)) {
+        notePress();
+        settingsShown_ = false;
+        placeChoices();
+        return;
+    }
+    for (std::size_t i = 0; i < settingRows_.size(); ++i) {
+        if (settingRows_[i].pressed(events)) {
+            notePress();
+            // A copy: the change may give the screen new rows.
+            const std::function<void()> change = settings_[i].change;
+            if (change) {
+                change();
+            }
+            return;
+        }
+    }
 }
 
 void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events) {
     if (state_ == State::Paused) {
+        if (settingsShown_) {
+            updateSettings(events);
+            return;
+        }
         if (resume_.pressed(events)) {
             notePress();
             resume(counts_);
@@ -93,6 +160,10 @@ void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events
             state_ = State::Off;
             const std::function<void()> leave = menu_;
             leave();
+        } else if (offersSettings() && settingsControl_.pressed(events)) {
+            notePress();
+            settingsShown_ = true;
+            placeChoices();
         }
         return;
     }
@@ -106,6 +177,10 @@ void PauseScreen::update(float realSeconds, std::span<const PointerEvent> events
 
 void PauseScreen::draw(OverlayDraw& out) const {
     const bool turkish = language_ == SystemLanguage::Turkish;
+    if (state_ == State::Paused && settingsShown_) {
+        drawSettings(out, turkish);
+        return;
+    }
     if (state_ == State::Paused) {
         out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), Palette::overlayShade, 0.0f});
         out.quads.push_back({kPanelCenter, kPanelSize + Vec2(8.0f), Palette::panelEdge, 40.0f});
@@ -120,6 +195,11 @@ void PauseScreen::draw(OverlayDraw& out) const {
             control(out, menuCenter(), menuSize(), Palette::overlayQuietButton,
                     turkish ? "MENÜ" : "MENU", 56.0f);
         }
+        if (offersSettings()) {
+            control(out, settingsCenter(), offersMenu() ? kChoiceSize : kChoiceRowSize,
+                    Palette::overlayQuietButton, turkish ? "AYARLAR" : "SETTINGS",
+                    offersMenu() ? 48.0f : 56.0f);
+        }
         return;
     }
     if (state_ == State::Counting) {
@@ -132,6 +212,23 @@ void PauseScreen::draw(OverlayDraw& out) const {
         out.texts.push_back(
             {turkish ? "HAZIR OL" : "GET READY", Vec2(0.0f, -20.0f), 60.0f, Palette::text, true});
     }
+}
+
+void PauseScreen::drawSettings(OverlayDraw& out, bool turkish) const {
+    out.quads.push_back({Vec2(0.0f), Vec2(1080.0f, 1920.0f), Palette::overlayShade, 0.0f});
+    out.quads.push_back(
+        {kSettingsPanelCenter, kSettingsPanelSize + Vec2(8.0f), Palette::panelEdge, 40.0f});
+    out.quads.push_back({kSettingsPanelCenter, kSettingsPanelSize, Palette::overlayPanel, 36.0f});
+    out.texts.push_back(
+        {turkish ? "AYARLAR" : "SETTINGS", Vec2(0.0f, 360.0f), 90.0f, Palette::panelEdge, true});
+    for (std::size_t i = 0; i < settings_.size(); ++i) {
+        const PauseSetting& row = settings_[i];
+        control(out, settingRowCenter(static_cast<int>(i)), kSettingRowSize,
+                Palette::overlayQuietButton, row.caption ? row.caption(language_) : std::string(),
+                48.0f);
+    }
+    control(out, kSettingsBackCenter, kSettingsBackSize, Palette::overlayButton,
+            turkish ? "GERİ" : "BACK", 56.0f);
 }
 
 }  // namespace ch

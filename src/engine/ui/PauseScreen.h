@@ -2,15 +2,18 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "engine/Overlay.h"
 #include "engine/OverlayControl.h"
 #include "platform/Language.h"
+#include "platform/PauseSetting.h"
 
 namespace ch {
 
 /// The pause screen over a held game: "PAUSED" with RESUME and, where the scene offers them,
-/// MENU and SETTINGS, and the 3-2-1 count before a live game goes on again. While it shows, the
+/// MENU and SETTINGS (a page of the scene's setting rows and BACK, over the same held game), and
+/// the 3-2-1 count before a live game goes on again. While it shows, the
 /// engine holds the game as it does beneath a rewarded video: no game time, physics, steps or
 /// tasks, and the pointer belongs to it. Counted in real seconds.
 class PauseScreen final : public Overlay {
@@ -25,7 +28,8 @@ class PauseScreen final : public Overlay {
     void pause();
     /// From the pause screen on: counting 3-2-1 when `count`, else at once.
     void resume(bool count);
-    /// The back key: resumes from the pause screen, as RESUME does; the count goes on as it is.
+    /// The back key: resumes from the pause screen, as RESUME does (from the settings page, goes
+    /// back to it); the count goes on as it is.
     void back();
     /// The window holds the game (hidden, without the focus): it counts 3-2-1 once it is back,
     /// unless the player had paused, who resumes when ready.
@@ -39,8 +43,13 @@ class PauseScreen final : public Overlay {
     /// RESUME goes on at once and nothing is counted over a game that stands still anyway.
     void setCounts(bool counts) { counts_ = counts; }
     /// MENU's action; none leaves MENU out. Cleared with the scene.
-    void setMenu(std::function<void()> menu) { menu_ = std::move(menu); }
+    void setMenu(std::function<void()> menu);
     bool offersMenu() const { return static_cast<bool>(menu_); }
+    /// The settings page's rows; none leaves SETTINGS out. Cleared with the scene.
+    void setSettings(std::vector<PauseSetting> rows);
+    bool offersSettings() const { return !settings_.empty(); }
+    /// Whether the settings page shows (over a paused game).
+    bool settingsShown() const { return state_ == State::Paused && settingsShown_; }
 
     State state() const { return state_; }
     /// The number the count shows now (3, 2 or 1); 0 when not counting.
@@ -58,11 +67,31 @@ class PauseScreen final : public Overlay {
     static constexpr Vec2 kResumeSize{560.0f, 150.0f};
     static constexpr float kChoicesY = -180.0f;
     static constexpr Vec2 kChoiceRowSize{560.0f, 120.0f};
-    /// The rectangle of MENU (centre, size) in canvas units.
+    /// The rectangle of MENU (centre, size) in canvas units: the whole row alone, its left half
+    /// beside SETTINGS, which takes the right half.
     Vec2 menuCenter() const;
     Vec2 menuSize() const;
+    Vec2 settingsCenter() const;
+    Vec2 settingsSize() const { return kChoiceSize; }
+    /// The settings page: row `i` (from the top) and BACK, canvas units.
+    static Vec2 settingRowCenter(int i) {
+        return {0.0f, kFirstSettingY - kSettingStep * static_cast<float>(i)};
+    }
+    static constexpr Vec2 kSettingRowSize{680.0f, 105.0f};
+    static constexpr Vec2 kSettingsBackCenter{0.0f, -330.0f};
+    static constexpr Vec2 kSettingsBackSize{400.0f, 105.0f};
+    /// Rows the page has room for; more are left out.
+    static constexpr int kMaxSettingRows = 4;
 
   private:
+    static constexpr Vec2 kChoiceSize{270.0f, 120.0f};
+    static constexpr float kFirstSettingY = 230.0f;
+    static constexpr float kSettingStep = 125.0f;
+
+    void placeChoices();
+    void updateSettings(std::span<const PointerEvent> events);
+    void drawSettings(OverlayDraw& out, bool turkish) const;
+
     const SystemLanguage& language_;
     State state_ = State::Off;
     bool counts_ = true;
@@ -70,6 +99,11 @@ class PauseScreen final : public Overlay {
     std::function<void()> menu_;
     OverlayControl resume_{kResumeCenter, kResumeSize};
     OverlayControl menuControl_{{0.0f, kChoicesY}, kChoiceRowSize};
+    std::vector<PauseSetting> settings_;
+    bool settingsShown_ = false;
+    OverlayControl settingsControl_{{0.0f, kChoicesY}, kChoiceSize};
+    std::vector<OverlayControl> settingRows_;
+    OverlayControl settingsBack_{kSettingsBackCenter, kSettingsBackSize};
 };
 
 }  // namespace ch
