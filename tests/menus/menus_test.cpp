@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/GlmBridge.h"
+#include "content/UiKit.h"
 #include "game/SceneNames.h"
 #include "game/menus/ClickPlay.h"
 #include "game/menus/ExamineBall.h"
@@ -236,6 +237,26 @@ TEST(MainMenuScene, PlayStopsTheOrbitAndTurnsTheCameraHome) {
     EXPECT_EQ(g.world.game().sceneIndex(), 0);
     EXPECT_FALSE(rotor.get<RotCam>()->enabled());
     EXPECT_LT(std::abs(glm::angle(toGlm(rotor.rotation()))), glm::radians(0.1f));
+}
+
+TEST(MainMenuScene, EachShopsButtonSaysWhatItsScreensTitleSays) {
+    const struct {
+        const char* button;
+        int scene;
+    } cases[] = {{names::kGoMarket, 2}, {names::kGoShop, 4}};
+    for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::Turkish}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            test::GameScene g(language);
+            g.world.start(0);
+            g.world.frames(1);
+            const std::string caption =
+                UiKit::captionOf(*g.world.object(c.button).get<Button>())->text;
+            g.world.start(c.scene);
+            g.world.frames(1);
+            EXPECT_EQ(caption, g.text("Title"));
+        }
+    }
 }
 
 }  // namespace

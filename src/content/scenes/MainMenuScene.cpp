@@ -372,7 +372,7 @@ void buildMenuButtons(UiKit& ui, const MenuLayers& layers, SceneObject& rotor, b
     // Today's course, the same for everyone, over the play button.
     ui.button(gui, names::kPlayDaily, menuText("TODAY'S RUN", "GÜNÜN PARKURU"), {0.0f, -175.0f},
               {480.0f, 96.0f}, [&clickPlay] { clickPlay.DailySt(); });
-    sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MARKET"),
+    sceneChangeButton(ui, layers, names::kGoMarket, menuText("MARKET", "MAĞAZA"),
                       {-245.0f, -530.0f}, kWideButton, SceneId::Market);
     sceneChangeButton(ui, layers, names::kGoShop, menuText("UPGRADES", "GELİŞTİR"),
                       {245.0f, -530.0f}, kWideButton, SceneId::UpgradeShop);
