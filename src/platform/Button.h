@@ -23,6 +23,9 @@ class Button : public Control {
     Color disabledColor = Color::rgba8(40, 44, 56, 150);
     Color borderColor = Color::rgba8(0, 230, 255, 255);
     float cornerRadius = 24.0f;  ///< canvas units
+    /// Drawn as a disabled button is while it still takes presses: what it offers is out of reach
+    /// now (a price the balance does not cover), and a press says why.
+    bool dimmed = false;
 
     // For the engine: held down by a pointer right now (drawn pressed).
     bool held = false;

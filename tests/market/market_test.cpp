@@ -6,6 +6,7 @@
 
 #include "game/SceneNames.h"
 #include "game/market/MarketSystem.h"
+#include "platform/Button.h"
 #include "platform/PanelGroup.h"
 #include "support/GameScene.h"
 
@@ -334,6 +335,39 @@ TEST(MarketPurchase, TooFewCrystalsShakeThePriceAndAPurchaseChimes) {
     EXPECT_EQ(audio.count("purchase"), 1);
     EXPECT_EQ(audio.count("refusal"), 1);
     EXPECT_EQ(m.world.object("price").localPosition(), rest);
+}
+
+TEST(MarketPurchase, TooFewCrystalsSayItForTwoSecondsAndDimTheBuyButton) {
+    Market m;
+    for (IntKey key : {kCurrentBall, kCurrentTrail, kCurrentPlatform}) {
+        write(m.world.store(), key, 1);
+    }
+    write(m.world.store(), kCurrentMoney, 99.0f);
+    m.world.start(kMarket);
+    m.press("selectTrails2");  // 100 crystals
+    auto dimmed = [&] { return m.world.object(names::kBuy).get<Button>()->dimmed; };
+    auto message = [&] { return m.world.object("notEnough").get<PanelGroup>()->opacity(); };
+    EXPECT_TRUE(dimmed());
+    EXPECT_EQ(message(), 0.0f);
+    EXPECT_EQ(m.text("notEnoughTxt"), "Not enough crystals");
+    m.press(names::kBuy);
+    EXPECT_EQ(message(), 1.0f);
+    m.world.frames(118);
+    EXPECT_EQ(message(), 1.0f);
+    m.world.frames(60);
+    EXPECT_EQ(message(), 0.0f);
+    // A cheaper item is in reach; so is this one once the balance covers it.
+    m.press("selectTrails1");
+    EXPECT_FALSE(dimmed());
+    m.press("selectTrails2");
+    write(m.world.store(), kCurrentMoney, 100.0f);
+    m.world.frames(1);
+    EXPECT_FALSE(dimmed());
+    // Bought, it is off: owned, not out of reach.
+    m.press(names::kBuy);
+    EXPECT_FALSE(m.on(names::kBuy));
+    EXPECT_FALSE(dimmed());
+    EXPECT_EQ(message(), 0.0f);
 }
 
 TEST(MarketPurchase, TheEquippedItemAndTheChosenFlagWearTheirMarks) {

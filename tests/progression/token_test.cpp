@@ -4,7 +4,9 @@
 
 #include "game/SceneNames.h"
 #include "game/progression/TokenSystem.h"
+#include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/PanelGroup.h"
 #include "support/GameScene.h"
 
 namespace ch {
@@ -173,6 +175,78 @@ TEST(UpgradeShop, EachPowerUpClimbsToItsCapOnItsOwn) {
             EXPECT_EQ(shop.cyanMarks(other.marks), 0);
         }
     }
+}
+
+TEST(UpgradeShop, TooFewCrystalsSayItForTwoSecondsAndDimTheButtonsTheyDoNotCover) {
+    Shop s(SystemLanguage::Turkish);
+    write(s.world.store(), kCurrentMoney, 15.0f);
+    write(s.world.store(), kCurrentX2Speed, 1);  // costs 20
+    s.world.start(kShop);
+    s.world.frames(2);
+    auto dimmed = [&](const char* button) { return s.world.object(button).get<Button>()->dimmed; };
+    auto message = [&] { return s.world.object("notEnough").get<PanelGroup>()->opacity(); };
+    // 15 crystals cover a first level (10), not a second one (20).
+    EXPECT_FALSE(dimmed(names::kJetpackUpgrade));
+    EXPECT_TRUE(dimmed(names::kX2SpeedUpgrade));
+    EXPECT_EQ(message(), 0.0f);
+    EXPECT_EQ(s.text("notEnoughTxt"), "Yeterli kristal yok");
+    s.press(names::kX2SpeedUpgrade);
+    EXPECT_EQ(message(), 1.0f);
+    // Still pressable, and fully shown for two seconds before it fades.
+    EXPECT_TRUE(s.on(names::kX2SpeedUpgrade));
+    s.world.frames(118);
+    EXPECT_EQ(message(), 1.0f);
+    s.world.frames(60);
+    EXPECT_EQ(message(), 0.0f);
+    // A level bought leaves 5 crystals: the jetpack is out of reach now too.
+    s.press(names::kJetpackUpgrade);
+    s.world.frames(1);
+    EXPECT_EQ(s.money(), 5.0f);
+    EXPECT_TRUE(dimmed(names::kJetpackUpgrade));
+    EXPECT_EQ(message(), 0.0f);
+    // A row at its top level is off, not dimmed.
+    write(s.world.store(), kCurrentDoubleJump, 8);
+    s.world.frames(1);
+    EXPECT_FALSE(dimmed(names::kDoubleJumpUpgrade));
+    EXPECT_FALSE(s.on(names::kDoubleJumpUpgrade));
+}
+
+TEST(UpgradeShop, EachRowSaysWhatItsNextLevelGivesInARun) {
+    const struct {
+        const char* note;
+        IntKey key;
+        int level;
+        const char* english;
+        const char* turkish;
+    } cases[] = {
+        {"JetpackUpgradeNote", kCurrentJetpack, 0, "Next: 5 points a tick in flight",
+         "Sonraki: uçuşta tık başına 5 puan"},
+        {"JetpackUpgradeNote", kCurrentJetpack, 8, "MAX: 12 points a tick in flight",
+         "MAX: uçuşta tık başına 12 puan"},
+        {"DoubleJumpUpgradeNote", kCurrentDoubleJump, 3, "Next: double jumps for 14 s",
+         "Sonraki: 14 sn çift zıplama"},
+        {"x2SpeedUpgradeNote", kCurrentX2Speed, 0, "Next: double score for 12 s",
+         "Sonraki: 12 sn çift skor"},
+        {"x2SpeedUpgradeNote", kCurrentX2Speed, 7, "Next: double score for 26 s",
+         "Sonraki: 26 sn çift skor"},
+    };
+    for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::Turkish}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.english);
+            Shop s(language);
+            write(s.world.store(), c.key, c.level);
+            s.world.start(kShop);
+            s.world.frames(1);
+            EXPECT_EQ(s.text(c.note), language == SystemLanguage::Turkish ? c.turkish : c.english);
+        }
+    }
+    // A level bought, the note moves on in the same frame.
+    Shop s;
+    write(s.world.store(), kCurrentMoney, 10.0f);
+    s.world.start(kShop);
+    s.world.frames(1);
+    s.press(names::kDoubleJumpUpgrade);
+    EXPECT_EQ(s.text("DoubleJumpUpgradeNote"), "Next: double jumps for 12 s");
 }
 
 }  // namespace

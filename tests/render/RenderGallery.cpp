@@ -8,7 +8,8 @@
 // "input" presses two buttons with a mouse click and a finger tap sent through the window's
 // event queue, and fails unless both were pressed. "marks-market", "marks-flags" and
 // "marks-settings" show the game's own scenes from a store with a ball, a flag and a sky chosen:
-// the market's ball list, its country panel, and the settings screen. "pause" and
+// the market's ball list, its country panel, and the settings screen; "marks-market-refusal"
+// and "marks-upgrades" the refusals of too few crystals. "pause" and
 // "pause-settings" put the pause screen over the "ui" page, with MENU and SETTINGS, and the
 // latter opens its settings page. Every mode first compiles
 // every shader program the renderer has, and fails when one does not build.
@@ -322,21 +323,29 @@ void buildModels(Scene& scene, const GameAssets& assets, bool side) {
 // frame 5 (the market's cover has faded by then, the menu's by frame 25).
 struct MarksPage {
     int scene = 2;
-    const char* press = nullptr;
-    int pressAt = 5;
+    // The buttons pressed, each at its frame.
+    std::vector<std::pair<const char*, int>> presses;
 };
 MarksPage marksPage(const std::string& mode) {
     if (mode == "marks-market") {
-        return {2, "ballClick", 5};
+        return {2, {{"ballClick", 5}}};
     }
     if (mode == "marks-flags") {
-        return {2, "selectTrails4", 5};
+        return {2, {{"selectTrails4", 5}}};
     }
-    return {0, "openSettings", 25};
+    // A ball of 500 crystals shown and refused, its buy button dimmed.
+    if (mode == "marks-market-refusal") {
+        return {2, {{"ballClick", 5}, {"selectBall4", 40}, {"buySystem", 80}}};
+    }
+    // Levels of 320 crystals refused beside one of 40 in reach.
+    if (mode == "marks-upgrades") {
+        return {4, {{"x2SpeedUpgrade", 30}}};
+    }
+    return {0, {{"openSettings", 25}}};
 }
 
 // What the "marks-" pages' player has: ball 3, the Russian flag, the second sky, 250 crystals,
-// the market's tutorial dismissed.
+// the shops' tutorials dismissed, the jetpack at level 2 and the other power-ups at 5.
 void fillMarksStore(Store& store) {
     write(store, kUserName, "me");
     write(store, kMarketInfo, 1);
@@ -346,6 +355,10 @@ void fillMarksStore(Store& store) {
     write(store, kCurrentPlatform, 1);
     write(store, kTrailCountry, 3);
     write(store, kCurrentSkybox, 1);
+    write(store, kTokenInfo, 1);
+    write(store, kCurrentJetpack, 2);
+    write(store, kCurrentDoubleJump, 5);
+    write(store, kCurrentX2Speed, 5);
 }
 }  // namespace
 
@@ -397,7 +410,7 @@ int main(int argc, char** argv) {
     const bool pause = mode.rfind("pause", 0) == 0;
     if (marks) {
         fillMarksStore(*services.store);
-        frames = std::max(frames, 90);
+        frames = std::max(frames, 100);
     }
     services.http = std::make_unique<OfflineHttpClient>();
     auto relay = std::make_unique<EffectsRelay>();
@@ -470,8 +483,10 @@ int main(int argc, char** argv) {
             engine.pushPointer({i == 2 ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
                                 engine.pauseScreen().settingsCenter()});
         }
-        if (marks && i == page.pressAt) {
-            engine.ui().press(*engine.scene().find(page.press)->get<Button>());
+        for (const auto& [name, at] : page.presses) {
+            if (marks && i == at) {
+                engine.ui().press(*engine.scene().find(name)->get<Button>());
+            }
         }
         for (const WindowEvent& e : window->poll()) {
             if (e.kind == WindowEvent::Kind::Pointer) {

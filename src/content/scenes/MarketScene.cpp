@@ -367,6 +367,10 @@ SceneObject& buildItemPanel(UiKit& ui, SceneObject& gui, const GameAssets& asset
     m.buyButtonTxt->fontSize = 42.0f;
     m.watchButtonTxt->fontSize = 42.0f;
     m.buyMenu = &buyMenu;
+    // Too few crystals for the shown item: said just above the panel, under the preview.
+    m.refusal = &ui.toast(buyMenu, "notEnough",
+                          textOf(MarketText{"Not enough crystals", "Yeterli kristal yok"}),
+                          {0.0f, 370.0f}, {800.0f, 90.0f});
     return buyMenu;
 }
 
@@ -381,7 +385,7 @@ void buildAds(Scene& scene, UiKit& ui, SceneObject& buyMenu, const MarketSystem&
     ads.rewardSound = m.purchaseSound;
     ads.noVideo =
         &ui.toast(buyMenu, "noVideo", textOf(MarketText{"No video right now", "Şu an video yok"}),
-                  {250.0f, -108.0f}, {440.0f, 50.0f});
+                  {0.0f, 370.0f}, {800.0f, 90.0f});
     m.watchButton->onClick([&ads] { ads.WatchAd(); });
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/market/MarketCatalogue.h"
 #include "game/menus/Shake.h"
 #include "game/progression/TokenSystem.h"
+#include "game/progression/UpgradeNote.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/MeshRenderer.h"
@@ -26,6 +27,7 @@ constexpr Color kDimMark = Color::rgba8(34, 52, 86, 255);
 
 struct Row {
     const char* prefix;  // of the mark names: jpImg1..8
+    PowerUpKind kind;
     const char* label;   // cost label object
     const char* button;  // upgrade button object
     MarketText title;
@@ -54,6 +56,13 @@ void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSyste
                                      44.0f, P::gold, true, Label::Align::Left);
     // Too few crystals shake the cost.
     (shop.*row.labelField)->object().add<Shake>();
+    // What the next level gives.
+    auto& note = panel.add<UpgradeNote>();
+    note.kind = row.kind;
+    note.note =
+        &ui.label(panel, std::string(row.button) + "Note", UpgradeNote::text(row.kind, 0, language),
+                  {40.0f, -45.0f}, {740.0f, 50.0f}, 38.0f, P::textDim, true, Label::Align::Left);
+    note.note->wrap = false;
     Button& up =
         ui.button(panel, row.button, textOf(MarketText{"UPGRADE", "YÜKSELT"}), {335.0f, 50.0f},
                   {270.0f, 120.0f}, [&shop, op = row.upgrade] { (shop.*op)(); });
@@ -104,6 +113,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     chrome.topBar(textOf(MarketText{"UPGRADES", "GELİŞTİR"}));
     const Row rows[3] = {
         {"jpImg",
+         PowerUpKind::Jetpack,
          "jetpackMoney",
          names::kJetpackUpgrade,
          {"JETPACK", "JETPACK"},
@@ -114,6 +124,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
           &TokenSystem::jpImg5, &TokenSystem::jpImg6, &TokenSystem::jpImg7, &TokenSystem::jpImg8},
          &TokenSystem::JetpackUpgrade},
         {"djImg",
+         PowerUpKind::DoubleJump,
          "djMoney",
          names::kDoubleJumpUpgrade,
          {"DOUBLE JUMP", "ÇİFT ZIPLAMA"},
@@ -124,6 +135,7 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
           &TokenSystem::djImg5, &TokenSystem::djImg6, &TokenSystem::djImg7, &TokenSystem::djImg8},
          &TokenSystem::DoubleJumpUpgrade},
         {"x2Img",
+         PowerUpKind::X2Speed,
          "x2Money",
          names::kX2SpeedUpgrade,
          {"X2 SPEED", "X2 HIZ"},
@@ -137,6 +149,10 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     for (int i = 0; i < 3; ++i) {
         shopRow(ui, gui, rows[i], 300.0f - 390.0f * static_cast<float>(i), shop, assets, language);
     }
+    // Too few crystals for a level: said where the eye is, under the rows.
+    shop.refusal = &ui.toast(gui, "notEnough",
+                             textOf(MarketText{"Not enough crystals", "Yeterli kristal yok"}),
+                             {0.0f, -740.0f}, {760.0f, 96.0f});
 
     chrome.tutorial(
         {0.0f, -20.0f}, textOf(MarketText{"UPGRADES", "GELİŞTİR"}),

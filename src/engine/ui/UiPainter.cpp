@@ -239,9 +239,10 @@ void UiPainter::button(const Button& w, float opacity, UiBatch& out) {
     const UiRect r = ui::rectOf(w);
     const bool enabled = enabledLook(w);
     const bool pressed = enabled && w.held;
-    const Color fill = !enabled ? w.disabledColor : pressed ? w.pressedColor : w.normalColor;
-    const Color border = enabled ? w.borderColor : scaled(w.borderColor, 0.45f).withAlpha(0.45f);
-    if (enabled) {
+    const bool lit = enabled && !w.dimmed;
+    const Color fill = pressed ? w.pressedColor : !lit ? w.disabledColor : w.normalColor;
+    const Color border = lit ? w.borderColor : scaled(w.borderColor, 0.45f).withAlpha(0.45f);
+    if (lit) {
         // The neon halo, stronger while held.
         UiBatch::Shape halo{w.cornerRadius, kBorder, 26.0f, 26.0f};
         out.shape(r, faded(w.borderColor, opacity * (pressed ? 0.75f : 0.38f)), halo);

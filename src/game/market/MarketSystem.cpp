@@ -83,6 +83,7 @@ void MarketSystem::onAfterFrame() {
         {defaultPos, upPos, upPos, upPos, buyMenuDef, colorMenuHide},
         {defaultPos, upPos, upPos, upPos, buyMenuDef, colorMenuDef},
     };
+    dimUnaffordable();
     if (which < 0 || which > 6) {
         return;
     }
@@ -196,6 +197,22 @@ void MarketSystem::selectPlatforms5() {
     select(ItemCategory::Platform, 5);
 }
 
+// The buy button of a shown item the balance does not cover looks out of reach; pressed, it still
+// says why.
+void MarketSystem::dimUnaffordable() {
+    if (buyButton == nullptr || subject == nullptr) {
+        return;
+    }
+    bool dim = false;
+    if (buyButton->interactable()) {
+        const float balance = read(game().store(), kCurrentMoney);
+        for (const CatalogueItem& item : MarketCatalogue::items()) {
+            dim = dim || (item.isNamed(subject->text) && balance < static_cast<float>(item.price));
+        }
+    }
+    buyButton->dimmed = dim;
+}
+
 void MarketSystem::buySystem() {
     if (subject == nullptr) {
         return;
@@ -234,6 +251,9 @@ void MarketSystem::buySystem() {
             play(refusalSound);
             if (Shake* shake = price != nullptr ? price->object().get<Shake>() : nullptr) {
                 shake->shake();
+            }
+            if (refusal != nullptr) {
+                refusal->show();
             }
         }
     }

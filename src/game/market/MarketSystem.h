@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/market/MarketCatalogue.h"
+#include "game/menus/Toast.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
@@ -68,9 +69,11 @@ class MarketSystem : public Behaviour {
 
     // How a purchase answers the player (none of it changes what is bought or stored): a chime
     // when the item is bought, and when the balance does not cover it the refusal and a shake
-    // of the price label (a Shake on its object).
+    // of the price label (a Shake on its object) with `refusal`'s message; the buy button of an
+    // item the balance does not cover is dimmed.
     SoundSource* purchaseSound = nullptr;
     SoundSource* refusalSound = nullptr;
+    Toast* refusal = nullptr;
 
     void onCreate() override;
     void onAfterFrame() override;
@@ -112,6 +115,7 @@ class MarketSystem : public Behaviour {
     void watchAd();
 
   private:
+    void dimUnaffordable();
     std::array<SceneObject*, 5> previews(ItemCategory category) const;
     std::array<SceneObject*, 6> countries() const;
     void openTab(ItemCategory category, std::int32_t view, SceneObject* group);

@@ -11,7 +11,7 @@ namespace ch {
 class Toast : public Behaviour {
   public:
     PanelGroup* group = nullptr;
-    float seconds = 1.6f;
+    float seconds = 2.0f;  ///< long enough to read a short line
     float fadeSeconds = 0.4f;
 
     /// Shows the message from the start, also while it shows already.

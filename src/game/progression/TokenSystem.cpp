@@ -99,6 +99,10 @@ void TokenSystem::redraw(const PowerUp& p) {
     if (level == kMaxLevel && p.button != nullptr) {
         p.button->setInteractable(false);
     }
+    if (p.button != nullptr) {
+        p.button->dimmed = level < kMaxLevel &&
+                           read(game().store(), kCurrentMoney) < static_cast<float>(costOf(level));
+    }
     // Marks above the level keep the scene's colour; a reached mark stays cyan.
     for (int i = 0; i < level; ++i) {
         if (Image* mark = p.marks[static_cast<std::size_t>(i)]) {
@@ -127,6 +131,9 @@ void TokenSystem::upgrade(const PowerUp& p) {
     }
     if (Shake* shake = p.label != nullptr ? p.label->object().get<Shake>() : nullptr) {
         shake->shake();
+    }
+    if (refusal != nullptr) {
+        refusal->show();
     }
 }
 

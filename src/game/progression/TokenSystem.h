@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/Toast.h"
 #include "game/progression/StoreKeys.h"
 #include "platform/Behaviour.h"
 #include "platform/Button.h"
@@ -60,9 +61,11 @@ class TokenSystem : public Behaviour {
   public:
     // How an upgrade answers the player (none of it changes what is bought or stored): a chime
     // for a level bought, and when the balance does not cover the cost the refusal and a shake
-    // of the cost label (a Shake on its object).
+    // of the cost label (a Shake on its object) with `refusal`'s message; a button whose cost
+    // the balance does not cover is dimmed.
     SoundSource* purchaseSound = nullptr;
     SoundSource* refusalSound = nullptr;
+    Toast* refusal = nullptr;
 
     /// Top level of every power-up.
     static constexpr int kMaxLevel = 8;

@@ -7,6 +7,7 @@
 #include "game/course/CreatePlatform.h"
 #include "game/course/PowerUpToken.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/progression/PowerUpLevels.h"
 #include "game/progression/StoreKeys.h"
 #include "game/run/LaunchVelocity.h"
 #include "game/run/RotatingMil.h"
@@ -411,7 +412,7 @@ void Player::pickUpX2Speed(SceneObject& token) {
     const std::int32_t level = pickUp(token, kCurrentX2Speed);
     x2SpeedActive = true;
     scoreAmount *= 2;
-    x2SpeedTime = level * 2 + 10;
+    x2SpeedTime = x2SpeedSeconds(level);
     bar_.show(PowerUpBar::Icon::X2Speed, x2SpeedTime);
     start(x2SpeedCountdown());
     token.destroy();
@@ -419,7 +420,7 @@ void Player::pickUpX2Speed(SceneObject& token) {
 
 void Player::pickUpDoubleJump(SceneObject& token) {
     const std::int32_t level = pickUp(token, kCurrentDoubleJump);
-    doubleJumpTime = level + 10;
+    doubleJumpTime = doubleJumpSeconds(level);
     start(DoubleJumpToken());
     bar_.show(PowerUpBar::Icon::DoubleJump, doubleJumpTime);
     start(x2SpeedCountdown());
@@ -491,7 +492,7 @@ void Player::jetpackFlightStep() {
     if (parts_.hedef != nullptr) {
         parts_.hedef->setPosition(parts_.hedef->position() + Vec3(0.0f, 0.0f, 0.2f));
     }
-    scoreAmount = read(game().store(), kCurrentJetpack) + 4;
+    scoreAmount = jetpackTickPoints(read(game().store(), kCurrentJetpack));
     setActive(parts_.trails, false);
 
     if (roundToInt(object().position().z) == end) {
