@@ -15,6 +15,7 @@
 #include "platform/Label.h"
 #include "platform/RenderSettings.h"
 #include "platform/Slider.h"
+#include "platform/TextEntry.h"
 #include "support/SharedCatalog.h"
 #include "support/TestWorld.h"
 
@@ -403,6 +404,30 @@ TEST(SettingsScript, TheLanguageRowTurnsTheWholeMenuAtOnceAndIsStored) {
         EXPECT_EQ(language.captionText(), c.caption);
         EXPECT_EQ(s.widget<Dropdown>("vibration").options(), c.vibration);
     }
+}
+
+TEST(SettingsScript, TheNameEntryCountsItsCharactersToTheLimit) {
+    SettingsWorld s;
+    s.world.start(0);
+    s.open();
+    TextEntry& entry = s.widget<TextEntry>(names::kUserNameEntry);
+    Label& count = s.widget<Label>(std::string(names::kUserNameEntry) + "Count");
+    EXPECT_EQ(count.text, "0/16");
+    // Letters of two bytes count once; at the limit the count turns to the warning colour.
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool full;
+    } steps[] = {{"Çağrı", "5/16", false}, {"Supercalifragilistic", "16/16", true}};
+    const Color normal = count.color;
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.typed);
+        s.world.engine().ui().type(entry, c.typed);
+        s.world.frames(1);
+        EXPECT_EQ(count.text, c.shown);
+        EXPECT_EQ(count.color == normal, !c.full);
+    }
+    EXPECT_EQ(entry.text(), "ÇağrıSupercalifr");
 }
 
 }  // namespace

@@ -144,15 +144,20 @@ async function main() {
       const r = e.getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height, max: e.maxLength };
     }), 10000);
-    // The entry's box is 660 x 100 canvas units about its position.
-    const topLeft = pagePoint(entryAt[0] - 330, entryAt[1] + 50);
-    const bottomRight = pagePoint(entryAt[0] + 330, entryAt[1] - 50);
+    // The entry's box is 540 x 100 canvas units about its position.
+    const topLeft = pagePoint(entryAt[0] - 270, entryAt[1] + 50);
+    const bottomRight = pagePoint(entryAt[0] + 270, entryAt[1] - 50);
     const off = Math.max(Math.abs(field.x - topLeft.x), Math.abs(field.y - topLeft.y),
                          Math.abs(field.x + field.width - bottomRight.x),
                          Math.abs(field.y + field.height - bottomRight.y));
     check(off <= 1.5, 'the name field lies over the game\'s name box', 'off by ' + off.toFixed(2) + ' px');
     check(field.max === 16, 'the field takes the game\'s 16 characters at most', 'maxlength ' + field.max);
     await page.keyboard.type('Supercalifragilistic');
+    const counted = await t.waitFor('the count to follow', async () => {
+      const c = (await t.snapshot(page, ['inpCount'])).objects.inpCount;
+      return c && c.text === '16/16' ? c.text : null;
+    }, 5000).catch(() => 'not 16/16');
+    check(counted === '16/16', 'beside the box the game counts the characters to its limit', counted);
     await page.keyboard.press('Enter');
     const closed = await t.waitFor('the field to go', () => page.evaluate(() => {
       const e = document.getElementById('entry');

@@ -9,6 +9,7 @@
 #include "game/leaderboard/GetScore.h"
 #include "game/leaderboard/SetUserName.h"
 #include "game/leaderboard/WhenStart.h"
+#include "game/menus/CharacterCount.h"
 #include "game/menus/ChoiceMark.h"
 #include "game/menus/ClickPlay.h"
 #include "game/menus/ExamineBall.h"
@@ -124,11 +125,20 @@ void buildNameRow(Scene& scene, UiKit& ui, SceneObject& screen, Label& cardName)
     current.wrap = false;
     current.ellipsis = true;
     TextEntry& entry =
-        ui.textEntry(screen, names::kUserNameEntry, {-100.0f, 560.0f}, {660.0f, 100.0f},
+        ui.textEntry(screen, names::kUserNameEntry, {-160.0f, 560.0f}, {540.0f, 100.0f},
                      menuText("New name", "Yeni ad").shown(scene.game().language()));
     entry.characterLimit = kNameLimit;
     entry.byteLimit = static_cast<int>(protocol::kMaxUserNameBytes);
     entry.forbiddenCharacters = ",";
+    // The limit, beside the box, counting what is typed.
+    auto& count = screen.add<CharacterCount>();
+    count.entry = &entry;
+    count.count = &ui.label(screen, std::string(names::kUserNameEntry) + "Count",
+                            "0/" + std::to_string(kNameLimit), {175.0f, 560.0f}, {120.0f, 60.0f},
+                            36.0f, Palette::textDim, true);
+    count.count->wrap = false;
+    count.normalColor = Palette::textDim;
+    count.fullColor = Palette::warning;
 
     SceneObject& renamer = scene.create("SetUserName", &screen);
     auto& setName = renamer.add<SetUserName>();
