@@ -11,6 +11,15 @@ SceneObject::SceneObject(Scene& scene, std::string name, std::uint64_t id)
 
 SceneObject::~SceneObject() = default;
 
+bool SceneObject::showOnly() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        if (o->showOnly_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_ || o->destroyed_) {

@@ -39,6 +39,12 @@ class SceneObject {
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
+    /// Only shows what the game computes (a word of praise, a mark on the course): nothing of
+    /// the game reads it back, so the state hash leaves it out, with everything under it.
+    void setShowOnly(bool on) { showOnly_ = on; }
+    /// Own flag or an ancestor's.
+    bool showOnly() const;
+
     /// Own flag only.
     bool activeSelf() const { return active_; }
     /// Own flag and every ancestor's.
@@ -125,6 +131,7 @@ class SceneObject {
     std::uint64_t id_;
     bool active_ = true;
     bool destroyed_ = false;
+    bool showOnly_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -55,6 +55,10 @@ std::uint64_t stateHash(Engine& engine) {
             entry.value);
     }
     for (const SceneObject* o : engine.scene().objects()) {
+        // What only shows (the run's praise and marks) is not the game's state.
+        if (o->showOnly()) {
+            continue;
+        }
         h.text(o->name());
         h.number(static_cast<std::int64_t>(o->activeSelf()));
         const Vec3 p = o->position();

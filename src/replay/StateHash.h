@@ -10,7 +10,8 @@ class Engine;
 /// time scale, every store entry but the install's secret (random for each install), the kept
 /// best replay (which a replay of that run cannot hold) and the score server's bookkeeping (an
 /// unposted best, the day's best posted with a ticket), and every object of the scene in scene
-/// order with its name, active flag and world pose. Floats count by their bits, so two builds
+/// order with its name, active flag and world pose (but those that only show, and what is under
+/// them: SceneObject::setShowOnly). Floats count by their bits, so two builds
 /// give one hash only when they computed exactly the same numbers.
 std::uint64_t stateHash(Engine& engine);
 

@@ -21,12 +21,14 @@
 #include "game/run/DragHint.h"
 #include "game/run/Player.h"
 #include "game/run/RotatingMil.h"
+#include "game/run/RunCheer.h"
 #include "game/settings/PauseSettingRows.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Game.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/PanelGroup.h"
 #include "platform/ParticleEffect.h"
 #include "platform/RenderSettings.h"
 #include "platform/RigidBody.h"
@@ -228,6 +230,107 @@ void buildWorldDressing(Scene& scene, const GameAssets& assets, RunParts& parts)
     sun.add<Light>();
 }
 
+// Glowing unlit light, whose alpha the cheer fades.
+Material glowMaterial(Color color) {
+    Material m;
+    m.color = color;
+    m.emission = color;
+    m.emissionFill = 1.0f;
+    m.unlit = true;
+    m.transparent = true;
+    return m;
+}
+
+// A show-only frame of four glowing bars round a rectangle of half extents `half` in the x-y
+// plane of its object, `width` wide and `depth` deep along z, at `z`.
+SceneObject& glowFrame(Scene& scene, const std::string& name, SceneObject* parent,
+                       const GameAssets& assets, Vec2 half, float width, float depth, float z,
+                       Color color) {
+    SceneObject& frame = scene.create(name, parent);
+    frame.setShowOnly(true);
+    const struct {
+        Vec2 at;
+        Vec2 size;
+    } bars[4] = {
+        {{0.0f, half.y}, {2.0f * half.x + width, width}},
+        {{0.0f, -half.y}, {2.0f * half.x + width, width}},
+        {{-half.x, 0.0f}, {width, 2.0f * half.y - width}},
+        {{half.x, 0.0f}, {width, 2.0f * half.y - width}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto& b = bars[i];
+        SceneObject& bar = scene.create(name + "Bar" + std::to_string(i + 1), &frame);
+        bar.setLocalPosition({b.at.x, b.at.y, z});
+        bar.setLocalScale({b.size.x, b.size.y, depth});
+        bar.add<MeshRenderer>(assets.cubeMesh(), glowMaterial(color));
+    }
+    return frame;
+}
+
+// What the run shows a player who plays well (RunCheer), all of it show-only: a landing's flash
+// round its platform, the best score's line round the column, the praise and NEW BEST over the
+// run on a canvas beneath the run's own, and the final card's NEW BEST beating.
+void buildCheer(Scene& scene, const GameAssets& assets, UiKit& kit, Player& player,
+                const RunParts& parts) {
+    using P = UiKit::Palette;
+    SceneObject* column = scene.find(names::kColumn);
+    auto& cheer = scene.create("RunCheer").add<RunCheer>();
+    cheer.object().setShowOnly(true);
+    cheer.player = &player;
+    cheer.column = column;
+
+    const Color flash = Color::rgba8(90, 240, 255);
+    const Vec3 platform = GameAssets::kPlatformHalfExtents;
+    SceneObject& landing =
+        glowFrame(scene, "landingFlash", nullptr, assets, {platform.x + 0.1f, platform.y + 0.1f},
+                  0.09f, 0.05f, platform.z + 0.03f, flash);
+    cheer.landingFlash = &landing;
+    auto& sparks = landing.add<ParticleEffect>();
+    sparks.style = ParticleEffect::Style::Burst;
+    sparks.color = flash;
+    sparks.count = 30;
+    sparks.speed = 5.0f;
+    sparks.lifetime = 0.45f;
+    sparks.size = 0.2f;
+    cheer.landingSparks = &sparks;
+
+    // Just outside the platforms' outer faces (2.16 from the column's line).
+    const Color gold = Color::rgba8(255, 205, 50);
+    cheer.bestLine =
+        &glowFrame(scene, "bestLine", nullptr, assets, {2.24f, 2.24f}, 0.12f, 0.16f, 0.0f, gold);
+    SceneObject& burst = scene.create("bestSparks");
+    burst.setShowOnly(true);
+    auto& bestSparks = burst.add<ParticleEffect>();
+    bestSparks.style = ParticleEffect::Style::Burst;
+    bestSparks.color = gold;
+    bestSparks.count = 60;
+    bestSparks.speed = 7.0f;
+    bestSparks.lifetime = 0.8f;
+    bestSparks.size = 0.25f;
+    cheer.bestSparks = &bestSparks;
+
+    SceneObject& canvas = kit.canvas("CheerCanvas", -1);
+    canvas.setShowOnly(true);
+    SceneObject& praise = kit.holder(canvas, "praise", {0.0f, 480.0f});
+    cheer.praise = &praise.add<PanelGroup>(0.0f, false);
+    cheer.praise->blocksRaycasts = false;
+    cheer.praiseWord = &kit.label(praise, "praiseWord", "", {0.0f, 40.0f}, {1040.0f, 150.0f},
+                                  120.0f, P::gold, true);
+    cheer.praiseCount = &kit.label(praise, "praiseCount", "", {0.0f, -75.0f}, {900.0f, 70.0f},
+                                   54.0f, P::text, true);
+    // Under the ball, over the course already passed: the way ahead stays in sight.
+    SceneObject& banner = kit.holder(canvas, "newBestBanner", {0.0f, -220.0f});
+    cheer.newBest = &banner.add<PanelGroup>(0.0f, false);
+    cheer.newBest->blocksRaycasts = false;
+    cheer.newBestWord = &kit.label(banner, "newBestWord", "", {0.0f, 0.0f}, {1060.0f, 190.0f},
+                                   150.0f, P::gold, true);
+    for (Label* l : {cheer.praiseWord, cheer.praiseCount, cheer.newBestWord}) {
+        l->wrap = false;
+        l->outline = true;
+    }
+    cheer.finalNewBest = parts.newBestMark != nullptr ? parts.newBestMark->get<Label>() : nullptr;
+}
+
 // A round badge with a short caption, for the power-up icons.
 SceneObject& badge(UiKit& kit, SceneObject& parent, std::string name, const char* caption,
                    Vec2 position, Color color) {
@@ -410,8 +513,9 @@ OfferControls buildEndPanels(UiKit& kit, SceneObject& canvas, const RunTexts& t,
     SceneObject& info = kit.holder(canvas, "infoMenu", {kParkX, 0.0f});
     parts.infoMenu = &info;
     SceneObject& infoCard = kit.panel(info, "infoPanel", {0.0f, -440.0f}, {920.0f, 580.0f});
-    Label& best = kit.label(infoCard, "newBest", t.newBest, {0.0f, 205.0f}, {860.0f, 80.0f}, 60.0f,
+    Label& best = kit.label(infoCard, "newBest", t.newBest, {0.0f, 205.0f}, {860.0f, 100.0f}, 84.0f,
                             UiKit::Palette::gold, true);
+    best.outline = true;
     best.object().setActive(false);
     parts.newBestMark = &best.object();
     kit.label(infoCard, "runOver", t.runOver, {0.0f, 115.0f}, {860.0f, 100.0f}, 72.0f,
@@ -468,6 +572,9 @@ void buildRunScene(Scene& scene, const GameAssets& assets, const CourseTemplates
     ads.noVideo = &kit.toast(offer.card, "noVideo", {"No video right now", "Şu an video yok"},
                              {0.0f, -30.0f}, {600.0f, 56.0f});
     offer.watch.onClick([&ads] { ads.WatchAd(); });
+
+    // Made last, so that nothing of the run before it moves in the scene's order.
+    buildCheer(scene, assets, kit, player, parts);
 }
 
 }  // namespace ch

@@ -76,15 +76,9 @@ void shopRow(UiKit& ui, SceneObject& parent, const Row& row, float y, TokenSyste
         shop.*row.marks[static_cast<std::size_t>(i)] = &mark;
     }
 }
-}  // namespace
 
-void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
-    const SystemLanguage language = scene.game().language();
-    UiKit ui(scene, assets);
-    ShopChrome chrome(scene, ui);
-    chrome.stage(assets);
-
-    // Behind the screen: the three tokens over a platform, in the strip under the top bar.
+// Behind the screen: the three tokens over a platform, in the strip under the top bar.
+void buildShowcase(Scene& scene, const GameAssets& assets) {
     SceneObject& camera = scene.create("Main Camera");
     camera.setPosition({0.0f, 0.0f, -7.0f});
     camera.add<Camera>();
@@ -103,6 +97,16 @@ void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
     base.setLocalPosition({0.0f, -0.45f, 0.5f});
     base.setLocalRotation(eulerDegrees(-80.0f, 0.0f, 0.0f));
     base.add<MeshRenderer>(assets.platformMesh(2), assets.platformMaterial(2));
+}
+}  // namespace
+
+void buildUpgradeShopScene(Scene& scene, const GameAssets& assets) {
+    const SystemLanguage language = scene.game().language();
+    UiKit ui(scene, assets);
+    ShopChrome chrome(scene, ui);
+    chrome.stage(assets);
+
+    buildShowcase(scene, assets);
 
     SceneObject& shopObject = scene.create("TokenSystem");
     auto& shop = shopObject.add<TokenSystem>();
