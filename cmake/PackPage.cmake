@@ -63,13 +63,20 @@ string(REPLACE "@PAGE_FILES@" "${page_files}" index "${index}")
 string(REPLACE "@ICON_192@" "${icon_192}" index "${index}")
 # The shell goes in as it is (no token inside it is replaced).
 string(REPLACE "@SHELL@" "${shell}" index "${index}")
-file(WRITE ${PAGE_DIR}/index.html "${index}")
-
-file(GLOB packed ${PAGE_DIR}/*)
-foreach(f ${packed})
+function(compress f)
   execute_process(COMMAND gzip -9 -n -k -f ${f} RESULT_VARIABLE gzip_rc)
   execute_process(COMMAND ${BROTLI} -q 11 -k -f ${f} RESULT_VARIABLE brotli_rc)
   if(NOT gzip_rc EQUAL 0 OR NOT brotli_rc EQUAL 0)
     message(FATAL_ERROR "could not compress ${f} (gzip ${gzip_rc}, brotli ${brotli_rc})")
   endif()
+endfunction()
+
+file(GLOB packed ${PAGE_DIR}/*)
+foreach(f ${packed})
+  compress(${f})
 endforeach()
+# index.html is the build's mark that the page is packed, so it is written only once every other
+# file and its compressed copies are whole: a build stopped while compressing leaves no
+# index.html, and the next build packs the page again instead of keeping a cut-off copy.
+file(WRITE ${PAGE_DIR}/index.html "${index}")
+compress(${PAGE_DIR}/index.html)
