@@ -400,6 +400,8 @@ void HttpConnection<Stream>::reply(LeaderboardReply answer, const Refusal* refus
     }
     if (const auto allowed = core_.allowedOrigin(origin_)) {
         message->set(http::field::access_control_allow_origin, *allowed);
+        // A page of another origin reads a reply's wait before it posts a run again.
+        message->set(http::field::access_control_expose_headers, "Retry-After");
         if (*allowed != "*") {
             message->set(http::field::vary, "Origin");
         }

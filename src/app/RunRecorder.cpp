@@ -89,7 +89,8 @@ void RunRecorder::begin() {
     start.lastGameSeconds = time.deltaTime();
     start.lastRealSeconds = time.unscaledDeltaTime();
     for (Store::Entry& e : engine_.store().entries()) {
-        if (e.key != kInstallKey.name && e.key != kBestRunReplay.name) {
+        if (e.key != kInstallKey.name && e.key != kBestRunReplay.name &&
+            e.key != kBestRunTicket.name && e.key != kBestRunPosted.name) {
             start.store.push_back(std::move(e));
         }
     }

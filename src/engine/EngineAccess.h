@@ -19,8 +19,9 @@ namespace ch {
 /// standing in for it) can reach them.
 class EngineAccess {
   public:
-    static void finish(HttpReply& reply, long status, std::string body, std::string error) {
-        reply.finish(status, std::move(body), std::move(error));
+    static void finish(HttpReply& reply, long status, std::string body, std::string error,
+                       int retryAfter = -1) {
+        reply.finish(status, std::move(body), std::move(error), retryAfter);
     }
     static void poll(HttpClient& client) { client.poll(); }
 

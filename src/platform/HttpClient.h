@@ -25,18 +25,23 @@ class HttpReply : public Completion {
     long status() const { return status_; }
     /// Why the transfer failed, or "" when a reply came.
     const std::string& error() const { return error_; }
+    /// Seconds the server asked the client to wait before asking again (its `Retry-After` in
+    /// seconds), or -1 when it said none (or gave a date).
+    int retryAfter() const { return retryAfter_; }
 
   private:
     friend class EngineAccess;
     // The HTTP client's: completes the reply.
-    void finish(long status, std::string body, std::string error) {
+    void finish(long status, std::string body, std::string error, int retryAfter) {
         status_ = status;
         body_ = std::move(body);
         error_ = std::move(error);
+        retryAfter_ = retryAfter;
         markDone();
     }
 
     long status_ = 0;
+    int retryAfter_ = -1;
     std::string body_;
     std::string error_;
 };

@@ -35,6 +35,7 @@ std::uint64_t stateHash(Engine& engine) {
         // been sent (the day's best goes with a ticket, which a replay plays without): a session
         // offline plays the same game as one online.
         if (entry.key == kInstallKey.name || entry.key == kBestRunReplay.name ||
+            entry.key == kBestRunTicket.name || entry.key == kBestRunPosted.name ||
             entry.key == kScoreUnposted.name || entry.key == kDailyBest.name ||
             entry.key == kDailyBestDay.name) {
             continue;

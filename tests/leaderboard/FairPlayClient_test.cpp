@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -290,6 +292,48 @@ TEST(FairPlayClient, TheLeaderboardShowsEitherBoardWithThePlacesAndPlaysARowsRun
                         "replay: the run ended with the score " + formatGeneral(score)),
               lines.end());
     EXPECT_EQ(s.engine().sceneIndex(), 3);
+}
+
+TEST(FairPlayClient, ARunBeingVerifiedIsPostedAgainAfterTheServersWaitUntilItsVerdict) {
+    const std::string ticket = ticketOf(4242, protocol::Board::AllTime).text();
+    std::atomic<int> runPosts{0};
+    FormServer server([&](const FormServer::Form& f) -> FormServer::Reply {
+        if (FormServer::field(f, "action") == "StartRun") {
+            return {200, ticket};
+        }
+        if (FormServer::field(f, "replay").empty()) {
+            return {200, "OK"};
+        }
+        if (++runPosts == 1) {
+            return {202, "the run is being verified: post it again later for the verdict",
+                    std::chrono::milliseconds(0), "Retry-After: 1\r\n"};
+        }
+        return {200, "score added"};
+    });
+    Session s(server.url());
+    s.playALostRun(names::kPlay, server);
+    const auto logged = [&](const std::string& line) {
+        const auto lines = s.app->log().lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // Ten real seconds a try at most, for a loaded machine.
+    for (int tries = 0; tries < 6 && !logged("score added"); ++tries) {
+        s.until([&] { return logged("score added"); });
+    }
+    ASSERT_TRUE(logged("score added"));
+    std::vector<FormServer::Form> posts;
+    for (const auto& f : formsOf(server, "AddScore")) {
+        if (!FormServer::field(f, "replay").empty()) {
+            posts.push_back(f);
+        }
+    }
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1], posts[0]);
+    EXPECT_EQ(FormServer::field(posts[1], "ticket"), ticket);
+    Store& store = s.engine().store();
+    EXPECT_EQ(read(store, kScoreUnposted), 0);
+    EXPECT_EQ(read(store, kBestRunTicket), "");
+    EXPECT_EQ(read(store, kBestRunPosted), "");
 }
 
 TEST(FairPlayClient, TheFinalCardPlaysThePlayersOwnBestRun) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -187,6 +188,130 @@ TEST(WhenStartOffline, ABestMadeOfflineIsPostedOnceTheServerAnswers) {
     f.world.frames(1);
     EXPECT_EQ(f.world.http().sent.back().field("action"), "GetScores");
     EXPECT_EQ(f.world.http().sent.size(), count + 1);
+}
+
+// The AddScore forms sent so far.
+std::vector<test::RecordingHttp::Sent> scorePosts(const test::RecordingHttp& http) {
+    std::vector<test::RecordingHttp::Sent> out;
+    for (const auto& s : http.sent) {
+        if (s.field("action") == "AddScore") {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// A best kept with the ticket and replay of its run, the controller in the leaderboard scene,
+// the server answering every post of it `status` (with `retryAfter` s, or none; `delivered`
+// false: no reply comes until the test lets it).
+struct UndecidedBest {
+    BoardWorld f;
+    UndecidedBest(long status, int retryAfter, std::string said = "the run is being verified",
+                  bool delivered = true) {
+        Store& store = f.world.store();
+        write(store, kUserName, "me");
+        write(store, kCurrentHighScore, 57.0f);
+        write(store, kBestRunTicket, "TICKET");
+        write(store, kBestRunPosted, "REPLAY");
+        auto& http = f.world.http();
+        http.replies["GetScores"] = "a,1";
+        http.replies["AddScore"] = said;
+        http.statuses["AddScore"] = status;
+        if (retryAfter >= 0) {
+            http.retryAfter["AddScore"] = retryAfter;
+        }
+        http.deliver = delivered;
+        f.world.start(3);
+        f.board->start(f.board->ReportScore("me"));
+        f.world.frames(1);  // the first post's reply
+    }
+    std::size_t posts() { return scorePosts(f.world.http()).size(); }
+};
+
+TEST(WhenStartRepost, ABestTheServerHasNotDecidedIsPostedAgainAfterItsWaitUntilAVerdict) {
+    const struct {
+        long status;
+        int retryAfter;  // s; -1: none said
+        float waited;    // game seconds before the post again
+    } cases[] = {
+        {202, -1, WhenStart::kRepostSeconds},
+        {202, 0, WhenStart::kRepostShortestSeconds},
+        {503, 2, 2.0f},
+        {429, 1, 1.0f},
+        {503, 100000, WhenStart::kRepostLongestSeconds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " Retry-After " << c.retryAfter);
+        UndecidedBest u(c.status, c.retryAfter);
+        Store& store = u.f.world.store();
+        ASSERT_EQ(u.posts(), 1u);
+        EXPECT_EQ(read(store, kScoreUnposted), 1);
+        // Frames of 1/60 s: nothing more until the wait is over, then the very same post.
+        const int frames = static_cast<int>(c.waited * 60.0f);
+        u.f.world.frames(frames - 3);
+        EXPECT_EQ(u.posts(), 1u);
+        u.f.world.frames(6);
+        ASSERT_EQ(u.posts(), 2u);
+        const auto again = scorePosts(u.f.world.http());
+        ASSERT_EQ(again[1].fields.size(), again[0].fields.size());
+        for (std::size_t k = 0; k < again[0].fields.size(); ++k) {
+            EXPECT_EQ(again[1].fields[k].name, again[0].fields[k].name);
+            EXPECT_EQ(again[1].fields[k].value, again[0].fields[k].value);
+        }
+        EXPECT_EQ(again[1].field("ticket"), "TICKET");
+        EXPECT_EQ(again[1].field("replay"), "REPLAY");
+        EXPECT_EQ(again[1].field("score"), "57");
+        // "Being verified" is logged once, however often it is heard.
+        const auto lines = u.f.world.log().lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "the run is being verified"), 1);
+
+        // The verdict ends the posts and the kept run.
+        u.f.world.http().statuses["AddScore"] = 200;
+        u.f.world.http().replies["AddScore"] = "score added";
+        u.f.world.frames(frames + 3);
+        EXPECT_EQ(u.posts(), 3u);
+        EXPECT_TRUE(u.f.world.logged("score added"));
+        EXPECT_EQ(read(store, kScoreUnposted), 0);
+        EXPECT_EQ(read(store, kBestRunTicket), "");
+        EXPECT_EQ(read(store, kBestRunPosted), "");
+        u.f.world.frames(static_cast<int>(WhenStart::kRepostLongestSeconds * 60.0f) + 3);
+        EXPECT_EQ(u.posts(), 3u);
+    }
+}
+
+TEST(WhenStartRepost, ARefusedRunIsLoggedOnceAndNeverPostedAgain) {
+    const std::string refusal = "run refused: the replay scores 56";
+    UndecidedBest u(403, 5, refusal);
+    u.f.world.frames(static_cast<int>(WhenStart::kRepostLongestSeconds * 60.0f) + 3);
+    EXPECT_EQ(u.posts(), 1u);
+    Store& store = u.f.world.store();
+    EXPECT_EQ(read(store, kScoreUnposted), 0);
+    EXPECT_EQ(read(store, kBestRunTicket), "");
+    const auto lines = u.f.world.log().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), refusal), 1);
+    // The next start has nothing to post.
+    u.f.world.start(3);
+    u.f.world.frames(3);
+    EXPECT_EQ(u.posts(), 1u);
+}
+
+TEST(WhenStartRepost, NoSecondPostGoesOutWhileOneIsInFlight) {
+    UndecidedBest u(202, -1, "the run is being verified", false);
+    BoardWorld& f = u.f;
+    Store& store = f.world.store();
+    auto& http = f.world.http();
+    f.world.frames(static_cast<int>(WhenStart::kRepostLongestSeconds * 60.0f) + 3);
+    // A newer best meanwhile: it waits for the reply in flight.
+    write(store, kCurrentHighScore, 60.0f);
+    f.board->start(f.board->ReportScore("me"));
+    EXPECT_EQ(scorePosts(http).size(), 1u);
+    // The reply: the newer best goes out at once, and then after the wait only.
+    http.deliver = true;
+    f.world.frames(2);
+    ASSERT_EQ(scorePosts(http).size(), 2u);
+    EXPECT_EQ(scorePosts(http)[1].field("score"), "60");
+    f.world.frames(static_cast<int>(WhenStart::kRepostSeconds * 60.0f) - 3);
+    EXPECT_EQ(scorePosts(http).size(), 2u);
 }
 
 TEST(WhenStart, FirstStartMakesPostsAndShowsAName) {

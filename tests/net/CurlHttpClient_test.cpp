@@ -104,6 +104,33 @@ TEST_F(CurlHttpClientTest, ErrorStatusKeepsTheBodyAndIsLogged) {
     EXPECT_EQ(log_.lines[0], "score server: HTTP status 403 (" + server_->url() + ")");
 }
 
+TEST(CurlHttpClient, TakesTheSecondsOfARetryAfter) {
+    const struct {
+        const char* header;  // "" for none
+        int seconds;
+    } cases[] = {
+        {"", -1},
+        {"Retry-After: 5\r\n", 5},
+        {"retry-after:  0 \r\n", 0},
+        {"Retry-After: 999999999999\r\n", 86400},
+        {"Retry-After: Wed, 21 Oct 2037 07:28:00 GMT\r\n", -1},
+        {"Retry-After: -3\r\n", -1},
+        {"Retry-After: 1.5\r\n", -1},
+    };
+    test::CapturingLog log;
+    CurlHttpClient client(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        test::RawSocketServer busy(std::string("HTTP/1.1 503 Busy\r\nContent-Length: 4\r\n") +
+                                   c.header + "Connection: close\r\n\r\nbusy");
+        const auto reply = client.postForm(busy.url(), kGetScores);
+        pollUntilDone(client, *reply);
+        EXPECT_EQ(reply->status(), 503);
+        EXPECT_EQ(reply->body(), "busy");
+        EXPECT_EQ(reply->retryAfter(), c.seconds);
+    }
+}
+
 TEST(CurlHttpClient, RefusedConnectionCompletesWithNoBody) {
     test::CapturingLog log;
     CurlHttpClient client(log);

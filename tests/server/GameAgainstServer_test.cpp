@@ -3,13 +3,15 @@
 // bot's run asks for a ticket at PLAY, its post carries the ticket and the replay, and its row is
 // listed only once a verifier has played the replay again; forged posts are refused. On SQLite
 // with the server's own verifier, and on a private redis-server where no row shows until a
-// columnhop-scores --verifier takes the run from the queue.
+// columnhop-scores --verifier takes the run from the queue. A run heard "being verified" is posted
+// again until its verdict, so a server restarted meanwhile still lists it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/AutoplayBot.h"
@@ -28,10 +30,15 @@ using Clock = std::chrono::steady_clock;
 
 enum class Backend { Sqlite, Redis };
 
-class GameAgainstServer : public testing::TestWithParam<Backend> {
+// The built columnhop-scores on a free loopback port, with the game's requests and checks of
+// its table.
+class ScoresServer : public testing::Test {
   protected:
-    void SetUp() override {
-        port_ = test::freeLoopbackPort();
+    // Starts it with `storage`'s flags beside the common ones, and waits until it answers.
+    void startServer(const std::vector<std::string>& storage) {
+        if (port_ == 0) {
+            port_ = test::freeLoopbackPort();
+        }
         std::vector<std::string> args = {CH_BINARY_DIR "/columnhop-scores",
                                          "--listen",
                                          "127.0.0.1:" + std::to_string(port_),
@@ -39,21 +46,7 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
                                          "0",
                                          "--ticket-key",
                                          dir_.file("ticket.key")};
-        if (GetParam() == Backend::Redis) {
-            redis_ = std::make_unique<test::RedisProcess>();
-            ASSERT_TRUE(redis_->ready()) << "redis-server did not start";
-            // No verifier of the server's own: a run waits in the queue for a verifier program.
-            for (const char* arg : {"--redis", "", "--verifiers", "0", "--verdict-wait", "1"}) {
-                args.emplace_back(arg);
-            }
-            args[args.size() - 5] = redisAddress();
-        } else {
-            // A verdict in the game's time for an answer (30 s), else it hears "being verified".
-            for (const char* arg : {"--db", "", "--verifiers", "1", "--verdict-wait", "20"}) {
-                args.emplace_back(arg);
-            }
-            args[args.size() - 5] = dir_.file("scores.db");
-        }
+        args.insert(args.end(), storage.begin(), storage.end());
         server_ = std::make_unique<test::Program>(args);
         ASSERT_TRUE(server_->running());
         const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -62,8 +55,10 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
         }
         ASSERT_EQ(post({{"action", "GetScores"}}).status, 200) << "columnhop-scores did not start";
     }
+    std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/LeaderBoard.php";
+    }
 
-    std::string redisAddress() const { return "127.0.0.1:" + std::to_string(redis_->port()); }
     test::HttpAnswer post(const std::vector<FormField>& fields) const {
         // A run's post waits for its verdict (at most 20 s, --verdict-wait).
         return test::httpPostFor(port_, encodeForm(fields), std::chrono::seconds(80));
@@ -89,8 +84,27 @@ class GameAgainstServer : public testing::TestWithParam<Backend> {
 
     test::TempDir dir_;
     int port_ = 0;
-    std::unique_ptr<test::RedisProcess> redis_;
     std::unique_ptr<test::Program> server_;
+};
+
+class GameAgainstServer : public ScoresServer, public testing::WithParamInterface<Backend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Redis) {
+            redis_ = std::make_unique<test::RedisProcess>();
+            ASSERT_TRUE(redis_->ready()) << "redis-server did not start";
+            // No verifier of the server's own: a run waits in the queue for a verifier program.
+            startServer({"--redis", redisAddress(), "--verifiers", "0", "--verdict-wait", "1"});
+        } else {
+            // A verdict in the game's time for an answer (30 s), else it hears "being verified".
+            startServer(
+                {"--db", dir_.file("scores.db"), "--verifiers", "1", "--verdict-wait", "20"});
+        }
+    }
+
+    std::string redisAddress() const { return "127.0.0.1:" + std::to_string(redis_->port()); }
+
+    std::unique_ptr<test::RedisProcess> redis_;
 };
 
 // What the game posted of its run, read from the game as it stood at the loss.
@@ -105,99 +119,134 @@ struct PostedRun {
 // The bot's first run of a fresh install against `url`, played in frames of 1/60 s. The menu's
 // frames go at the pace of a slow display, so that the ticket asked for at PLAY comes before the
 // run scene starts; the run's go as fast as they can while its play stays within a few seconds
-// of the wall time since the ticket, as a real run's does (the server holds a run to it).
-std::optional<PostedRun> playBotRun(const std::string& url, const std::string& folder,
-                                    const std::function<bool(const PostedRun&)>& listed) {
-    Options options;
-    options.headless = true;
-    options.storePath = folder + "/store.db";
-    options.scoreServer = url;
-    std::string error;
-    std::unique_ptr<GameApp> app = GameApp::create(options, error);
-    EXPECT_TRUE(app) << error;
-    if (!app) {
-        return std::nullopt;
+// of the wall time since the ticket, as a real run's does (the server holds a run to it). The
+// game stays, for frames after the run.
+class BotGame {
+  public:
+    BotGame(const std::string& url, const std::string& folder) {
+        Options options;
+        options.headless = true;
+        options.storePath = folder + "/store.db";
+        options.scoreServer = url;
+        std::string error;
+        app_ = GameApp::create(options, error);
+        EXPECT_TRUE(app_) << error;
     }
-    Engine& engine = app->engine();
-    AutoplayBot::Settings settings;
-    settings.runs = 1;
-    settings.mistakes = 0.5;  // a short run
-    std::ostringstream said;
-    AutoplayBot bot(engine, settings, said);
-    engine.startScene(0);
-    constexpr float kFrame = 1.0f / 60.0f;
-    const auto started = Clock::now();
-    double played = 0.0;
-    PostedRun run;
-    bool ticketChecked = false;
+    explicit operator bool() const { return app_ != nullptr; }
+    Engine& engine() { return app_->engine(); }
+
+    // Plays the run; what the game posted of it, as it stood at the loss.
+    PostedRun play() {
+        Engine& engine = app_->engine();
+        AutoplayBot::Settings settings;
+        settings.runs = 1;
+        settings.mistakes = 0.5;  // a short run
+        std::ostringstream said;
+        AutoplayBot bot(engine, settings, said);
+        engine.startScene(0);
+        const auto started = Clock::now();
+        double played = 0.0;
+        PostedRun run;
+        bool ticketChecked = false;
+        while (Clock::now() - started < std::chrono::minutes(10) && !bot.finished()) {
+            bot.beforeFrame();
+            engine.frame(kFrame);
+            bot.afterFrame();
+            const bool inRun = app_->recorder().recording();
+            if (inRun && !ticketChecked) {
+                ticketChecked = true;
+                EXPECT_TRUE(app_->recorder().ticket()) << "the run started before its ticket came";
+            }
+            played += inRun ? kFrame : 0.0;
+            const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+            if (!inRun) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            } else if (played > wall + 10.0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+            // What the game posts at the loss: the recorder's run then, with its ticket.
+            if (const RunOutcome now = RunOutcome::of(engine);
+                inRun && now.lost && run.replay.empty()) {
+                run.ticket = engine.records().ticketText();
+                run.replay = engine.records().replayText();
+                run.score = static_cast<long>(now.score);
+            }
+        }
+        EXPECT_EQ(bot.runs().size(), 1u);
+        run.name = read(engine.store(), kUserName);
+        run.key = installKey(engine);
+        return run;
+    }
+
     // The server's answers to the game's posts ("score added", "score raised", ...) that the
     // game has logged (the log keeps its latest lines).
-    const auto answers = [&] {
+    long answers() const {
         long n = 0;
-        for (const std::string& line : app->log().lines()) {
+        for (const std::string& line : app_->log().lines()) {
             n += line.starts_with("score ") || line.find("being verified") != std::string::npos ||
                  line.find("refused") != std::string::npos;
         }
         return n;
-    };
-    while (Clock::now() - started < std::chrono::minutes(10) && !bot.finished()) {
-        bot.beforeFrame();
-        engine.frame(kFrame);
-        bot.afterFrame();
-        const bool inRun = app->recorder().recording();
-        if (inRun && !ticketChecked) {
-            ticketChecked = true;
-            EXPECT_TRUE(app->recorder().ticket()) << "the run started before its ticket came";
-        }
-        played += inRun ? kFrame : 0.0;
-        const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-        if (!inRun) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        } else if (played > wall + 10.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-        // What the game posts at the loss: the recorder's run then, with its ticket.
-        if (const RunOutcome now = RunOutcome::of(engine);
-            inRun && now.lost && run.replay.empty()) {
-            run.ticket = engine.records().ticketText();
-            run.replay = engine.records().replayText();
-            run.score = static_cast<long>(now.score);
-        }
     }
-    EXPECT_EQ(bot.runs().size(), 1u);
-    run.name = read(engine.store(), kUserName);
-    run.key = installKey(engine);
-    // The post of the new best may go on after the bot is done: wait for its answer, the second
-    // to a post of the game's (the first claimed the made-up name with 0), or for its row.
-    const auto answered = [&] { return answers() >= 2 || listed(run); };
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    while (!answered() && Clock::now() < deadline) {
-        engine.frame(kFrame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool logged(std::string_view part) const {
+        for (const std::string& line : app_->log().lines()) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
-    if (!answered()) {
+    std::string log() const {
         std::string said;
-        for (const std::string& line : app->log().lines()) {
+        for (const std::string& line : app_->log().lines()) {
             said += "\n  " + line;
         }
-        ADD_FAILURE() << "the game's post was neither answered nor listed; the game logged:"
-                      << said;
+        return said;
     }
-    for (const std::string& line : app->log().lines()) {
-        if (line.find("refused") != std::string::npos) {
-            ADD_FAILURE() << line;
+    // Frames of 1/60 s, 5 ms apart, until `done` holds or `limit` of real time has passed.
+    bool framesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() >= deadline) {
+                return false;
+            }
+            app_->engine().frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        return true;
+    }
+
+  private:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    std::unique_ptr<GameApp> app_;
+};
+
+// The bot's run played, and the answer to its post waited for: the second to a post of the
+// game's (the first claimed the made-up name with 0), or its row.
+std::optional<PostedRun> playBotRun(const std::string& url, const std::string& folder,
+                                    const std::function<bool(const PostedRun&)>& listed) {
+    BotGame game(url, folder);
+    if (!game) {
+        return std::nullopt;
+    }
+    PostedRun run = game.play();
+    // The post of the new best may go on after the bot is done.
+    if (!game.framesUntil([&] { return game.answers() >= 2 || listed(run); },
+                          std::chrono::seconds(90))) {
+        ADD_FAILURE() << "the game's post was neither answered nor listed; the game logged:"
+                      << game.log();
+    }
+    if (game.logged("refused")) {
+        ADD_FAILURE() << "a post was refused; the game logged:" << game.log();
     }
     return run;
 }
 
 TEST_P(GameAgainstServer, TheBotsRunIsListedOnceVerifiedAndForgeriesOfItAreRefused) {
     // A fresh install claims its made-up name with 0, which is not listed.
-    const auto posted =
-        playBotRun("http://127.0.0.1:" + std::to_string(port_) + "/LeaderBoard.php", dir_.file(""),
-                   [this](const PostedRun& run) {
-                       return !run.name.empty() && table().starts_with(run.name + ",");
-                   });
+    const auto posted = playBotRun(url(), dir_.file(""), [this](const PostedRun& run) {
+        return !run.name.empty() && table().starts_with(run.name + ",");
+    });
     ASSERT_TRUE(posted);
     ASSERT_FALSE(posted->ticket.empty()) << "the run had no ticket";
     ASSERT_FALSE(posted->replay.empty());
@@ -251,6 +300,43 @@ TEST_P(GameAgainstServer, TheBotsRunIsListedOnceVerifiedAndForgeriesOfItAreRefus
                                    {"replay", posted->replay}});
     EXPECT_EQ(elsewhere.status, 403) << elsewhere.body;
     EXPECT_EQ(table(), row);
+}
+
+// On SQLite the runs waiting for a verifier are the server's, in memory: a server stopped after
+// the game heard "being verified" forgets the run, and the game's post of it again after the
+// server's wait brings it to the server that starts in its place, which lists it.
+class GameAgainstRestartedServer : public ScoresServer {};
+
+TEST_F(GameAgainstRestartedServer, ARunHeardBeingVerifiedIsListedByTheServerStartedAfter) {
+    // No verifier: the run's post hears "being verified" after a second.
+    startServer({"--db", dir_.file("scores.db"), "--verifiers", "0", "--verdict-wait", "1"});
+    BotGame game(url(), dir_.file(""));
+    ASSERT_TRUE(game);
+    const PostedRun run = game.play();
+    ASSERT_FALSE(run.ticket.empty()) << "the run had no ticket";
+    ASSERT_GT(run.score, 0);
+    ASSERT_TRUE(
+        game.framesUntil([&] { return game.logged("being verified"); }, std::chrono::seconds(90)))
+        << game.log();
+    EXPECT_EQ(table(), "");
+
+    // The server goes down at once and another takes its place, on the same storage; the game's
+    // frames wait meanwhile, so none of its posts meets the gap.
+    server_.reset();
+    startServer({"--db", dir_.file("scores.db"), "--verifiers", "1", "--verdict-wait", "20"});
+    const std::string row = run.name + "," + std::to_string(run.score);
+    int frames = 0;
+    // The table asked for every half a second of frames.
+    EXPECT_TRUE(game.framesUntil([&] { return ++frames % 30 == 0 && table() == row; },
+                                 std::chrono::seconds(120)))
+        << table() << "; the game logged:" << game.log();
+    // The game hears the verdict too, and keeps nothing more to post.
+    const Store& store = game.engine().store();
+    EXPECT_TRUE(game.framesUntil([&] { return read(store, kScoreUnposted) == 0; },
+                                 std::chrono::seconds(60)))
+        << game.log();
+    EXPECT_EQ(read(store, kBestRunTicket), "");
+    EXPECT_FALSE(game.logged("refused")) << game.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, GameAgainstServer,

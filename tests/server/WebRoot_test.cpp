@@ -290,6 +290,7 @@ TEST_F(WebRootTest, TellsBrowsersWhichOriginsMayReadTheLeaderboard) {
     const auto allowed = postFrom(listed->port(), "https://beta.game.example");
     EXPECT_EQ(allowed.status, 200);
     EXPECT_EQ(allowed.header("Access-Control-Allow-Origin"), "https://beta.game.example");
+    EXPECT_EQ(allowed.header("Access-Control-Expose-Headers"), "Retry-After");
     EXPECT_EQ(allowed.header("Vary"), "Origin");
     const auto other = postFrom(listed->port(), "https://evil.example");
     EXPECT_EQ(other.status, 200);

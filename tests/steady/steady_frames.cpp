@@ -13,6 +13,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/window/SdlWindow.h"
 #include "game/SceneNames.h"
+#include "game/progression/StoreKeys.h"
 #include "platform/Scene.h"
 #include "platform/SceneId.h"
 #include "support/BenchGame.h"
@@ -33,6 +34,8 @@ struct Case {
     const char* name;
     SceneId scene;
     bool played;  ///< the bot plays the run
+    /// A best run the score server keeps answering "being verified": posted again and again.
+    bool undecided = false;
 };
 constexpr Case kCases[] = {
     {"run played", SceneId::Run, true},
@@ -41,6 +44,7 @@ constexpr Case kCases[] = {
     {"market", SceneId::Market, false},
     {"upgrade shop", SceneId::UpgradeShop, false},
     {"leaderboard", SceneId::Leaderboard, false},
+    {"leaderboard with a best being verified", SceneId::Leaderboard, false, true},
 };
 
 SdlWindow* sharedWindow() {
@@ -57,21 +61,35 @@ SdlWindow* sharedWindow() {
 
 // The offline web client, counting the posts: a frame that posts a form (the leaderboard asking
 // again for its table) and the next one, in which the reply comes back, make something new and
-// may allocate.
+// may allocate. With `undecided`, a score's post is answered "being verified" (202, Retry-After
+// 1 s) at the next poll.
 class CountingHttp final : public HttpClient {
   public:
     long posts = 0;
+    bool undecided = false;
     std::shared_ptr<const HttpReply> postForm(const std::string& url,
                                               const std::vector<FormField>& fields) override {
         ++posts;
+        if (undecided && !fields.empty() && fields[0].value == "AddScore") {
+            auto reply = std::make_shared<HttpReply>();
+            verifying_.push_back(reply);
+            return reply;
+        }
         return inner_.postForm(url, fields);
     }
 
   protected:
-    void poll() override { EngineAccess::poll(inner_); }
+    void poll() override {
+        for (auto& reply : verifying_) {
+            EngineAccess::finish(*reply, 202, "the run is being verified", "", 1);
+        }
+        verifying_.clear();
+        EngineAccess::poll(inner_);
+    }
 
   private:
     OfflineHttpClient inner_;
+    std::vector<std::shared_ptr<HttpReply>> verifying_;
 };
 
 // Platforms on the column now: a frame that laid a stretch of course holds more than the one
@@ -85,8 +103,17 @@ std::size_t courseSize(Engine& engine) {
 void expectSteady(const Case& c, SdlWindow* window) {
     SCOPED_TRACE(c.name);
     auto counting = std::make_unique<CountingHttp>();
+    counting->undecided = c.undecided;
     const CountingHttp& http = *counting;
     bench::BenchGame game({}, std::move(counting));
+    if (c.undecided) {
+        Store& store = game.engine->store();
+        write(store, kUserName, "steady");
+        write(store, kCurrentHighScore, 57.0f);
+        write(store, kScoreUnposted, 1);
+        write(store, kBestRunTicket, std::string(88, 'T'));
+        write(store, kBestRunPosted, std::string(4096, 'R'));
+    }
     std::unique_ptr<GlRenderer> renderer;
     if (window != nullptr) {
         std::string error;
@@ -135,6 +162,10 @@ void expectSteady(const Case& c, SdlWindow* window) {
         }
     }
     EXPECT_EQ(allocating, 0) << "frames that allocated; the most in one: " << most;
+    if (c.undecided) {
+        // Posted again about once a game second all along.
+        EXPECT_GT(http.posts, counted / 60);
+    }
     game.engine->setPresenter(nullptr);
 }
 

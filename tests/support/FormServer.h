@@ -31,6 +31,8 @@ class FormServer {
         std::string body;
         /// Held back this long before it is written (a slow server).
         std::chrono::milliseconds delay{0};
+        /// Header lines of its own, each ending in "\r\n" ("Retry-After: 2\r\n").
+        std::string headers{};
     };
     using Handler = std::function<Reply(const Form& form)>;
 
@@ -148,8 +150,8 @@ class FormServer {
         std::this_thread::sleep_for(reply.delay);
         const std::string text = "HTTP/1.1 " + std::to_string(reply.status) +
                                  " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                 std::to_string(reply.body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + reply.body;
+                                 std::to_string(reply.body.size()) + "\r\nConnection: close\r\n" +
+                                 reply.headers + "\r\n" + reply.body;
         // A client that has gone must not end the test program by a signal.
         for (std::size_t sent = 0; sent < text.size();) {
             const ssize_t n =

@@ -31,9 +31,14 @@ void RecordingHttp::poll() {
     inFlight_.clear();
     for (auto& [reply, action] : batch) {
         auto it = replies.find(action);
-        EngineAccess::finish(*reply, it == replies.end() ? 0 : 200,
-                             it == replies.end() ? "" : it->second,
-                             it == replies.end() ? "no network in tests" : "");
+        if (it == replies.end()) {
+            EngineAccess::finish(*reply, 0, "", "no network in tests");
+            continue;
+        }
+        const auto status = statuses.find(action);
+        const auto wait = retryAfter.find(action);
+        EngineAccess::finish(*reply, status == statuses.end() ? 200 : status->second, it->second,
+                             "", wait == retryAfter.end() ? -1 : wait->second);
     }
 }
 

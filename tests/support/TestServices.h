@@ -30,6 +30,10 @@ class RecordingHttp final : public HttpClient {
     std::vector<Sent> sent;
     /// Reply body per "action" field value; missing actions get "".
     std::map<std::string, std::string> replies;
+    /// The status of a reply (200 unless set here) and its Retry-After seconds (none unless set
+    /// here), per "action" field value.
+    std::map<std::string, long> statuses;
+    std::map<std::string, int> retryAfter;
     /// When false, poll() completes nothing (requests stay in flight).
     bool deliver = true;
 

@@ -154,6 +154,13 @@ void CurlHttpClient::poll() {
 void CurlHttpClient::complete(Transfer& transfer, int result) {
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    // The reply's headers are read while the handle still holds them.
+    int retryAfter = -1;
+    curl_header* header = nullptr;
+    if (status != 0 &&
+        curl_easy_header(transfer.easy, "Retry-After", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+        retryAfter = retryAfterSeconds(header->value);
+    }
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     std::string error;
     if (result != CURLE_OK) {
@@ -170,7 +177,8 @@ void CurlHttpClient::complete(Transfer& transfer, int result) {
     if (!error.empty()) {
         log_.write(options_.logName + ": " + error + " (" + loggableUrl(transfer.url) + ")");
     }
-    EngineAccess::finish(*transfer.reply, status, std::move(transfer.received), std::move(error));
+    EngineAccess::finish(*transfer.reply, status, std::move(transfer.received), std::move(error),
+                         retryAfter);
 }
 
 }  // namespace ch

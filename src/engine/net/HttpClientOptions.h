@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ch {
 
@@ -26,5 +27,9 @@ struct HttpClientOptions {
 
 /// The URL as it may stand in the log: without user name, password, query or fragment.
 std::string loggableUrl(const std::string& url);
+
+/// A `Retry-After` header's seconds (delay-seconds: decimal digits, spaces around allowed), or -1
+/// for none, an HTTP date or anything else; at most a day (86400 s), for what is larger.
+int retryAfterSeconds(std::string_view header);
 
 }  // namespace ch

@@ -30,6 +30,7 @@ EM_JS(void, ch_http_set_up, (), {
         const controller = new AbortController();
         let outcome = 0;
         let status = 0;
+        let retryAfter = -1;
         const stop = function(why) {
             if (outcome === 0) {
                 outcome = why;
@@ -47,6 +48,11 @@ EM_JS(void, ch_http_set_up, (), {
                 cache: 'no-store'
             });
             status = response.status;
+            // Delay-seconds only (a date, or a header a cross-origin reply hides, is none).
+            const wait = (response.headers.get('Retry-After') || "").trim();
+            if (/^[0-9]{1,9}$/.test(wait)) {
+                retryAfter = Math.min(Number(wait), 86400);
+            }
             if (Number(response.headers.get('Content-Length') || 0) > request.maxBytes) {
                 stop(3);
                 return null;
@@ -79,11 +85,12 @@ EM_JS(void, ch_http_set_up, (), {
         read().then(
             function(bytes) {
                 clearTimeout(timer);
-                finish({status: status, outcome: outcome, bytes: outcome === 0 ? bytes : null});
+                finish({status: status, outcome: outcome, bytes: outcome === 0 ? bytes : null,
+                        retryAfter: retryAfter});
             },
             function() {
                 clearTimeout(timer);
-                finish({status: status, outcome: outcome || 1, bytes: null});
+                finish({status: status, outcome: outcome || 1, bytes: null, retryAfter: -1});
             });
         return {abort: function() { stop(4); }};
     };
@@ -156,8 +163,9 @@ EM_JS(void, ch_http_poll, (), {
     Module.chHttp.poll();
 });
 
-// 1 once the transfer has ended, with its status, how it ended and its reply's length written.
-EM_JS(int, ch_http_ended, (int id, int* status, int* outcome, int* length), {
+// 1 once the transfer has ended, with its status, how it ended, its reply's length and its
+// Retry-After seconds (-1: none) written.
+EM_JS(int, ch_http_ended, (int id, int* status, int* outcome, int* length, int* retryAfter), {
     const t = Module.chHttp.transfers.get(id);
     if (!t || !t.result) {
         return 0;
@@ -165,6 +173,7 @@ EM_JS(int, ch_http_ended, (int id, int* status, int* outcome, int* length), {
     HEAP32[status >> 2] = t.result.status;
     HEAP32[outcome >> 2] = t.result.outcome;
     HEAP32[length >> 2] = t.result.bytes ? t.result.bytes.length : 0;
+    HEAP32[retryAfter >> 2] = t.result.retryAfter;
     return 1;
 });
 
@@ -223,6 +232,7 @@ struct FetchHttpClient::Transfer {
     State state = State::Queued;
     // How it ended.
     long status = 0;
+    int retryAfter = -1;  // s, or none
     Outcome outcome = Outcome::Done;
     std::string received;
 };
@@ -288,11 +298,13 @@ void FetchHttpClient::poll() {
         int status = 0;
         int outcome = 0;
         int length = 0;
-        if (ch_http_ended(t.id, &status, &outcome, &length) == 0) {
+        int retryAfter = -1;
+        if (ch_http_ended(t.id, &status, &outcome, &length, &retryAfter) == 0) {
             ++i;
             continue;
         }
         t.status = status;
+        t.retryAfter = retryAfter;
         t.outcome = static_cast<Outcome>(outcome);
         t.received.assign(static_cast<std::size_t>(length), '\0');
         ch_http_take(t.id, t.received.data());
@@ -332,7 +344,8 @@ void FetchHttpClient::complete(Transfer& t) {
     if (!error.empty()) {
         log_.write(options_.logName + ": " + error + " (" + loggableUrl(t.url) + ")");
     }
-    EngineAccess::finish(*t.reply, t.status, std::move(t.received), std::move(error));
+    EngineAccess::finish(*t.reply, t.status, std::move(t.received), std::move(error),
+                         t.outcome == Outcome::Done ? t.retryAfter : -1);
 }
 
 }  // namespace ch

@@ -1,5 +1,6 @@
 #include "game/leaderboard/WhenStart.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,8 @@ void WhenStart::onCreate() {
 void WhenStart::postUnpostedBest() {
     const Store& store = game().store();
     const std::string name = read(store, kUserName);
-    if (!name.empty() && read(store, kScoreUnposted) != 0) {
+    // A ReportScore under way posts it again itself, at the time the server asked for.
+    if (!name.empty() && read(store, kScoreUnposted) != 0 && !reporting_) {
         start(ReportScore(name));
     }
 }
@@ -100,6 +102,47 @@ std::shared_ptr<const HttpReply> WhenStart::postScore(const std::string& name) {
         {"action", "AddScore"}, {"username", name}, {"score", best}, {"key", installKey(game())}};
     addRunFields(form, protocol::Board::AllTime);
     return post(std::move(form));
+}
+
+std::shared_ptr<const HttpReply> WhenStart::postBest(const std::string& name) {
+    const Store& store = game().store();
+    std::vector<FormField> form{{"action", "AddScore"},
+                                {"username", name},
+                                {"score", formatGeneral(read(store, kCurrentHighScore))},
+                                {"key", installKey(game())}};
+    // The run of the best as it was first posted: the server takes the very same post again as
+    // a retry (the same key, name, score, ticket and replay), whichever run is being played now.
+    std::string ticket = read(store, kBestRunTicket);
+    std::string replay = read(store, kBestRunPosted);
+    if (!ticket.empty() && !replay.empty()) {
+        form.push_back({std::string(protocol::kTicketField), std::move(ticket)});
+        form.push_back({std::string(protocol::kReplayField), std::move(replay)});
+    }
+    return post(std::move(form));
+}
+
+void WhenStart::ReportBestRun(std::string _username) {
+    Store& store = game().store();
+    std::vector<FormField> run;
+    addRunFields(run, protocol::Board::AllTime);
+    const std::string ticket = run.empty() ? std::string() : run[0].value;
+    const std::string replay = run.empty() ? std::string() : run[1].value;
+    // Written only when they change: an install that never plays from a ticket never stores them.
+    if (read(store, kBestRunTicket) != ticket) {
+        write(store, kBestRunTicket, ticket);
+    }
+    if (read(store, kBestRunPosted) != replay) {
+        write(store, kBestRunPosted, replay);
+    }
+    start(ReportScore(std::move(_username)));
+}
+
+float WhenStart::repostDelay(int retryAfter) {
+    if (retryAfter < 0) {
+        return kRepostSeconds;
+    }
+    return std::clamp(static_cast<float>(retryAfter), kRepostShortestSeconds,
+                      kRepostLongestSeconds);
 }
 
 void WhenStart::addRunFields(std::vector<FormField>& form, protocol::Board which) const {
@@ -154,17 +197,54 @@ void WhenStart::afterChange(const HttpReply& reply) {
 }
 
 Task WhenStart::ReportScore(std::string _username) {
-    auto reply = postScore(_username);
-    co_await waitFor(reply);
-    // Any answer is the server's decision on the best (taken, or refused for good); only a post
-    // that reached nobody is made again. The key is written only when it changes, so a game
-    // always online never stores it.
-    Store& store = game().store();
-    const std::int32_t unposted = reply->status() == 0 ? 1 : 0;
-    if (read(store, kScoreUnposted) != unposted) {
-        write(store, kScoreUnposted, unposted);
+    if (inFlight_) {
+        // No second request beside the first: the newer best goes out once it is answered.
+        postAgain_ = true;
+        co_return;
     }
-    afterChange(*reply);
+    const std::uint32_t round = ++reportRound_;
+    reporting_ = true;
+    bool heardUndecided = false;
+    for (;;) {
+        postAgain_ = false;
+        inFlight_ = true;
+        auto reply = postBest(_username);
+        co_await waitFor(reply);
+        inFlight_ = false;
+        if (postAgain_) {
+            continue;  // the best changed meanwhile: this reply was about the one before
+        }
+        // A verdict (taken, or refused for good) ends the posts; a post that reached nobody is
+        // made again once the server answers (RetryScores) or at the next start; one the server
+        // has not decided on yet ("being verified", "busy") goes out again after the wait it
+        // asks for. The key is written only when it changes, so a game always online never
+        // stores it.
+        const long status = reply->status();
+        const bool undecided = status == 202 || status == 429 || status == 503;
+        Store& store = game().store();
+        const std::int32_t unposted = status == 0 || undecided ? 1 : 0;
+        if (read(store, kScoreUnposted) != unposted) {
+            write(store, kScoreUnposted, unposted);
+        }
+        if (!undecided) {
+            if (status != 0 && !read(store, kBestRunTicket).empty()) {
+                write(store, kBestRunTicket, "");
+                write(store, kBestRunPosted, "");
+            }
+            reporting_ = false;
+            afterChange(*reply);
+            co_return;
+        }
+        // Said once: a run verified slowly would log a line every few seconds.
+        if (!heardUndecided) {
+            heardUndecided = true;
+            afterChange(*reply);
+        }
+        co_await wait(repostDelay(reply->retryAfter()));
+        if (round != reportRound_) {
+            co_return;  // a later ReportScore posts the best now
+        }
+    }
 }
 
 Task WhenStart::GetScores() {

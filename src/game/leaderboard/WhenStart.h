@@ -18,7 +18,10 @@ namespace ch {
 ///
 /// When the server cannot be reached, the first row says "Offline" (until a table has come) and
 /// the table is fetched again every kRetrySeconds; once the server answers, a best score whose
-/// post reached nobody is posted again (kScoreUnposted), as it is at the next start.
+/// post reached nobody is posted again (kScoreUnposted), as it is at the next start. A best the
+/// server has not decided on yet ("being verified", 202; "busy", 503 or 429) stays unposted and
+/// the same post goes out again after the server's Retry-After (kRepostSeconds when it gives
+/// none, kRepostLongestSeconds at most), until a verdict comes.
 ///
 /// With fair play (docs/REPLAY.md) it also asks for the run's ticket at PLAY, sends the run's
 /// replay with its score, shows either board (all-time or today's) with the player's place on it,
@@ -49,6 +52,12 @@ class WhenStart : public Behaviour {
   public:
     /// Game seconds between two fetches of a table the server did not answer.
     static constexpr float kRetrySeconds = 10.0f;
+    /// Game seconds before a best the server has not decided on is posted again, when the
+    /// server does not say (a Retry-After of 0 waits kRepostShortestSeconds), and the longest
+    /// wait whatever it says.
+    static constexpr float kRepostSeconds = 5.0f;
+    static constexpr float kRepostShortestSeconds = 1.0f;
+    static constexpr float kRepostLongestSeconds = 60.0f;
     /// The board the rows show: the all-time one, or today's (the tabs above them).
     protocol::Board board = protocol::Board::AllTime;
     /// The player's place on the board shown ("You: #1,234 of 56,789"), where the scene has it.
@@ -56,9 +65,14 @@ class WhenStart : public Behaviour {
 
     void onCreate() override;
 
-    /// Posts the stored best score under `_username`, then fetches the table. The caller
-    /// starts the task on an object of its choice; the post goes out as it starts.
+    /// Posts the stored best score under `_username` (with the ticket and replay of its run, when
+    /// they are kept), then fetches the table; posts it again while the server has not decided.
+    /// Started on this controller; the post goes out as it starts. While one of its posts is in
+    /// flight, another ReportScore only asks for the best to go out again after its reply.
     Task ReportScore(std::string _username);
+    /// The run being played has just raised the stored best: keeps its ticket and replay as the
+    /// best's (forgets those of a best before, when it has none: a local course) and posts it.
+    void ReportBestRun(std::string _username);
     /// Fetches the table and shows it.
     Task GetScores();
     /// Deletes the row of `_username`, then fetches the table.
@@ -114,8 +128,18 @@ class WhenStart : public Behaviour {
     /// Fetches the table every kRetrySeconds until the server answers; then posts a best it has
     /// not had yet.
     Task RetryScores();
-    /// Posts the stored best again where its last post reached nobody.
+    /// Posts the stored best again where its last post reached nobody or was not decided.
     void postUnpostedBest();
+    /// The "AddScore" form of the stored best under `name`, with its run's ticket and replay
+    /// when they are kept.
+    std::shared_ptr<const HttpReply> postBest(const std::string& name);
+    /// Game seconds to wait before posting again after a reply that asked for `retryAfter` s.
+    static float repostDelay(int retryAfter);
+
+    bool reporting_ = false;  ///< a ReportScore is under way (posting or waiting to post again)
+    bool inFlight_ = false;   ///< one of its posts waits for its reply
+    bool postAgain_ = false;  ///< a newer best came while a post was in flight
+    std::uint32_t reportRound_ = 0;  ///< which ReportScore is the latest
     std::array<Label*, 10> rows() const;
 
     bool tableShown_ = false;    ///< a reply to "GetScores" came in this scene

@@ -96,6 +96,14 @@ inline constexpr StringKey kBestRunReplay{"BestRunReplay"};
 /// among kAllKeys, the game's state of play: what the server has heard is the network's.
 inline constexpr IntKey kScoreUnposted{"ScoreUnposted"};
 
+/// The ticket and the replay (base64url) the best score was posted with, kept from the post of
+/// the run that raised it until the score server gave its verdict on them, so that the very same
+/// run is posted again after "being verified" or "busy", in this session or the next. Empty when
+/// no verdict is awaited. Not among kAllKeys, and no part of a run's recorded start or of the
+/// state hash, as "BestRunReplay".
+inline constexpr StringKey kBestRunTicket{"BestRunTicket"};
+inline constexpr StringKey kBestRunPosted{"BestRunPosted"};
+
 /// 1 when the player turned vibration off in the settings; 0 (and missing) the device gives its
 /// short pulses on a landing, a pickup and the loss. Not among kAllKeys, the game's state of play.
 inline constexpr IntKey kVibrationOff{"VibrationOff"};

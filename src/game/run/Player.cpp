@@ -353,7 +353,7 @@ void Player::storeBest() {
     if (read(store, kCurrentHighScore) < takeScore) {
         write(store, kCurrentHighScore, takeScore);
         if (board_ != nullptr) {
-            start(board_->ReportScore(read(store, kUserName)));
+            board_->ReportBestRun(read(store, kUserName));
         }
     }
     // Today's course has a best of its own, posted to today's board.
