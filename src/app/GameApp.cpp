@@ -130,8 +130,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     app->recorder_ = std::make_unique<RunRecorder>(*app->engine_, ads);
     gameRecords->attach(*app->engine_, *app->recorder_, *app->catalog_);
     app->records_ = gameRecords;
-    // A seeded session without a player plays the courses its seed lays, ticket or not.
-    gameRecords->setTakesTickets(!(app->session_.unattended() && options.seedGiven));
+    gameRecords->setTakesTickets(app->session_.takesTickets());
     // Writes the store's file did not take are tried again on later frames, with a notice.
     if (setup.storeFile != nullptr) {
         app->saveWatch_ =

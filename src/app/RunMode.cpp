@@ -11,6 +11,7 @@ Session sessionOf(const Options& options) {
                                                  : RunMode::Window;
     // A scenario drives the game itself.
     session.bot = options.autoplay && session.mode != RunMode::Scenario;
+    session.seeded = options.seedGiven;
     session.seed = options.seedGiven
                        ? options.seed
                        : static_cast<std::uint64_t>(

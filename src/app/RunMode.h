@@ -20,9 +20,15 @@ struct Session {
     RunMode mode = RunMode::Window;
     bool bot = false;
     std::uint64_t seed = 1;
+    bool seeded = false;  ///< the seed came from --seed
 
     /// Nobody is in front of it: no devices are touched, rewarded videos end by themselves.
     bool unattended() const { return mode != RunMode::Window; }
+    /// Whether a run asks the score server for its ticket (and plays the ticket's course). A
+    /// seeded session that nobody plays (headless, a scenario, the bot at the controls in a
+    /// window) plays the courses its seed lays instead: a ticket's course is the server's, and
+    /// whether its reply comes before the run begins is a matter of a thread's timing.
+    bool takesTickets() const { return !(seeded && (unattended() || bot)); }
 };
 
 /// The session of `options`; without --seed the seed comes from the clock.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "app/RunMode.h"
 #include "app/SystemLocale.h"
 
 namespace ch {
@@ -56,6 +57,28 @@ TEST(Options, ABadFlagIsOneClearError) {
         EXPECT_FALSE(parseOptions(c.args, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+// A seeded session plays the same games every time: one that nobody plays takes no ticket, whose
+// course would be the server's and would come when its reply happened to. A player in a window
+// takes them, seeded or not, and so does any session without a seed.
+TEST(Session, OnlyASeededSessionWithoutAPlayerGoesWithoutTickets) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases{
+        {{"--seed", "2", "--autoplay"}, false},
+        {{"--seed", "2", "--headless"}, false},
+        {{"--seed", "2", "--headless", "--autoplay"}, false},
+        {{"--seed", "2", "--scenario", "s.jsonl"}, false},
+        {{"--seed", "2"}, true},
+        {{"--autoplay"}, true},
+        {{"--headless"}, true},
+        {{}, true},
+    };
+    for (const auto& [args, tickets] : cases) {
+        std::string error;
+        const auto o = parseOptions(args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(sessionOf(*o).takesTickets(), tickets) << ::testing::PrintToString(args);
     }
 }
 
